@@ -1,0 +1,261 @@
+#include "store/database_ops.h"
+
+#include "store/database_key.h"
+#include "util/files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+namespace wn {
+
+DatabasePtr OpenDatabase(const QString& path, bool* usedPassword, const QString& password, QString* error)
+{
+    if (usedPassword)
+        *usedPassword = false;
+    QString why;
+    if (DatabasePtr db = Database::open(path, {}, Database::Mode::OpenExisting, &why))
+        return db;
+    if (!password.isEmpty()) {
+        if (DatabasePtr db = Database::open(path, RawKeyFor(password), Database::Mode::OpenExisting, &why)) {
+            if (usedPassword)
+                *usedPassword = true;
+            return db;
+        }
+    }
+    if (error)
+        *error = why;
+    return nullptr;
+}
+
+DatabasePtr OpenProtected(const QString& path, QString* error)
+{
+    return OpenDatabase(path, nullptr, DatabasePassword(), error);
+}
+
+bool CanOpenDatabase(const QString& path)
+{
+    return OpenProtected(path) != nullptr;
+}
+
+void CloseDatabase(DatabasePtr& db)
+{
+    db.reset();
+}
+
+DatabasePtr CreateDatabaseFile(const QString& path, bool protect, QString* error)
+{
+    return Database::open(path, protect ? RawKeyFor(DatabasePassword()) : QByteArray(), Database::Mode::CreateNew,
+                          error);
+}
+
+CompactResult CompactDB(const QString& target, bool protectResult, QString* error)
+{
+    QString why;
+    DatabasePtr source = OpenProtected(target, &why);
+    if (!source) {
+        if (error)
+            *error = why;
+        return CompactResult::CannotOpen;
+    }
+    auto failed = [&](const QString& message) {
+        if (error)
+            *error = message;
+        return CompactResult::Failed;
+    };
+
+    // A unique name beside the target: the rename below is then atomic, and two
+    // compactions never share a temporary file.
+    QString tempPath;
+    {
+        QTemporaryFile temp(QFileInfo(target).absolutePath() + QStringLiteral("/Temp_XXXXXX.mdb"));
+        temp.setAutoRemove(false);
+        if (!temp.open())
+            return failed(temp.errorString());
+        tempPath = temp.fileName();
+    }
+    struct RemoveLeftover
+    {
+        QString path;
+        ~RemoveLeftover()
+        {
+            if (!path.isEmpty())
+                DeleteFileQuiet(path);
+        }
+    } leftover{tempPath};
+
+    const QByteArray key = protectResult ? RawKeyFor(DatabasePassword()) : QByteArray();
+    {
+        Statement attach(*source, QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"));
+        attach.bind(1, tempPath).bind(2, QString::fromLatin1(key));
+        if (!attach.exec())
+            return failed(attach.error());
+    }
+    bool exported = false;
+    {
+        Statement exportAll(*source, QStringLiteral("SELECT sqlcipher_export('compacted')"));
+        exported = exportAll.exec();
+        if (!exported)
+            why = exportAll.error();
+    }
+    source->exec(QStringLiteral("DETACH DATABASE compacted"));
+    source.reset();
+    if (!exported)
+        return failed(why);
+
+    // Only a file that opens and checks out replaces the original.
+    {
+        DatabasePtr check = Database::open(tempPath, key, Database::Mode::OpenExisting, &why);
+        if (!check)
+            return failed(why);
+        Statement quick(*check, QStringLiteral("PRAGMA quick_check"));
+        if (!quick.next() || quick.text(0) != QLatin1String("ok"))
+            return failed(QStringLiteral("The compacted copy failed its integrity check."));
+    }
+    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(target).constData()) != 0)
+        return failed(QStringLiteral("Could not replace %1 with its compacted copy.").arg(target));
+    leftover.path.clear();
+    return CompactResult::Compacted;
+}
+
+bool TableExists(Database& db, const QString& table)
+{
+    Statement query(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') "
+                                       "AND name = ? COLLATE NOCASE"));
+    query.bind(1, table);
+    return query.next();
+}
+
+namespace {
+
+// Index names are per table in the design but per database in SQLite: the physical name
+// carries the table's name.
+QString physicalIndexName(const QString& table, const QString& index)
+{
+    return index + QLatin1Char('_') + table.toLower();
+}
+
+} // namespace
+
+bool IndexExists(Database& db, const QString& table, const QString& index)
+{
+    Statement query(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' "
+                                       "AND tbl_name = ? COLLATE NOCASE "
+                                       "AND (name = ? COLLATE NOCASE OR name = ? COLLATE NOCASE)"));
+    query.bind(1, table).bind(2, index).bind(3, physicalIndexName(table, index));
+    return query.next();
+}
+
+QString SqlTypeFor(const QString& type)
+{
+    const QString t = type.trimmed().toUpper();
+    static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_ ]*(\\(\\s*\\d+\\s*(,\\s*\\d+\\s*)?\\))?$"));
+    if (!plain.match(t).hasMatch())
+        return {};
+    static const QStringList integers{"BIT",     "BYTE",    "LONG",    "INTEGER", "INT",      "SHORT",
+                                      "SMALLINT", "TINYINT", "BIGINT",  "COUNTER", "YESNO",    "BOOLEAN"};
+    if (integers.contains(t) || t == QLatin1String("LONG IDENTITY") || t == QLatin1String("AUTOINCREMENT"))
+        return QStringLiteral("INTEGER");
+    if (t.startsWith(QLatin1String("TEXT")) || t.startsWith(QLatin1String("MEMO")) ||
+        t.startsWith(QLatin1String("VARCHAR")) || t.startsWith(QLatin1String("CHAR")) ||
+        t.startsWith(QLatin1String("LONGTEXT")))
+        return QStringLiteral("TEXT");
+    static const QStringList reals{"DOUBLE", "SINGLE", "REAL", "FLOAT", "CURRENCY"};
+    if (reals.contains(t))
+        return QStringLiteral("REAL");
+    static const QStringList blobs{"BLOB", "LONGBINARY", "IMAGE", "OLEOBJECT", "BINARY", "VARBINARY"};
+    if (blobs.contains(t))
+        return QStringLiteral("BLOB");
+    return type.trimmed();
+}
+
+bool IsPlainIdentifier(const QString& name)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return identifier.match(name).hasMatch();
+}
+
+bool AddField(Database& db, const QString& table, const QString& column, const QString& type, bool makePrimaryKey)
+{
+    QString name = column;
+    name.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    const QString sqlType = SqlTypeFor(type);
+    if (!IsPlainIdentifier(name) || !IsPlainIdentifier(table) || sqlType.isEmpty()) {
+        db.setLastError(QStringLiteral("Invalid column definition %1 %2 on %3.").arg(column, type, table));
+        return false;
+    }
+    const QStringList existing = db.columnNames(table);
+    if (existing.isEmpty()) {
+        db.setLastError(QStringLiteral("No such table: %1").arg(table));
+        return false;
+    }
+    if (!existing.contains(name, Qt::CaseInsensitive)) {
+        if (!db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                         .arg(QuoteIdentifier(table), QuoteIdentifier(name), sqlType)))
+            return false;
+    }
+    if (makePrimaryKey) {
+        // Collected first: an index cannot be dropped while sqlite_master is being read.
+        QStringList oldIndexes;
+        {
+            Statement find(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
+                                              "AND tbl_name = ? COLLATE NOCASE AND name COLLATE NOCASE IN (?, ?, ?, ?)"));
+            find.bind(1, table).bind(2, QStringLiteral("PrimaryKey")).bind(3, QStringLiteral("PrimaryKeys"));
+            find.bind(4, physicalIndexName(table, QStringLiteral("PrimaryKey")));
+            find.bind(5, physicalIndexName(table, QStringLiteral("PrimaryKeys")));
+            while (find.next())
+                oldIndexes << find.text(0);
+        }
+        for (const QString& old : oldIndexes) {
+            if (!db.exec(QStringLiteral("DROP INDEX %1").arg(QuoteIdentifier(old))))
+                return false;
+        }
+        if (!db.exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                         .arg(QuoteIdentifier(physicalIndexName(table, QStringLiteral("PrimaryKey"))),
+                              QuoteIdentifier(table), QuoteIdentifier(name))))
+            return false;
+    }
+    return true;
+}
+
+bool CreateTable(Database& db, const QString& table, const QStringList& names, const QStringList& types,
+                 const QString& key)
+{
+    if (TableExists(db, table))
+        return true;
+    if (!IsPlainIdentifier(table)) {
+        db.setLastError(QStringLiteral("Invalid table name: %1").arg(table));
+        return false;
+    }
+    QStringList definitions;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names.at(i);
+        const QString declared = i < types.size() ? types.at(i) : QStringLiteral("TEXT(50)");
+        const QString sqlType = SqlTypeFor(declared);
+        if (!IsPlainIdentifier(name) || sqlType.isEmpty()) {
+            db.setLastError(QStringLiteral("Invalid column definition: %1 %2").arg(name, declared));
+            return false;
+        }
+        QString definition = QuoteIdentifier(name) + QLatin1Char(' ') + sqlType;
+        if (name.compare(key, Qt::CaseInsensitive) == 0) {
+            definition += QStringLiteral(" PRIMARY KEY");
+            if (declared.trimmed().compare(QLatin1String("LONG IDENTITY"), Qt::CaseInsensitive) == 0)
+                definition += QStringLiteral(" AUTOINCREMENT");
+        }
+        definitions << definition;
+    }
+    return db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteIdentifier(table), definitions.join(", ")));
+}
+
+bool SessionTablesExist(const QString& userDataPath)
+{
+    if (!FileExists(userDataPath))
+        return false;
+    DatabasePtr db = OpenProtected(userDataPath);
+    return db && TableExists(*db, QStringLiteral("SessionDetails")) && TableExists(*db, QStringLiteral("SessionSummary"));
+}
+
+} // namespace wn

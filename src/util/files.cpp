@@ -1,0 +1,146 @@
+#include "util/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace wn {
+
+bool FileExists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+bool FolderExists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    return QFileInfo(path).isDir();
+}
+
+bool PathExists(const QString& path)
+{
+    QString p = path;
+    if (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    if (p.isEmpty())
+        return false;
+    return QFileInfo::exists(p);
+}
+
+bool CreateFolderPath(const QString& path)
+{
+    if (path.size() <= 3)
+        return false;
+    QString p = path;
+    if (p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    QDir().mkpath(p);
+    return FolderExists(p);
+}
+
+void DeleteFileQuiet(const QString& path)
+{
+    if (!path.isEmpty())
+        QFile::remove(path);
+}
+
+QString ListMissingFiles(const QString& fromFolder, const QString& toFolder)
+{
+    QStringList missing;
+    const QDir from(fromFolder);
+    const QDir to(toFolder);
+    const auto names = from.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : names) {
+        if (!QFileInfo::exists(to.filePath(name)))
+            missing << name;
+    }
+    return missing.join(QStringLiteral("\r\n"));
+}
+
+bool CopyFileList(const QString& fromFolder, const QString& toFolder, const QString& names)
+{
+    const auto list = names.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (const QString& name : list) {
+        if (!CopyFileAtomic(QDir(fromFolder).filePath(name), QDir(toFolder).filePath(name)))
+            return false;
+    }
+    return true;
+}
+
+void DeleteFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return;
+    QDir dir(folder);
+    const auto names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names)
+        dir.remove(name);
+    QDir().rmdir(folder);
+}
+
+void DeleteFilesByMask(const QString& folder, const QString& masks)
+{
+    const QDir dir(folder);
+    const auto patterns = masks.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& pattern : patterns) {
+        const auto names = dir.entryList({pattern.trimmed()}, QDir::Files | QDir::Hidden);
+        for (const QString& name : names)
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool CopyFileAtomic(const QString& source, const QString& target, QString* error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = in.errorString();
+        return false;
+    }
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+    // Chunked, so a large group file never sits in memory whole.
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty()) {
+        if (out.write(chunk) != chunk.size()) {
+            if (error)
+                *error = out.errorString();
+            out.cancelWriting();
+            return false;
+        }
+    }
+    if (in.error() != QFileDevice::NoError) {
+        if (error)
+            *error = in.errorString();
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace wn

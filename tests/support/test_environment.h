@@ -1,0 +1,29 @@
+#pragma once
+#include <QApplication>
+#include <QString>
+#include <QTest>
+
+namespace wn::test {
+
+// Points HOME and the XDG folders at a fresh temporary folder, so no test reads or writes
+// a real user's files, and removes it when the process ends.
+void IsolateEnvironment();
+// The isolated home of this test process.
+QString ScratchRoot();
+// A new empty folder below the scratch root.
+QString NewScratchFolder(const QString& name);
+// The program folder of the build (executables and demo groups), and the source tree.
+QString ProgramDir();
+QString SourceDir();
+
+} // namespace wn::test
+
+// Like QTEST_MAIN, but isolated from the user's environment before Qt starts.
+#define WN_TEST_MAIN(TestClass)                                                                              \
+    int main(int argc, char** argv)                                                                          \
+    {                                                                                                        \
+        wn::test::IsolateEnvironment();                                                                      \
+        QApplication app(argc, argv);                                                                        \
+        TestClass test;                                                                                      \
+        return QTest::qExec(&test, argc, argv);                                                              \
+    }
