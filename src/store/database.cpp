@@ -15,6 +15,21 @@ QString engineError(sqlite3* db)
 
 } // namespace
 
+QString CipherVersion()
+{
+    sqlite3* raw = nullptr;
+    QString version;
+    if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(raw, "PRAGMA cipher_version", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            version = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close_v2(raw);
+    return version;
+}
+
 QString QuoteIdentifier(const QString& name)
 {
     QString quoted = name;

@@ -115,6 +115,9 @@ private:
     bool active_ = false;
 };
 
+// The SQLCipher version of the linked engine, "" when the engine cannot encrypt.
+QString CipherVersion();
+
 // "name" quoted as an SQL identifier.
 QString QuoteIdentifier(const QString& name);
 
