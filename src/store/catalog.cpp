@@ -1,0 +1,194 @@
+#include "store/catalog.h"
+
+#include "store/database_ops.h"
+#include "util/release_date.h"
+#include "util/settings_store.h"
+#include "util/text.h"
+
+#include <QDir>
+
+namespace wn {
+
+namespace {
+
+const QString kApp = QStringLiteral("Wingnote");
+const QString kUpdates = QStringLiteral("Updates");
+
+// Stored for files without a usable release date: later than any real release, so the
+// server is asked for everything.
+QString farFutureDate()
+{
+    return QStringLiteral("1/1/2100");
+}
+
+bool isListedIn(const QString& list, const QString& item)
+{
+    const auto items = list.split(QLatin1Char(','));
+    for (const QString& entry : items) {
+        if (entry.trimmed() == item)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TestGroupTable::TestGroupTable() : rows(1) {}
+
+const TestGroupEntry& TestGroupTable::current() const
+{
+    const int index = CurrentGroupIndex >= 0 && CurrentGroupIndex < int(rows.size()) ? CurrentGroupIndex : 0;
+    return rows[std::size_t(index)];
+}
+
+TestGroupEntry& TestGroupTable::current()
+{
+    return const_cast<TestGroupEntry&>(std::as_const(*this).current());
+}
+
+void TestGroupTable::GetTestGroups(const QString& dataFolder, bool isStartup, bool keepUpToDate)
+{
+    rows.assign(1, TestGroupEntry{});
+    AvailableGroupsList.clear();
+    GroupCodeList.clear();
+    newestRelease_ = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+
+    const QDir dir(dataFolder);
+    // Sorted by name: row indexes are stored as keys, so the order must not change
+    // between runs.
+    const auto names = dir.entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        QString fileGroupId, fileReleaseDate;
+        readFile(path, fileGroupId, fileReleaseDate, isStartup, keepUpToDate);
+        if (fileGroupId.isEmpty())
+            continue;
+        for (TestGroupEntry& row : rows) {
+            if (row.GroupID == fileGroupId) {
+                row.Installed = QStringLiteral("1");
+                row.DateOfRelease = fileReleaseDate;
+                row.DatabasePath = path;
+                break;
+            }
+        }
+    }
+    for (TestGroupEntry& row : rows)
+        row.Available = IsGroupAvailable(qint64(LeadingNumber(row.GroupID))) ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void TestGroupTable::readFile(const QString& path, QString& fileGroupId, QString& fileReleaseDate, bool isStartup,
+                              bool keepUpToDate)
+{
+    fileGroupId.clear();
+    DatabasePtr db = OpenProtected(path);
+    if (!db)
+        return; // not a group file of ours: skipped without a message
+    // Another program's database that happens to end in ".dat" is left exactly as it is.
+    if (!TableExists(*db, QStringLiteral("Groups")) || !TableExists(*db, QStringLiteral("tblSettings")))
+        return;
+    if (isStartup) {
+        CreateTable(*db, QStringLiteral("QuestionsTerms"),
+                    {QStringLiteral("ID"), QStringLiteral("QuestionID"), QStringLiteral("TermID"), QStringLiteral("Term")},
+                    {QStringLiteral("LONG IDENTITY"), QStringLiteral("LONG"), QStringLiteral("LONG"),
+                     QStringLiteral("TEXT(255)")},
+                    QStringLiteral("ID"));
+        CreateTable(*db, QStringLiteral("Definitions"),
+                    {QStringLiteral("ID"), QStringLiteral("TermID"), QStringLiteral("Definition")},
+                    {QStringLiteral("LONG IDENTITY"), QStringLiteral("LONG"), QStringLiteral("MEMO")},
+                    QStringLiteral("ID"));
+    }
+    {
+        Statement groups(*db, QStringLiteral("SELECT GroupID, GroupName, GroupAbbr FROM Groups ORDER BY GROUPNAME"));
+        while (groups.next()) {
+            const QString id = groups.text(0);
+            if (!FindGroupName(id).isEmpty() || id.isEmpty())
+                continue;
+            if (!rows.front().GroupID.isEmpty())
+                rows.emplace_back();
+            TestGroupEntry& row = rows.back();
+            const int index = int(rows.size()) - 1;
+            row.GroupID = id;
+            row.GroupName = groups.text(1);
+            row.Installed = QStringLiteral("0");
+            row.DatabasePath.clear();
+            const QString key = QStringLiteral("UpToDate%1").arg(index);
+            row.UpToDate = SettingsStore::get(kApp, kUpdates, key, QStringLiteral("-1"));
+            // An up-to-date mark lives for one run, or across the restart after an update.
+            if (row.UpToDate == QLatin1String("1") && isStartup && !keepUpToDate) {
+                row.UpToDate = QStringLiteral("-1");
+                SettingsStore::put(kApp, kUpdates, key, row.UpToDate);
+            }
+            row.DateOfRelease.clear();
+            row.Available = QStringLiteral("1");
+            AppendWithSeparator(GroupCodeList, id + QLatin1Char(':') + groups.text(2), QStringLiteral(","));
+        }
+    }
+
+    fileReleaseDate = farFutureDate();
+    QString groupId, releaseText, available;
+    bool haveAvailable = false;
+    Statement settings(*db, QStringLiteral("SELECT SName, SValue FROM tblSettings"));
+    while (settings.next()) {
+        const QString name = settings.text(0);
+        const QString value = settings.text(1).trimmed();
+        // First row of each name wins, like a filter's first match.
+        if (name == QLatin1String("GroupID") && groupId.isNull())
+            groupId = value.isNull() ? QStringLiteral("") : value;
+        else if (name == QLatin1String("DateOfRelease") && releaseText.isNull())
+            releaseText = value.isNull() ? QStringLiteral("") : value;
+        else if (name == QLatin1String("AvailableGroups") && !haveAvailable) {
+            available = value;
+            haveAvailable = true;
+        }
+    }
+    fileGroupId = groupId;
+    if (!releaseText.isEmpty()) {
+        const QDateTime release = ParseReleaseDate(releaseText);
+        if (release.isValid() && release > QDateTime(QDate(1990, 1, 1), QTime(0, 0))) {
+            fileReleaseDate = releaseText;
+            if (release > newestRelease_) {
+                newestRelease_ = release;
+                if (haveAvailable)
+                    AvailableGroupsList = available;
+            }
+        }
+    }
+}
+
+QString TestGroupTable::FindGroupName(const QString& groupId, int* index) const
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].GroupID.isEmpty() && rows[i].GroupID.compare(groupId, Qt::CaseInsensitive) == 0) {
+            if (index)
+                *index = int(i);
+            return rows[i].GroupName;
+        }
+    }
+    if (index)
+        *index = -1;
+    return {};
+}
+
+bool TestGroupTable::IsGroupAvailable(qint64 groupId) const
+{
+    if (AvailableGroupsList.trimmed().isEmpty())
+        return true;
+    return isListedIn(AvailableGroupsList, QString::number(groupId));
+}
+
+void TestGroupTable::ChooseCurrentGroup(const QString& storedIndex)
+{
+    const int n = LeadingInt(storedIndex);
+    if (n >= 1 && n < int(rows.size()) && rows[std::size_t(n)].Installed == QLatin1String("1")) {
+        CurrentGroupIndex = n;
+        return;
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].Installed == QLatin1String("1")) {
+            CurrentGroupIndex = int(i);
+            return;
+        }
+    }
+}
+
+} // namespace wn

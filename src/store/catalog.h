@@ -1,0 +1,53 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+
+#include <vector>
+
+namespace wn {
+
+// One test group as the catalog knows it. Every field is text, as stored and compared.
+struct TestGroupEntry
+{
+    QString GroupID;
+    QString GroupName;
+    QString Installed;     // "1" installed here, "0" not, "-1" not yet available on the server
+    QString DatabasePath;
+    QString UpToDate;      // "1", "0", "-1" (unknown)
+    QString DateOfRelease;
+    QString Available;     // "1" still offered, "0" not
+};
+
+// All groups that any installed file lists, with the current group. Row indexes are keys
+// in the settings ("CurrentGroup", "UpToDate<n>"), so the same files always give the
+// same order.
+class TestGroupTable
+{
+public:
+    TestGroupTable();
+
+    std::vector<TestGroupEntry> rows; // never empty; rows[0].GroupID "" means no group is known
+    int CurrentGroupIndex = 0;
+    QString CurrentGroupCode;
+    QString GroupCodeList;       // "12:ABC,13:OHP"
+    QString AvailableGroupsList; // from the newest installed file
+
+    // Rebuilds the table from the ".dat" files of dataFolder. keepUpToDate: the start after an
+    // install or update ("FORCESTART") keeps the up-to-date marks of the previous run.
+    void GetTestGroups(const QString& dataFolder, bool isStartup, bool keepUpToDate);
+    QString FindGroupName(const QString& groupId, int* index = nullptr) const;
+    bool IsGroupAvailable(qint64 groupId) const;
+    bool NoGroupKnown() const { return rows.front().GroupID.isEmpty(); }
+    // Picks the current group from the stored index, or the first installed row.
+    void ChooseCurrentGroup(const QString& storedIndex);
+
+    const TestGroupEntry& current() const;
+    TestGroupEntry& current();
+
+private:
+    void readFile(const QString& path, QString& fileGroupId, QString& fileReleaseDate, bool isStartup,
+                  bool keepUpToDate);
+    QDateTime newestRelease_;
+};
+
+} // namespace wn

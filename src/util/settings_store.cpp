@@ -1,0 +1,65 @@
+#include "util/settings_store.h"
+
+#include <QDir>
+#include <QSettings>
+
+#include <map>
+#include <memory>
+
+namespace wn {
+
+namespace {
+
+std::map<QString, std::unique_ptr<QSettings>>& openFiles()
+{
+    static std::map<QString, std::unique_ptr<QSettings>> files;
+    return files;
+}
+
+QSettings& settingsFor(const QString& application)
+{
+    const QString path = SettingsStore::folder() + QLatin1Char('/') + application + QStringLiteral(".ini");
+    auto& files = openFiles();
+    auto it = files.find(path);
+    if (it == files.end())
+        it = files.emplace(path, std::make_unique<QSettings>(path, QSettings::IniFormat)).first;
+    return *it->second;
+}
+
+QString keyPath(const QString& section, const QString& key)
+{
+    return section + QLatin1Char('/') + key;
+}
+
+} // namespace
+
+QString SettingsStore::folder()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return QDir::cleanPath(base) + QStringLiteral("/Wingnote");
+}
+
+QString SettingsStore::get(const QString& application, const QString& section, const QString& key,
+                           const QString& defaultValue)
+{
+    return settingsFor(application).value(keyPath(section, key), defaultValue).toString();
+}
+
+void SettingsStore::put(const QString& application, const QString& section, const QString& key, const QString& value)
+{
+    settingsFor(application).setValue(keyPath(section, key), value);
+}
+
+bool SettingsStore::syncAll()
+{
+    bool ok = true;
+    for (auto& [path, settings] : openFiles()) {
+        settings->sync();
+        ok = ok && settings->status() == QSettings::NoError;
+    }
+    return ok;
+}
+
+} // namespace wn
