@@ -1,0 +1,240 @@
+#include "store/catalog.h"
+#include "store/database_ops.h"
+#include "store/schema.h"
+#include "support/test_environment.h"
+#include "util/settings_store.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+struct GroupFile
+{
+    QString name;                        // file name in the data folder
+    QList<QPair<int, QString>> groups;   // Groups rows: id, name (code = "C" + id)
+    QString groupId;                     // tblSettings GroupID, "" for none
+    QString release;                     // DateOfRelease, "" for none
+    QString available;                   // AvailableGroups, null for no row
+};
+
+void writeGroupFile(const QString& folder, const GroupFile& g)
+{
+    wn::DatabasePtr db = wn::CreateDatabaseFile(folder + "/" + g.name, true);
+    QVERIFY(db);
+    QVERIFY(wn::CreateGroupSchema(*db));
+    // Created by older publishing tools: no glossary tables yet.
+    QVERIFY(db->exec("DROP TABLE QuestionsTerms"));
+    QVERIFY(db->exec("DROP TABLE Definitions"));
+    wn::Statement group(*db, "INSERT INTO Groups (GroupID, GroupName, GroupAbbr) VALUES (?, ?, ?)");
+    for (const auto& [id, name] : g.groups) {
+        QVERIFY(group.bind(1, id).bind(2, name).bind(3, QString("C%1").arg(id)).exec());
+        group.reset();
+    }
+    wn::Statement setting(*db, "INSERT INTO tblSettings (SName, SValue) VALUES (?, ?)");
+    auto put = [&](const char* name, const QString& value) {
+        QVERIFY(setting.bind(1, QString(name)).bind(2, value).exec());
+        setting.reset();
+    };
+    if (!g.groupId.isEmpty())
+        put("GroupID", " " + g.groupId + " ");
+    if (!g.release.isEmpty())
+        put("DateOfRelease", g.release);
+    if (!g.available.isNull())
+        put("AvailableGroups", g.available);
+}
+
+QString folderWith(const QList<GroupFile>& files)
+{
+    const QString folder = wn::test::NewScratchFolder("WingnoteData");
+    for (const GroupFile& f : files)
+        writeGroupFile(folder, f);
+    return folder;
+}
+
+} // namespace
+
+class CatalogTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sameGroupsInTwoFiles()
+    {
+        const QString folder = folderWith({
+            {"a.dat", {{3, "Trainer"}, {7, "Helicopter"}}, "3", "1/5/2026", {}},
+            {"b.dat", {{7, "Heli (other name)"}, {3, "Trainer"}, {9, "Twin"}}, "7", "2/5/2026", {}},
+        });
+        wn::TestGroupTable t;
+        t.GetTestGroups(folder, true, false);
+        QCOMPARE(t.rows.size(), std::size_t(3));
+        // rows in the order first seen, each file's Groups read by name
+        QCOMPARE(t.rows[0].GroupID, QString("7"));
+        QCOMPARE(t.rows[0].GroupName, QString("Helicopter"));
+        QCOMPARE(t.rows[1].GroupID, QString("3"));
+        QCOMPARE(t.rows[2].GroupName, QString("Twin"));
+        QCOMPARE(t.rows[0].Installed, QString("1"));
+        QCOMPARE(t.rows[0].DatabasePath, folder + "/b.dat");
+        QCOMPARE(t.rows[1].Installed, QString("1"));
+        QCOMPARE(t.rows[1].DateOfRelease, QString("1/5/2026"));
+        QCOMPARE(t.rows[2].Installed, QString("0"));
+        QCOMPARE(t.rows[2].DatabasePath, QString());
+        QCOMPARE(t.GroupCodeList, QString("7:C7,3:C3,9:C9"));
+        QCOMPARE(t.FindGroupName("9"), QString("Twin"));
+        // start-up gave the older files their glossary tables
+        wn::DatabasePtr db = wn::OpenProtected(folder + "/a.dat");
+        QVERIFY(wn::TableExists(*db, "QuestionsTerms") && wn::TableExists(*db, "Definitions"));
+    }
+
+    void fileOfUnknownGroupIsNotUsed()
+    {
+        const QString folder = folderWith({{"x.dat", {{3, "Trainer"}}, "5", "1/5/2026", {}}});
+        wn::TestGroupTable t;
+        t.GetTestGroups(folder, false, false);
+        QCOMPARE(t.rows.size(), std::size_t(1));
+        QCOMPARE(t.rows[0].Installed, QString("0"));
+        QVERIFY(!t.NoGroupKnown());
+        // and a rebuild that is not the start-up leaves the file's tables as they are
+        wn::DatabasePtr db = wn::OpenProtected(folder + "/x.dat");
+        QVERIFY(!wn::TableExists(*db, "QuestionsTerms"));
+    }
+
+    void badFilesAreSkipped()
+    {
+        const QString folder = folderWith({{"good.dat", {{3, "Trainer"}}, "3", "1/5/2026", {}}});
+        QFile empty(folder + "/empty.dat");
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        QFile text(folder + "/notes.dat");
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a database at all");
+        text.close();
+        {
+            wn::DatabasePtr other = wn::CreateDatabaseFile(folder + "/other.dat", false);
+            QVERIFY(other->exec("CREATE TABLE things (a)"));
+        }
+        const QByteArray otherBefore = [&] { QFile f(folder + "/other.dat"); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        wn::TestGroupTable t;
+        t.GetTestGroups(folder, true, false);
+        QCOMPARE(t.rows.size(), std::size_t(1));
+        QCOMPARE(t.rows[0].Installed, QString("1"));
+        QFile other(folder + "/other.dat");
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), otherBefore); // another program's file is never changed
+    }
+
+    void emptyFolderKnowsNoGroup()
+    {
+        wn::TestGroupTable t;
+        t.GetTestGroups(wn::test::NewScratchFolder("none"), true, false);
+        QVERIFY(t.NoGroupKnown());
+        QCOMPARE(t.rows.size(), std::size_t(1));
+    }
+
+    void releaseDates_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("valid") << "11/20/2026 10:00:00 AM" << "11/20/2026 10:00:00 AM";
+        QTest::newRow("before 1990") << "12/31/1989" << "1/1/2100";
+        QTest::newRow("unparseable") << "soon" << "1/1/2100";
+        QTest::newRow("missing") << "" << "1/1/2100";
+    }
+    void releaseDates()
+    {
+        QFETCH(QString, stored);
+        const QString folder = folderWith({{"a.dat", {{3, "Trainer"}}, "3", stored, {}}});
+        wn::TestGroupTable t;
+        t.GetTestGroups(folder, false, false);
+        QTEST(t.rows[0].DateOfRelease, "expected");
+    }
+
+    void availability_data()
+    {
+        QTest::addColumn<QString>("available");
+        QTest::addColumn<QString>("expected"); // Available of groups 3, 7, 13
+        QTest::newRow("no row") << QString() << "111";
+        QTest::newRow("empty") << "" << "111";
+        QTest::newRow("blank") << "   " << "111";
+        QTest::newRow("3 and 7 only, 3 does not match 13") << "3, 7" << "110";
+        QTest::newRow("13 only") << "13" << "001";
+    }
+    void availability()
+    {
+        QFETCH(QString, available);
+        const QString folder =
+            folderWith({{"a.dat", {{3, "A"}, {7, "B"}, {13, "C"}}, "3", "1/1/2026", available}});
+        wn::TestGroupTable t;
+        t.GetTestGroups(folder, false, false);
+        QString flags;
+        for (const auto& row : t.rows)
+            flags += row.Available;
+        QTEST(flags, "expected");
+    }
+
+    void newestFileDecidesAvailability()
+    {
+        const QString folder = folderWith({
+            {"a.dat", {{3, "A"}, {7, "B"}}, "3", "1/1/2026", "3"},
+            {"b.dat", {{3, "A"}, {7, "B"}}, "7", "6/1/2026", "7"},
+            {"c.dat", {{3, "A"}, {7, "B"}}, "", "1/1/2020", "3"},
+        });
+        wn::TestGroupTable t;
+        t.GetTestGroups(folder, false, false);
+        QCOMPARE(t.AvailableGroupsList, QString("7"));
+        QCOMPARE(t.rows[0].Available, QString("0"));
+        QCOMPARE(t.rows[1].Available, QString("1"));
+    }
+
+    void upToDateMarks_data()
+    {
+        QTest::addColumn<bool>("isStartup");
+        QTest::addColumn<bool>("forceStart");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ordinary start clears") << true << false << "-1";
+        QTest::newRow("FORCESTART keeps") << true << true << "1";
+        QTest::newRow("rebuild during the run keeps") << false << false << "1";
+    }
+    void upToDateMarks()
+    {
+        QFETCH(bool, isStartup);
+        QFETCH(bool, forceStart);
+        const QString folder = folderWith({{"a.dat", {{3, "A"}, {7, "B"}}, "3", "1/1/2026", {}}});
+        wn::SettingsStore::put("Wingnote", "Updates", "UpToDate0", "1");
+        wn::SettingsStore::put("Wingnote", "Updates", "UpToDate1", "0");
+        wn::TestGroupTable t;
+        t.GetTestGroups(folder, isStartup, forceStart);
+        QTEST(t.rows[0].UpToDate, "expected");
+        QTEST(wn::SettingsStore::get("Wingnote", "Updates", "UpToDate0"), "expected");
+        QCOMPARE(t.rows[1].UpToDate, QString("0")); // only "1" is ever reset
+    }
+
+    void currentGroup_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("expected");
+        // rows: 0 "A" not installed, 1 "B" installed, 2 "C" installed, 3 "D" not installed
+        QTest::newRow("nothing stored") << "" << 1;
+        QTest::newRow("stored 0 acts like nothing") << "0" << 1;
+        QTest::newRow("stored installed row") << "2" << 2;
+        QTest::newRow("stored row not installed") << "3" << 1;
+        QTest::newRow("out of range") << "9" << 1;
+        QTest::newRow("negative") << "-1" << 1;
+        QTest::newRow("junk") << "two" << 1;
+    }
+    void currentGroup()
+    {
+        QFETCH(QString, stored);
+        const QString folder = folderWith({
+            {"a.dat", {{1, "A"}, {2, "B"}, {3, "C"}, {4, "D"}}, "2", "1/1/2026", {}},
+            {"b.dat", {{1, "A"}, {2, "B"}, {3, "C"}}, "3", "1/1/2026", {}},
+        });
+        wn::TestGroupTable t;
+        t.GetTestGroups(folder, true, false);
+        t.ChooseCurrentGroup(stored);
+        QTEST(t.CurrentGroupIndex, "expected");
+        QCOMPARE(t.current().GroupID, t.rows[std::size_t(t.CurrentGroupIndex)].GroupID);
+    }
+};
+
+WN_TEST_MAIN(CatalogTest)
+#include "test_catalog.moc"
