@@ -1,0 +1,154 @@
+#include "content/images.h"
+
+#include "content/current_group.h"
+#include "util/files.h"
+#include "util/folders.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+#include <QDebug>
+
+#include <algorithm>
+
+namespace wn {
+
+namespace {
+
+constexpr int kUserInterfacePicture = 2;
+// Keeps ID + "_" + name well below the 255-byte limit of common file systems, also when
+// every character takes several bytes in UTF-8.
+constexpr qsizetype kMaxNameLength = 80;
+
+bool isSafeNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('_') || c == QLatin1Char('-');
+}
+
+} // namespace
+
+bool IsImageIdText(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+QString SafeImageFileName(const QString& storedName)
+{
+    // Both separators count: the files were made on a system that uses "\".
+    const qsizetype cut = std::max(storedName.lastIndexOf(QLatin1Char('/')), storedName.lastIndexOf(QLatin1Char('\\')));
+    QString name = storedName.mid(cut + 1);
+    for (QChar& c : name) {
+        if (!isSafeNameChar(c))
+            c = QLatin1Char('_');
+    }
+    if (name.size() > kMaxNameLength) {
+        // Keep the extension, it tells the browser and the image reader the format.
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        const QString extension = dot >= 0 && name.size() - dot <= 10 ? name.mid(dot) : QString();
+        name = name.left(kMaxNameLength - extension.size()) + extension;
+    }
+    // "." and ".." are only dangerous on their own; the ID prefix makes them plain names,
+    // but an empty or dots-only name is replaced so the file still has a readable name.
+    if (name.isEmpty() || name.count(QLatin1Char('.')) == name.size())
+        name = QStringLiteral("image");
+    return name;
+}
+
+bool LoadPixmapFromBytes(const QByteArray& bytes, const QString& fileName, QPixmap* pixmap)
+{
+    if (bytes.isEmpty())
+        return false;
+    if (pixmap->loadFromData(bytes))
+        return true;
+    const QByteArray suffix = QFileInfo(fileName).suffix().toLower().toLatin1();
+    return !suffix.isEmpty() && QImageReader::supportedImageFormats().contains(suffix) &&
+           pixmap->loadFromData(bytes, suffix.constData());
+}
+
+ImageLookup ReadUserInterfaceImage(const QString& description, QByteArray* bytes, QString* fileName)
+{
+    DatabasePtr db = OpenCurrentGroupDatabase();
+    if (!db)
+        return ImageLookup::Unavailable;
+    Statement query(*db, QStringLiteral("SELECT BinImage, FileName FROM images "
+                                        "WHERE PicType = ? AND \"Desc\" = ? COLLATE NOCASE AND GroupID IN (0, ?) "
+                                        "ORDER BY GroupID DESC, LastMod DESC, ID DESC LIMIT 1"));
+    query.bind(1, kUserInterfacePicture).bind(2, description).bind(3, CurrentGroupId());
+    if (!query.next()) {
+        if (query.failed()) {
+            qWarning("PutImage(%s): %s", qUtf8Printable(description), qUtf8Printable(query.error()));
+            return ImageLookup::Unavailable;
+        }
+        return ImageLookup::Missing;
+    }
+    *bytes = query.blob(0);
+    if (fileName)
+        *fileName = query.text(1);
+    return ImageLookup::Found;
+}
+
+bool PutImage(const QString& description, QLabel* target, bool hideWhenMissing)
+{
+    if (!target)
+        return false;
+    QByteArray bytes;
+    QString fileName;
+    switch (ReadUserInterfaceImage(description, &bytes, &fileName)) {
+    case ImageLookup::Unavailable:
+        return false;
+    case ImageLookup::Missing:
+        if (hideWhenMissing)
+            target->hide();
+        return false;
+    case ImageLookup::Found:
+        break;
+    }
+    // Decoded from memory: no file in the user's folder to collide with or to leave behind.
+    QPixmap pixmap;
+    if (!LoadPixmapFromBytes(bytes, fileName, &pixmap)) {
+        qWarning("PutImage(%s): the picture \"%s\" cannot be read", qUtf8Printable(description),
+                 qUtf8Printable(fileName));
+        return false;
+    }
+    target->setPixmap(pixmap);
+    return true;
+}
+
+QString SaveImage(Database& db, const QString& idText)
+{
+    if (!IsImageIdText(idText))
+        return {};
+    bool ok = false;
+    const qint64 id = idText.toLongLong(&ok);
+    if (!ok)
+        return {}; // more digits than any row ID can have
+    const QString folder = folders().tempFolder;
+    if (folder.isEmpty()) {
+        qWarning("SaveImage(%s): no temporary folder", qUtf8Printable(idText));
+        return {};
+    }
+    Statement query(db, QStringLiteral("SELECT ID, BinImage, FileName FROM images WHERE ID = ?"));
+    query.bind(1, id);
+    if (!query.next()) {
+        if (query.failed())
+            qWarning("SaveImage(%s): %s", qUtf8Printable(idText), qUtf8Printable(query.error()));
+        return {};
+    }
+    const QString path =
+        BuildPath(folder, QString::number(query.integer(0)) + QLatin1Char('_') + SafeImageFileName(query.text(2)));
+    QString error;
+    if (!WriteFileAtomic(path, query.blob(1), &error)) {
+        qWarning("SaveImage(%s): %s: %s", qUtf8Printable(idText), qUtf8Printable(path), qUtf8Printable(error));
+        return {};
+    }
+    return path;
+}
+
+} // namespace wn

@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+
+class QLabel;
+
+namespace wn {
+
+// Position of the main menu's year picture in twips (1/1440 inch).
+struct YearImagePosition
+{
+    int top = 1710;
+    int left = 4380;
+};
+
+// From the stored texts: each read as a number and rounded. A group gives its own position
+// only with both values above 0; otherwise both defaults apply.
+YearImagePosition MainMenuYearPosition(const QString& topText, const QString& leftText);
+// The same from the current group's text constants YEAR_IMAGE_TOP and YEAR_IMAGE_LEFT.
+YearImagePosition MainMenuYearPosition();
+
+// Twips per device-independent pixel: stored positions are in twips, Qt lays out in pixels.
+constexpr double kTwipsPerPixel = 15.0;
+
+// Moves the year picture to its position (relative to its parent) and fills it and the
+// top-left picture from the current group's file ("MAINMENUYEAR", "mainmenu"). Either
+// label may be null.
+void PlaceMainMenuImages(QLabel* yearImage, QLabel* topLeft, double pixelsPerTwip = 1.0 / kTwipsPerPixel);
+
+} // namespace wn

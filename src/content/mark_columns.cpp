@@ -1,0 +1,40 @@
+#include "content/mark_columns.h"
+
+#include "store/database.h"
+#include "store/database_ops.h"
+
+#include <QDebug>
+
+namespace wn {
+
+namespace {
+
+struct MarkColumn
+{
+    const char* table;
+    const char* column;
+    const char* type;
+};
+
+constexpr MarkColumn kMarkColumns[] = {
+    {"questions", "isFlagged", "bit"},
+    {"questions", "Difficulty", "byte"},
+    {"QuestionsTests", "isImportant", "bit"},
+};
+
+} // namespace
+
+bool AddMissingFields(Database& db)
+{
+    for (const MarkColumn& mark : kMarkColumns) {
+        if (!AddField(db, QString::fromLatin1(mark.table), QString::fromLatin1(mark.column),
+                      QString::fromLatin1(mark.type), false)) {
+            qWarning("AddMissingFields: %s.%s in %s: %s", mark.table, mark.column, qUtf8Printable(db.path()),
+                     qUtf8Printable(db.lastError()));
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace wn

@@ -1,0 +1,63 @@
+#include "content/replacements.h"
+
+#include "content/generated_files.h"
+#include "content/site.h"
+#include "content/user_details.h"
+
+#include <QUrl>
+
+namespace wn {
+
+namespace {
+
+QString queryValue(const QString& value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QString imageSource(const QString& path)
+{
+    return FileUrlForPath(path).toHtmlEscaped();
+}
+
+} // namespace
+
+QString HtmlHeaderTable()
+{
+    return QStringLiteral("<CENTER><TABLE CELLPADDING=3><TR><TD><IMG SRC=\"") + imageSource(ProductLogoFileName()) +
+           QStringLiteral("\"></TD><TD><IMG SRC=\"") + imageSource(MakerLogoFileName()) +
+           QStringLiteral("\"></TD></TR></TABLE></CENTER>");
+}
+
+QString NewCardSuggestionTemplate()
+{
+    return MakerSiteUrl() + QStringLiteral("quor2/customquestions.asp?chapters={{chapters}}&tid={{tid}}"
+                                           "&EMAIL={{EMAIL}}&NAME={{NAME}}&PROGNAME={{PROGNAME}}");
+}
+
+QString DoHTMLReplacements(const QString& text)
+{
+    QString result = text;
+    result.replace(QStringLiteral("{{HTMLHEADER}}"), HtmlHeaderTable());
+    QString suggestion = NewCardSuggestionTemplate();
+    DoNameEmailReplacements(suggestion);
+    result.replace(QStringLiteral("{{checkridereport}}"), suggestion);
+    result.replace(QStringLiteral("{{CHECKRIDEREPORT}}"), suggestion);
+    result.replace(QStringLiteral("{{VEMOBALLOONIMAGE}}"), imageSource(BalloonImageFileName()));
+    return result;
+}
+
+QString DoNameEmailReplacements(QString& text)
+{
+    const UserDetails& user = userDetails();
+    text.replace(QStringLiteral("{{EMAIL}}"), queryValue(user.email.trimmed()));
+    text.replace(QStringLiteral("{{PROGNAME}}"), queryValue(QStringLiteral("Wingnote")));
+    text.replace(QStringLiteral("{{NAME}}"), queryValue(user.fullName()));
+    text.replace(QStringLiteral("{{tid}}"), QString());
+    text.replace(QStringLiteral("{{qid}}"), QString());
+    text.replace(QStringLiteral("{{chapters}}"), QString());
+    text.replace(QStringLiteral("{{aid}}"), QString());
+    return text;
+}
+
+} // namespace wn

@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+namespace wn {
+
+// The maker's web site, a build constant: every feedback and home-page address starts with
+// it, so it ends with "/".
+inline QString MakerSiteUrl()
+{
+    return QStringLiteral("https://www.wingnote.example/");
+}
+
+} // namespace wn

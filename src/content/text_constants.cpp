@@ -1,0 +1,27 @@
+#include "content/text_constants.h"
+
+#include "content/current_group.h"
+
+#include <QDebug>
+
+namespace wn {
+
+QString GetTextConst(const QString& name)
+{
+    DatabasePtr db = OpenCurrentGroupDatabase();
+    if (!db)
+        return {};
+    // NOCASE: the group files were authored for an engine that compares text without case.
+    Statement query(*db, QStringLiteral("SELECT ConstValue FROM textconst "
+                                        "WHERE ConstName = ? COLLATE NOCASE AND GroupID IN (0, ?) "
+                                        "ORDER BY GroupID DESC, ID DESC LIMIT 1"));
+    query.bind(1, name).bind(2, CurrentGroupId());
+    if (!query.next()) {
+        if (query.failed())
+            qWarning("GetTextConst(%s): %s", qUtf8Printable(name), qUtf8Printable(query.error()));
+        return {};
+    }
+    return query.isNull(0) ? QString() : query.text(0);
+}
+
+} // namespace wn

@@ -1,0 +1,10 @@
+#pragma once
+#include <QString>
+
+namespace wn {
+
+// The named text of the current group, its own row winning over the common one (GroupID 0);
+// "" when there is none or the group's file cannot be read.
+QString GetTextConst(const QString& name);
+
+} // namespace wn
