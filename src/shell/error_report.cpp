@@ -1,0 +1,37 @@
+#include "shell/error_report.h"
+
+#include <QMessageBox>
+
+namespace wn {
+
+QString ErrorReportText(int number, const QString& description, int line, const QString& procedure,
+                        const QString& owner, bool ownerIsForm)
+{
+    return QStringLiteral("Error %1 (%2) on line %3 in Sub %4 of %5 %6")
+        .arg(number)
+        .arg(description)
+        .arg(line)
+        .arg(procedure, ownerIsForm ? QStringLiteral("Form") : QStringLiteral("Module"), owner);
+}
+
+bool RunGuarded(QWidget* parent, const QString& procedure, const QString& form, int& line,
+                const std::function<void()>& work)
+{
+    int number = 0;
+    QString description;
+    try {
+        work();
+        return true;
+    } catch (const StepError& e) {
+        number = e.number();
+        description = QString::fromStdString(e.what());
+    } catch (const std::exception& e) {
+        number = 5;
+        description = QString::fromStdString(e.what());
+    }
+    QMessageBox::warning(parent, QStringLiteral("Wingnote"),
+                         ErrorReportText(number, description, line, procedure, form));
+    return false;
+}
+
+} // namespace wn

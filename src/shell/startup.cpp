@@ -1,0 +1,107 @@
+#include "shell/startup.h"
+
+#include "shell/frm_main_menu.h"
+#include "shell/frm_maintenance.h"
+#include "shell/frm_startup.h"
+#include "shell/single_instance.h"
+#include "shell/user_folder.h"
+#include "store/database.h"
+#include "store/run_state.h"
+#include "util/folders.h"
+#include "util/settings_store.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTimer>
+
+#include <memory>
+
+namespace wn {
+
+CommandLine ParseCommandLine(const QStringList& arguments)
+{
+    CommandLine line;
+    line.arguments = arguments;
+    const QString joined = arguments.join(QLatin1Char(' ')).toUpper();
+    line.forceStart = joined.contains(QLatin1String("FORCESTART"));
+    line.ideMode = joined.trimmed() == QLatin1String("IDE=1");
+    return line;
+}
+
+namespace {
+
+// A newer program copy kept in the user's folder (put there by the self-update) takes over.
+bool restartFromUserCopy(const CommandLine& line)
+{
+    const Folders& f = folders();
+    if (f.userFolder == f.programFolder || line.ideMode)
+        return false;
+    const QString copy = f.userFolder + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QFileInfo info(copy);
+    if (!info.isFile() || !info.isExecutable())
+        return false;
+    SettingsStore::syncAll();
+    return QProcess::startDetached(copy, line.arguments, f.userFolder);
+}
+
+} // namespace
+
+int RunWingnote(QApplication& app)
+{
+    const CommandLine line = ParseCommandLine(app.arguments().mid(1));
+    runState().ForceStart = line.forceStart;
+
+    SingleInstance instance;
+    if (!line.forceStart && instance.handOverToRunningCopy())
+        return 0;
+
+    // Without SQLCipher no group file could be read, and new files would be written
+    // unprotected: stop before touching anything.
+    if (CipherVersion().isEmpty()) {
+        QMessageBox::critical(nullptr, QStringLiteral("Wingnote"),
+                              QStringLiteral("This copy of Wingnote was built without database encryption "
+                                             "(SQLCipher) and cannot open test groups."));
+        return 1;
+    }
+    instance.listen();
+
+    auto splash = std::make_unique<frmStartup>();
+    splash->show();
+    QApplication::processEvents();
+
+    Folders& f = folders();
+    f.programFolder = QCoreApplication::applicationDirPath();
+    std::unique_ptr<frmMaintenance> maintenance;
+    f.userFolder = GetProgramFolder(f.programFolder, [&] {
+        maintenance = std::make_unique<frmMaintenance>();
+        maintenance->show();
+        QApplication::processEvents();
+    });
+    maintenance.reset();
+
+    if (restartFromUserCopy(line))
+        return 0;
+    SetUserPaths();
+
+    frmMainMenu menu;
+    if (!menu.Load(splash.get()))
+        return 0;
+    splash.reset();
+    menu.show();
+    QObject::connect(&instance, &SingleInstance::activationRequested, &menu, [&menu] {
+        if (menu.isMinimized())
+            menu.showNormal();
+        menu.raise();
+        menu.activateWindow();
+    });
+    // For the start-up benchmark: end as soon as the menu is ready to use.
+    if (qEnvironmentVariableIsSet("WINGNOTE_EXIT_WHEN_READY"))
+        QTimer::singleShot(0, &menu, &QWidget::close);
+    const int code = app.exec();
+    SettingsStore::syncAll();
+    return code;
+}
+
+} // namespace wn

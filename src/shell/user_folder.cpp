@@ -1,0 +1,56 @@
+#include "shell/user_folder.h"
+
+#include "util/files.h"
+#include "util/folders.h"
+
+#include <QDir>
+
+namespace wn {
+
+QString GetProgramFolder(const QString& programFolder, const std::function<void()>& beforeCopy)
+{
+    const QString appData = ApplicationDataFolder();
+    if (appData.isEmpty())
+        return programFolder;
+    const QString target = appData + QStringLiteral("/Wingnote");
+    if (QDir::cleanPath(target) == QDir::cleanPath(programFolder))
+        return programFolder; // already running from the user's copy
+    if (!CreateFolderPath(target))
+        return programFolder;
+
+    const QString shippedData = programFolder + QStringLiteral("/WingnoteData");
+    const QString userData = target + QStringLiteral("/WingnoteData");
+    for (const QString& folder : {userData, target + QStringLiteral("/Temp")}) {
+        if (!CreateFolderPath(folder))
+            return programFolder;
+    }
+    const QString missing = FolderExists(shippedData) ? ListMissingFiles(shippedData, userData) : QString();
+    if (!missing.isEmpty()) {
+        if (beforeCopy)
+            beforeCopy();
+        if (!CopyFileList(shippedData, userData, missing))
+            return programFolder;
+    }
+    for (const QString& folder : {shippedData, programFolder + QStringLiteral("/Temp")}) {
+        if (FolderExists(folder))
+            DeleteFolder(folder);
+    }
+    return target;
+}
+
+void SetUserPaths()
+{
+    Folders& f = folders();
+    f.dataFolder = f.userFolder + QStringLiteral("/WingnoteData");
+    f.userDataPath = f.userFolder + QStringLiteral("/User/UserData.dat");
+}
+
+void EnsureTempFolder()
+{
+    Folders& f = folders();
+    const QString temp = BuildPath(f.programFolder, QStringLiteral("Temp"));
+    CreateFolderPath(temp);
+    f.tempFolder = FolderExists(temp) ? temp : f.userFolder;
+}
+
+} // namespace wn

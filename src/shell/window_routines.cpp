@@ -1,0 +1,26 @@
+#include "shell/window_routines.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace wn {
+
+void CenterForm(QWidget* window)
+{
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    window->move(area.x() + (area.width() - window->width()) / 2, area.y() + (area.height() - window->height()) / 2);
+}
+
+bool IsCursorOverWindow(const QWidget* window)
+{
+    QRect frame = window->frameGeometry();
+    frame.adjust(0, 0, 1, 1); // edges included
+    return frame.contains(QCursor::pos());
+}
+
+} // namespace wn

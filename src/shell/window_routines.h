@@ -1,0 +1,17 @@
+#pragma once
+
+class QWidget;
+
+namespace wn {
+
+// Twips are the design's unit: 15 to a pixel.
+constexpr int TwipsToPixels(int twips)
+{
+    return twips / 15;
+}
+
+void CenterForm(QWidget* window);
+// True when the mouse pointer lies within the window's screen rectangle, edges included.
+bool IsCursorOverWindow(const QWidget* window);
+
+} // namespace wn

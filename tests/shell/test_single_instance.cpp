@@ -1,0 +1,122 @@
+// Starts the real program in a program folder of its own and checks the hand-over to a
+// running copy.
+#include "support/test_environment.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+
+#include <unistd.h>
+
+namespace {
+
+struct ProgramFolder
+{
+    QString path;
+    QString exe;
+};
+
+ProgramFolder makeProgramFolder()
+{
+    ProgramFolder p;
+    p.path = wn::test::NewScratchFolder("program");
+    p.exe = p.path + "/wingnote";
+    if (!QFile::copy(QStringLiteral(WINGNOTE_EXE), p.exe))
+        qFatal("cannot copy the program");
+    QDir().mkpath(p.path + "/WingnoteData");
+    QProcess pack;
+    pack.start(QStringLiteral(PACK_EXE), {"group", QStringLiteral(PACK_FIXTURE), p.path + "/WingnoteData"});
+    if (!pack.waitForFinished(30000) || pack.exitCode() != 0)
+        qFatal("cannot pack the fixture group");
+    return p;
+}
+
+QString socketPath()
+{
+    return qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/wingnote-%1.socket").arg(::getuid());
+}
+
+bool waitForListening(QProcess& process, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs && process.state() == QProcess::Running) {
+        QLocalSocket probe;
+        probe.connectToServer(socketPath());
+        if (probe.waitForConnected(200)) {
+            probe.disconnectFromServer();
+            return true;
+        }
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+void startProgram(QProcess& process, const ProgramFolder& p, const QStringList& args = {})
+{
+    process.setProgram(p.exe);
+    process.setArguments(args);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start();
+    QVERIFY(process.waitForStarted(10000));
+}
+
+void stop(QProcess& process)
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.terminate();
+        if (!process.waitForFinished(10000)) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+}
+
+} // namespace
+
+class SingleInstanceTest : public QObject
+{
+    Q_OBJECT
+    ProgramFolder program_;
+
+private slots:
+    void initTestCase() { program_ = makeProgramFolder(); }
+
+    void secondStartHandsOverAndEnds()
+    {
+        QProcess first;
+        startProgram(first, program_);
+        QVERIFY2(waitForListening(first, 30000), "the first copy never came up");
+        // the first start moved the group into the user's data folder
+        QVERIFY(QFile::exists(qEnvironmentVariable("XDG_DATA_HOME") + "/Wingnote/WingnoteData/Mini Trainer.dat"));
+
+        QProcess second;
+        startProgram(second, program_);
+        QVERIFY(second.waitForFinished(15000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        stop(first);
+    }
+
+    void leftoverSocketOfACrashedCopyDoesNotBlock()
+    {
+        QProcess crashed;
+        startProgram(crashed, program_);
+        QVERIFY(waitForListening(crashed, 30000));
+        crashed.kill(); // no chance to clean up its socket
+        QVERIFY(crashed.waitForFinished(10000));
+        QVERIFY(QFile::exists(socketPath()));
+
+        QProcess next;
+        startProgram(next, program_);
+        QVERIFY2(waitForListening(next, 30000), "a leftover socket blocked the start");
+        QCOMPARE(next.state(), QProcess::Running);
+        stop(next);
+    }
+};
+
+WN_TEST_MAIN(SingleInstanceTest)
+#include "test_single_instance.moc"
