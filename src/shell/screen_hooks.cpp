@@ -1,0 +1,11 @@
+#include "shell/screen_hooks.h"
+
+namespace wn {
+
+ScreenHooks& screenHooks()
+{
+    static ScreenHooks hooks;
+    return hooks;
+}
+
+} // namespace wn
