@@ -1,10 +1,14 @@
+#include "app/screen_wiring.h"
 #include "shell/startup.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    // The quiz and help windows embed a browser; it needs a shared GL context.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wingnote"));
+    wn::WireScreens();
     return wn::RunWingnote(app);
 }

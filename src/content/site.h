@@ -10,4 +10,10 @@ inline QString MakerSiteUrl()
     return QStringLiteral("https://www.wingnote.example/");
 }
 
+// The site's name as the captions show it ("wingnote.example").
+inline QString MakerSiteName()
+{
+    return QStringLiteral("wingnote.example");
+}
+
 } // namespace wn

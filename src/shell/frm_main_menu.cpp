@@ -1,54 +1,99 @@
+#include "shell/shell_resources.h"
 #include "shell/frm_main_menu.h"
 
+#include "content/aircraft.h"
 #include "content/generated_files.h"
 #include "content/group_codes.h"
-#include "content/images.h"
 #include "content/main_menu_images.h"
 #include "content/mark_columns.h"
 #include "content/site.h"
+#include "content/text_constants.h"
 #include "shell/error_report.h"
+#include "shell/frm_standard_dialog.h"
 #include "shell/frm_startup.h"
+#include "shell/main_menu_items.h"
+#include "shell/menu_pictures.h"
+#include "shell/screen_hooks.h"
 #include "shell/user_folder.h"
 #include "shell/window_routines.h"
 #include "store/database_ops.h"
 #include "store/run_state.h"
+#include "store/session_store.h"
 #include "util/files.h"
 #include "util/folders.h"
 #include "util/settings_store.h"
+#include "util/text.h"
 
 #include <QCloseEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QShortcut>
 #include <QSvgRenderer>
+#include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 
 namespace wn {
 
 namespace {
+
 const QString kApp = QStringLiteral("Wingnote");
-constexpr int kMenuWidth = 9600 / 15;
-constexpr int kMenuHeight = 7050 / 15;
+constexpr int kMenuWidth = 760;
+constexpr int kMenuHeight = 480;
+constexpr int kColumnLeft = 478;
+const QSize kItemSize(258, 62);
+
+// Pictures of the menu items by their tag: 0 home page, 1 study, 2 update, 3 how to use.
+const std::array<QString, 4> kItemIcons{
+    QStringLiteral(":/shell/pictures/icon_homepage.svg"), QStringLiteral(":/shell/pictures/icon_study_plane.svg"),
+    QStringLiteral(":/shell/pictures/icon_update.svg"), QStringLiteral(":/shell/pictures/icon_howto.svg")};
+
+QToolButton* pictureButton(QWidget* parent, const QString& name, const QString& accessibleName)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAccessibleName(accessibleName);
+    button->setToolTip(accessibleName);
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"
+                                         "QToolButton:focus { border: 2px dotted #ff8000; border-radius: 10px; }"));
+    button->installEventFilter(parent);
+    return button;
+}
+
 } // namespace
 
 QString frmMainMenu::Caption()
 {
-    QString site = QUrl(MakerSiteUrl()).host();
-    if (site.startsWith(QLatin1String("www.")))
-        site = site.mid(4);
-    return QStringLiteral("Wingnote Aircraft Flashcards - ") + site;
+    return QStringLiteral("Wingnote Aircraft Flashcards - ") + MakerSiteName();
 }
 
 frmMainMenu::frmMainMenu(QWidget* parent) : QWidget(parent)
 {
+    EnsureShellResources();
     setObjectName(QStringLiteral("frmMainMenu"));
     setFixedSize(kMenuWidth, kMenuHeight);
+    setWindowIcon(QIcon(QStringLiteral(":/shell/pictures/icon_study_plane.svg")));
+    buildControls();
+}
+
+void frmMainMenu::buildControls()
+{
     imgGeneralBackground = new QLabel(this);
     imgGeneralBackground->setObjectName(QStringLiteral("imgGeneralBackground"));
     imgGeneralBackground->setScaledContents(true);
     imgGeneralBackground->setPixmap(QPixmap(QStringLiteral(":/shell/pictures/sky.svg")));
     imgGeneralBackground->setGeometry(rect());
+
+    imgWingnoteMenuBarBG = new QLabel(this);
+    imgWingnoteMenuBarBG->setObjectName(QStringLiteral("imgWingnoteMenuBarBG"));
+    imgWingnoteMenuBarBG->setGeometry(kColumnLeft - 18, 0, kMenuWidth - kColumnLeft + 18, kMenuHeight);
+    imgWingnoteMenuBarBG->setStyleSheet(QStringLiteral(
+        "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #0b3d91, stop:1 #1d5fb4);"));
 
     imgTopLeft = new QLabel(this);
     imgTopLeft->setObjectName(QStringLiteral("imgTopLeft"));
@@ -57,6 +102,297 @@ frmMainMenu::frmMainMenu(QWidget* parent) : QWidget(parent)
     imgYearImage = new QLabel(this);
     imgYearImage->setObjectName(QStringLiteral("imgYearImage"));
     imgYearImage->setAccessibleName(QStringLiteral("Edition"));
+    imgWhichTest = new QLabel(this);
+    imgWhichTest->setObjectName(QStringLiteral("imgWhichTest"));
+    imgWhichTest->hide();
+    lblWhichTestGroup = new QLabel(this);
+    lblWhichTestGroup->setObjectName(QStringLiteral("lblWhichTestGroup"));
+    lblWhichTestGroup->hide();
+
+    auto* welcome = new QLabel(this);
+    welcome->setObjectName(QStringLiteral("lblWelcome"));
+    welcome->setGeometry(24, 268, 420, 110);
+    welcome->setWordWrap(true);
+    welcome->setStyleSheet(QStringLiteral("color: #0b2a5c;"));
+    welcome->setText(QStringLiteral("<span style='font-size:17pt; font-weight:bold'>Ready for your checkride?</span>"
+                                    "<br><span style='font-size:10.5pt'>Study your aircraft's flashcards, sort "
+                                    "them into Easy, Neutral and Hard, and flag the ones to ask your instructor "
+                                    "about.</span>"));
+
+    for (int i = 0; i < 6; ++i) {
+        lblMM[std::size_t(i)] = new QLabel(this);
+        lblMM[std::size_t(i)]->setObjectName(QStringLiteral("lblMM_%1").arg(i));
+        lblMM[std::size_t(i)]->hide();
+    }
+    for (int i = 0; i < 5; ++i) {
+        QToolButton* item = pictureButton(this, QStringLiteral("picMenuItem_%1").arg(i), QString());
+        item->setIconSize(kItemSize);
+        item->setGeometry(kColumnLeft, 36 + (i - 1) * 78, kItemSize.width(), kItemSize.height());
+        connect(item, &QToolButton::clicked, this, [this, i] { ClickMenuItem(i); });
+        picMenuItem[std::size_t(i)] = item;
+    }
+
+    picMenuExit = pictureButton(this, QStringLiteral("picMenuExit"), QStringLiteral("Exit"));
+    picMenuExit->setIconSize(QSize(kItemSize.width(), 48));
+    picMenuExit->setGeometry(kColumnLeft, kMenuHeight - 72, kItemSize.width(), 48);
+    picMenuExitFaces[0] = MenuItemPicture(QStringLiteral(":/shell/pictures/icon_exit.svg"), QStringLiteral("Exit"),
+                                          false, picMenuExit->iconSize());
+    picMenuExitFaces[1] = MenuItemPicture(QStringLiteral(":/shell/pictures/icon_exit.svg"), QStringLiteral("Exit"),
+                                          true, picMenuExit->iconSize());
+    picMenuExit->setIcon(picMenuExitFaces[0]);
+    connect(picMenuExit, &QToolButton::clicked, this, [this] { ClickMenuItem(ExitItem); });
+
+    imgChangeItem = pictureButton(this, QStringLiteral("imgChangeItem"), MainMenuItemCaption(UpdateItem));
+    imgChangeItem->setIconSize(QSize(210, 40));
+    imgChangeItem->setGeometry(24, 212, 210, 40);
+    auto changeFace = [](bool over) {
+        QPixmap pixmap(210, 40);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(over ? QColor(0xff, 0x80, 0x00) : QColor(0x0b, 0x3d, 0x91));
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(0, 0, 210, 40), 20, 20);
+        painter.drawPixmap(14, 8, TintedIcon(QStringLiteral(":/shell/pictures/icon_change.svg"), Qt::white, 24));
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(14);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(46, 0, 160, 40), Qt::AlignVCenter, QStringLiteral("Change aircraft"));
+        return pixmap;
+    };
+    imgChangeFaces = {changeFace(false), changeFace(true)};
+    imgChangeItem->setIcon(imgChangeFaces[0]);
+    // Opened modally, as from the menu item: the settings screen must not be able to open a
+    // group file while the updates screen merges into it.
+    connect(imgChangeItem, &QToolButton::clicked, this, [this] {
+        if (screenHooks().openUpdates)
+            screenHooks().openUpdates(this, true);
+    });
+
+    imgLaunchOspraneWeb = pictureButton(this, QStringLiteral("imgLaunchOspraneWeb"), QStringLiteral("Wingnote"));
+    imgLaunchOspraneWeb->setIcon(QIcon(QStringLiteral(":/shell/pictures/logo.svg")));
+    imgLaunchOspraneWeb->setIconSize(QSize(200, 55));
+    imgLaunchOspraneWeb->setGeometry(24, kMenuHeight - 76, 200, 55);
+    imgSiteLink = pictureButton(this, QStringLiteral("imgSiteLink"), MakerSiteName());
+    imgSiteLink->setIcon(QIcon(QStringLiteral(":/shell/pictures/maker_logo.svg")));
+    imgSiteLink->setIconSize(QSize(200, 55));
+    imgSiteLink->setGeometry(236, kMenuHeight - 76, 200, 55);
+    for (QToolButton* link : {imgLaunchOspraneWeb, imgSiteLink})
+        connect(link, &QToolButton::clicked, this, [] { OpenInBrowser(MakerSiteUrl()); });
+
+    picStudyFlashCards = {
+        MenuItemPicture(kItemIcons[1], MainMenuItemCaption(StudyItem), false, kItemSize),
+        MenuItemPicture(kItemIcons[1], MainMenuItemCaption(StudyItem), true, kItemSize),
+        MenuItemPicture(QStringLiteral(":/shell/pictures/icon_study_heli.svg"), MainMenuItemCaption(StudyItem), false,
+                        kItemSize),
+        MenuItemPicture(QStringLiteral(":/shell/pictures/icon_study_heli.svg"), MainMenuItemCaption(StudyItem), true,
+                        kItemSize)};
+
+    auto* exitKey = new QShortcut(QKeySequence(QStringLiteral("Alt+E")), this);
+    connect(exitKey, &QShortcut::activated, this, [this] { ClickMenuItem(ExitItem); });
+
+    TimerUI = new QTimer(this);
+    TimerUI->setInterval(100);
+    connect(TimerUI, &QTimer::timeout, this, [this] {
+        if (menuReady_ && !IsCursorOverWindow(this))
+            ResetMenuRollovers();
+    });
+    TimerUI->start();
+    LoadFamilySettings();
+}
+
+QString frmMainMenu::itemCaption(int index) const
+{
+    return lblMM[std::size_t(index)]->text();
+}
+
+void frmMainMenu::LoadFamilySettings()
+{
+    for (int i = 0; i < 6; ++i)
+        lblMM[std::size_t(i)]->setText(MainMenuItemCaption(i));
+    itemTags_ = {-1, 3, 1, 2, 0};
+    for (int tag = 0; tag < 4; ++tag) {
+        int index = 0;
+        for (int i = 0; i < 5; ++i) {
+            if (itemTags_[std::size_t(i)] == tag)
+                index = i;
+        }
+        picMenuItemNormal[std::size_t(tag)] =
+            MenuItemPicture(kItemIcons[std::size_t(tag)], MainMenuItemCaption(index), false, kItemSize);
+        picMenuItemOver[std::size_t(tag)] =
+            MenuItemPicture(kItemIcons[std::size_t(tag)], MainMenuItemCaption(index), true, kItemSize);
+    }
+    for (int i = 0; i < 5; ++i) {
+        QToolButton* item = picMenuItem[std::size_t(i)];
+        const int tag = itemTags_[std::size_t(i)];
+        item->setVisible(tag >= 0);
+        item->setAccessibleName(MainMenuItemCaption(i));
+        item->setToolTip(MainMenuItemCaption(i));
+        if (tag >= 0)
+            item->setIcon(picMenuItemNormal[std::size_t(tag)]);
+    }
+}
+
+void frmMainMenu::SetTopLeftPicture()
+{
+    LoadFamilySettings();
+    helicopterPictures_ = IsTrueText(GetTextConst(QStringLiteral("isHELICOPTER")));
+    picMenuItemNormal[1] = picStudyFlashCards[helicopterPictures_ ? 2 : 0];
+    picMenuItemOver[1] = picStudyFlashCards[helicopterPictures_ ? 3 : 1];
+    if (screenHooks().writeChoiceIcons)
+        screenHooks().writeChoiceIcons(folders().tempFolder);
+    ResetMenuRollovers();
+}
+
+void frmMainMenu::showItemPicture(int index, bool over)
+{
+    const int tag = itemTags_[std::size_t(index)];
+    QToolButton* item = picMenuItem[std::size_t(index)];
+    if (tag < 0) {
+        item->hide();
+        return;
+    }
+    item->setIcon(over ? picMenuItemOver[std::size_t(tag)] : picMenuItemNormal[std::size_t(tag)]);
+}
+
+void frmMainMenu::HighlightMenuItem(int index)
+{
+    if (!menuReady_)
+        return;
+    for (int i = 0; i < 5; ++i)
+        showItemPicture(i, i == index);
+}
+
+void frmMainMenu::ResetMenuRollovers()
+{
+    imgChangeItem->setIcon(imgChangeFaces[0]);
+    HighlightMenuItem(-1);
+    picMenuExit->setIcon(picMenuExitFaces[0]);
+}
+
+bool frmMainMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool enter = event->type() == QEvent::Enter || event->type() == QEvent::FocusIn;
+    if (enter) {
+        for (int i = 0; i < 5; ++i) {
+            if (watched == picMenuItem[std::size_t(i)]) {
+                HighlightMenuItem(i);
+                picMenuExit->setIcon(picMenuExitFaces[0]);
+            }
+        }
+        if (watched == picMenuExit && menuReady_) {
+            HighlightMenuItem(-1);
+            picMenuExit->setIcon(picMenuExitFaces[1]);
+        }
+        if (watched == imgChangeItem)
+            imgChangeItem->setIcon(imgChangeFaces[1]);
+    } else if (event->type() == QEvent::Leave || event->type() == QEvent::FocusOut) {
+        if (menuReady_)
+            ResetMenuRollovers();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmMainMenu::ClickMenuItem(int index)
+{
+    if (clickInProgress_ || (index < ExitItem && MainMenuItemCaption(index).isEmpty()))
+        return;
+    clickInProgress_ = true;
+    chosenItem_ = index;
+    // A failing action must still clear the click guard: errors are caught and reported.
+    int line = 10;
+    RunGuarded(this, QStringLiteral("picMenuItem_Click"), objectName(), line, [&] {
+        ScreenHooks& hooks = screenHooks();
+        switch (index) {
+        case HowToUseItem:
+            if (hooks.openHelpPage)
+                hooks.openHelpPage(this, index, QStringLiteral("HOWTOUSE"));
+            break;
+        case StudyItem:
+            ResumeSavedSession();
+            break;
+        case UpdateItem:
+            if (hooks.openUpdates)
+                hooks.openUpdates(this, true);
+            break;
+        case HomepageItem:
+            OpenInBrowser(MakerSiteUrl());
+            break;
+        case ExitItem:
+            close();
+            break;
+        default:
+            break;
+        }
+    });
+    if (index != UpdateItem && index != ExitItem)
+        SetTopLeftPicture();
+    clickInProgress_ = false;
+}
+
+void frmMainMenu::ResumeSavedSession()
+{
+    SessionStore& sessions = sessionStore();
+    if (sessions.OpenSessionForRead()) {
+        const QString g = sessions.GetSessionParam(QStringLiteral("GroupID"), QString());
+        const TestGroupTable& catalog = runState().catalog;
+        int found = -1;
+        for (std::size_t i = 0; i < catalog.rows.size() && found < 0; ++i) {
+            const TestGroupEntry& row = catalog.rows[i];
+            if (!row.GroupID.isEmpty() && LeadingNumber(row.GroupID) == LeadingNumber(g) &&
+                row.Installed == QLatin1String("1"))
+                found = int(i);
+        }
+        if (found < 0) {
+            sessions.CloseSession();
+        } else {
+            const int answer = ShowStandardDialog(
+                QStringLiteral("Do you want to resume your saved session (") +
+                    catalog.rows[std::size_t(found)].GroupName + QStringLiteral(")?"),
+                QStringLiteral(" Yes | No |No and delete this saved session"), QStringLiteral("|"), this);
+            if (answer == 0)
+                LoadSessionGroup();
+            else if (answer == 2)
+                sessions.DeleteSession();
+            else
+                sessions.CloseSession();
+        }
+    }
+    quiet_ = true;
+    if (screenHooks().openQuizSettings)
+        screenHooks().openQuizSettings(this);
+}
+
+void frmMainMenu::LoadSessionGroup()
+{
+    SessionStore& sessions = sessionStore();
+    RunState& run = runState();
+    const double g = LeadingNumber(sessions.GetSessionParam(QStringLiteral("GroupID"), QString()));
+    TestGroupTable& catalog = run.catalog;
+    for (std::size_t i = 0; i < catalog.rows.size(); ++i) {
+        const TestGroupEntry& row = catalog.rows[i];
+        if (!row.GroupID.isEmpty() && LeadingNumber(row.GroupID) == g && row.Installed == QLatin1String("1")) {
+            catalog.CurrentGroupIndex = int(i);
+            catalog.CurrentGroupCode = GetGroupCode(row.GroupID.toLongLong());
+            run.ResumingSession = true;
+            AircraftIdentity& air = aircraft();
+            air.AirID = LeadingInt(sessions.GetSessionParam(QStringLiteral("AirID"), QStringLiteral("0")));
+            air.AirType = LeadingInt(sessions.GetSessionParam(QStringLiteral("AirType"), QStringLiteral("0")));
+            air.AirName = sessions.GetSessionParam(QStringLiteral("AirName"), QString());
+            SetTopLeftPicture();
+            ShowGroup();
+            return;
+        }
+    }
+}
+
+void frmMainMenu::ShowGroup()
+{
+    lblWhichTestGroup->setText(QString());
+    lblWhichTestGroup->hide();
+    imgWhichTest->hide();
 }
 
 void frmMainMenu::setPercent(frmStartup* progress, int percent)
@@ -98,6 +434,7 @@ bool frmMainMenu::Load(frmStartup* progress)
         setPercent(progress, 25);
         setPercent(progress, 30);
         EnsureTempFolder();
+        LoadFamilySettings();
         setPercent(progress, 35);
         setPercent(progress, 40);
         line = 60;
@@ -107,12 +444,14 @@ bool frmMainMenu::Load(frmStartup* progress)
         line = 70;
         writeGeneratedPictures();
         setPercent(progress, 40);
+        if (screenHooks().writeStaticPages)
+            screenHooks().writeStaticPages();
         setPercent(progress, 42);
         line = 80;
         imgTopLeft->move(0, 0);
+        imgTopLeft->show();
         imgTopLeft->lower();
         imgGeneralBackground->lower();
-        imgTopLeft->show();
         setPercent(progress, 45);
         line = 90;
         testDatabase_ = OpenProtected(catalog.current().DatabasePath);
@@ -122,14 +461,22 @@ bool frmMainMenu::Load(frmStartup* progress)
             throw StepError(3001, testDatabase_->lastError());
         setPercent(progress, 60);
         setPercent(progress, 70);
-        setPercent(progress, 75);
         line = 110;
+        SetTopLeftPicture();
+        setPercent(progress, 75);
+        ShowGroup();
         setPercent(progress, 85);
         setPercent(progress, 95);
         line = 120;
         testDatabase_.reset();
         PlaceMainMenuImages(imgYearImage, imgTopLeft);
+        imgTopLeft->adjustSize();
+        imgYearImage->adjustSize();
         line = 130;
+        // Saving works out of the box: the session database is made when missing (never
+        // over a file that exists, readable or not).
+        EnsureUserDataFile(folders().userDataPath);
+        sessionStore().setPath(folders().userDataPath);
         run.SessionsAvailable = SessionTablesExist(folders().userDataPath);
     });
     if (!haveGroups)
@@ -140,6 +487,7 @@ bool frmMainMenu::Load(frmStartup* progress)
         QMessageBox::information(this, kApp, QStringLiteral("Wingnote could not finish starting up."));
     }
     menuReady_ = true;
+    ResetMenuRollovers();
     return true;
 }
 
@@ -158,6 +506,26 @@ void frmMainMenu::writeGeneratedPictures()
     render(QStringLiteral(":/shell/pictures/sky.svg"), {800, 600}, BackgroundImageFileName());
 }
 
+void frmMainMenu::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || quiet_)
+        return;
+    if (!firstActivationDone_ && menuReady_) {
+        firstActivationDone_ = true;
+        // A self-update restarted the program and asks to go on with the data updates.
+        if (SettingsStore::get(kApp, QStringLiteral("CurrentRun"), QStringLiteral("GoToUpdate"),
+                               QStringLiteral("NO")) == QLatin1String("YES")) {
+            SettingsStore::put(kApp, QStringLiteral("CurrentRun"), QStringLiteral("GoToUpdate"), QStringLiteral("NO"));
+            QTimer::singleShot(0, this, [this] {
+                if (screenHooks().openUpdates)
+                    screenHooks().openUpdates(this, true);
+            });
+        }
+    }
+    imgChangeItem->raise();
+}
+
 void frmMainMenu::closeEvent(QCloseEvent* event)
 {
     if (!closed_) {
@@ -165,6 +533,9 @@ void frmMainMenu::closeEvent(QCloseEvent* event)
         SettingsStore::put(kApp, QStringLiteral("User"), QStringLiteral("CurrentGroup"),
                            QString::number(runState().catalog.CurrentGroupIndex));
         testDatabase_.reset();
+        if (sessionStore().SessionIsOpen())
+            sessionStore().CloseSession();
+        TimerUI->stop();
         SettingsStore::syncAll();
     }
     event->accept();

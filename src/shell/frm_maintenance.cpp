@@ -1,3 +1,4 @@
+#include "shell/shell_resources.h"
 #include "shell/frm_maintenance.h"
 
 #include <QLabel>
@@ -9,6 +10,7 @@ namespace wn {
 frmMaintenance::frmMaintenance(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool)
 {
+    EnsureShellResources();
     setObjectName(QStringLiteral("frmMaintenance"));
     setWindowTitle(QStringLiteral("Wingnote"));
     setStyleSheet(QStringLiteral("#frmMaintenance { background: #0b3d91; }"));

@@ -1,3 +1,4 @@
+#include "shell/shell_resources.h"
 #include "shell/frm_startup.h"
 
 #include "shell/window_routines.h"
@@ -11,6 +12,7 @@ namespace wn {
 
 frmStartup::frmStartup(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
+    EnsureShellResources();
     setObjectName(QStringLiteral("frmStartup"));
     setWindowTitle(QStringLiteral("Wingnote"));
     const QPixmap splash(QStringLiteral(":/shell/pictures/splash.svg"));

@@ -1,4 +1,6 @@
 #pragma once
+#include <QString>
+
 #include <functional>
 
 class QWidget;
@@ -16,12 +18,16 @@ struct ScreenHooks
     std::function<void(QWidget* owner)> openQuizSettings;
     // "Update/Select Aircraft": the updates screen (modal or not).
     std::function<void(QWidget* owner, bool modal)> openUpdates;
-    // Main menu item "How to Use this Software": the browser window with a page key.
-    std::function<void(QWidget* owner, const char* pageKey)> openHelpPage;
+    // The browser window with a static page: menuIndex is the main-menu item that asked for
+    // it (its caption is the title), or -1 for the update help.
+    std::function<void(QWidget* owner, int menuIndex, const QString& pageKey)> openHelpPage;
     // GO on the settings screen: runs the quiz screen modally and reports how it ended.
     std::function<QuizOutcome(QWidget* owner, QuizHandOver& run)> runQuiz;
     // The main menu's picture refresh after the group may have changed (SetTopLeftPicture).
     std::function<void()> refreshMainMenu;
+    // Start-up: the built-in help pages and the multiple-choice icons in TempFolder.
+    std::function<void()> writeStaticPages;
+    std::function<void(const QString& folder)> writeChoiceIcons;
 };
 
 ScreenHooks& screenHooks();

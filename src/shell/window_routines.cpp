@@ -1,6 +1,8 @@
 #include "shell/window_routines.h"
 
 #include <QCursor>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -14,6 +16,13 @@ void CenterForm(QWidget* window)
         return;
     const QRect area = screen->availableGeometry();
     window->move(area.x() + (area.width() - window->width()) / 2, area.y() + (area.height() - window->height()) / 2);
+}
+
+void OpenInBrowser(const QString& address)
+{
+    const QUrl url = QUrl::fromUserInput(address);
+    if (url.isValid())
+        QDesktopServices::openUrl(url);
 }
 
 bool IsCursorOverWindow(const QWidget* window)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QWidget;
 
 namespace wn {
@@ -11,6 +13,8 @@ constexpr int TwipsToPixels(int twips)
 }
 
 void CenterForm(QWidget* window);
+// Opens an address or file with the user's default handler.
+void OpenInBrowser(const QString& address);
 // True when the mouse pointer lies within the window's screen rectangle, edges included.
 bool IsCursorOverWindow(const QWidget* window);
 

@@ -1,0 +1,88 @@
+#include "pages/frm_one_web_browser.h"
+
+#include "content/generated_files.h"
+#include "content/site.h"
+#include "pages/help_page.h"
+#include "pages/page_files.h"
+#include "shell/error_report.h"
+#include "shell/main_menu_items.h"
+#include "shell/shell_resources.h"
+#include "shell/window_routines.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QResizeEvent>
+#include <QUrl>
+#include <QWebEngineView>
+
+namespace wn {
+
+namespace {
+constexpr int kFrame = TwipsToPixels(100);
+}
+
+QString frmOneWebBrowser::TitleFor(int menuIndex)
+{
+    QString title = menuIndex >= 0 ? MainMenuItemCaption(menuIndex) : QStringLiteral("Update Help");
+    title.remove(QLatin1Char('&'));
+    return title;
+}
+
+frmOneWebBrowser::frmOneWebBrowser(int menuIndex, const QString& pageKey, QWidget* owner)
+    : QDialog(owner, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint)
+{
+    EnsureShellResources();
+    setObjectName(QStringLiteral("frmOneWebBrowser"));
+    picOuter = new QWidget(this);
+    picOuter->setObjectName(QStringLiteral("picOuter"));
+    imginner = new QLabel(picOuter);
+    imginner->setObjectName(QStringLiteral("imginner"));
+    imginner->setScaledContents(true);
+    WebBrowser1 = new QWebEngineView(picOuter);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->setPage(new HelpPage(WebBrowser1));
+    WebBrowser1->setAccessibleName(QStringLiteral("Help page"));
+
+    int line = 10;
+    RunGuarded(this, QStringLiteral("Form_Load"), objectName(), line, [&] {
+        WebBrowser1->setUrl(QUrl(QStringLiteral("about:blank")));
+        line = 20;
+        setWindowTitle(QStringLiteral("Wingnote - ") + TitleFor(menuIndex) + QStringLiteral(" - ") + MakerSiteName());
+        line = 30;
+        resize(860, 640);
+        setMinimumSize(2 * kFrame + 40, 2 * kFrame + 40);
+        CenterForm(this);
+        QPixmap background(BackgroundImageFileName());
+        if (background.isNull())
+            background.load(QStringLiteral(":/shell/pictures/sky.svg"));
+        imginner->setPixmap(background);
+        line = 40;
+        if (menuIndex >= 0) {
+            if (pageKey == QLatin1String("HOWTOUSE"))
+                shownFile_ = ResolvePage(StaticPage::HowToUse);
+        } else {
+            shownFile_ = ResolvePage(StaticPage::UpdateHelp);
+        }
+        if (!shownFile_.isEmpty())
+            WebBrowser1->setUrl(QUrl::fromLocalFile(shownFile_));
+    });
+}
+
+void frmOneWebBrowser::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    picOuter->setGeometry(rect());
+    imginner->setGeometry(picOuter->rect());
+    const int w = picOuter->width() - 2 * kFrame;
+    const int h = picOuter->height() - 2 * kFrame;
+    if (w > 0 && h > 0) // a window made too small keeps the browser as it was
+        WebBrowser1->setGeometry(kFrame, kFrame, w, h);
+}
+
+void OpenBrowserWindow(QWidget* owner, int menuIndex, const QString& pageKey)
+{
+    frmOneWebBrowser window(menuIndex, pageKey, owner);
+    window.exec();
+}
+
+} // namespace wn

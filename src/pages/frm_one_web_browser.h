@@ -1,0 +1,34 @@
+#pragma once
+#include <QDialog>
+
+class QLabel;
+class QWebEngineView;
+
+namespace wn {
+
+// A window with one browser that shows one of the static pages.
+class frmOneWebBrowser final : public QDialog
+{
+    Q_OBJECT
+public:
+    // menuIndex: the main-menu item that opened the window, or -1 for the update help.
+    frmOneWebBrowser(int menuIndex, const QString& pageKey, QWidget* owner = nullptr);
+
+    QString shownFile() const { return shownFile_; }
+    QWebEngineView* browser() const { return WebBrowser1; }
+
+    static QString TitleFor(int menuIndex);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* picOuter = nullptr;
+    QLabel* imginner = nullptr;
+    QWebEngineView* WebBrowser1 = nullptr;
+    QString shownFile_;
+};
+
+void OpenBrowserWindow(QWidget* owner, int menuIndex, const QString& pageKey);
+
+} // namespace wn

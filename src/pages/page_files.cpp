@@ -1,0 +1,111 @@
+#include "pages/page_files.h"
+
+#include "content/generated_files.h"
+#include "content/replacements.h"
+#include "pages/static_pages.h"
+#include "util/files.h"
+#include "util/folders.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace wn {
+
+namespace {
+
+QString suffix(StaticPage page)
+{
+    switch (page) {
+    case StaticPage::HowToUse:
+        return QStringLiteral("-HowToUse");
+    case StaticPage::UpdateHelp:
+        return QStringLiteral("-UpdateHelp");
+    case StaticPage::Checklist:
+        return QStringLiteral("-ChCheck");
+    }
+    return {};
+}
+
+QString inTemp(const QString& name)
+{
+    return BuildPath(folders().tempFolder, ProductFilePrefix() + name);
+}
+
+bool writeBytes(const QByteArray& bytes, const QString& path)
+{
+    return WriteFileAtomic(path, bytes);
+}
+
+} // namespace
+
+QString BuiltInPageFileName(StaticPage page)
+{
+    return inTemp(suffix(page) + QStringLiteral(".htm"));
+}
+
+QString DownloadedPageFileName(StaticPage page)
+{
+    return inTemp(suffix(page) + QStringLiteral("DL.htm"));
+}
+
+QString PreparedPageFileName(StaticPage page)
+{
+    if (page == StaticPage::Checklist)
+        return {};
+    return inTemp(suffix(page) + QStringLiteral("DLR.htm"));
+}
+
+bool WriteTextFile(const QString& text, const QString& path)
+{
+    return writeBytes((text + QStringLiteral("\r\n")).toUtf8(), path);
+}
+
+QString ReadTextFile(const QString& path, bool* wasUtf8)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    const bool valid = !utf8.hasError();
+    if (!valid)
+        text = QString::fromLatin1(bytes);
+    if (wasUtf8)
+        *wasUtf8 = valid;
+    QString result;
+    result.reserve(text.size());
+    const auto lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (i == lines.size() - 1 && line.isEmpty())
+            break; // the text after the last line end is no line
+        result += line + QLatin1Char('\r');
+    }
+    return result;
+}
+
+QString ResolvePage(StaticPage page)
+{
+    const QString downloaded = DownloadedPageFileName(page);
+    const QString prepared = PreparedPageFileName(page);
+    if (prepared.isEmpty() || !FileExists(downloaded))
+        return BuiltInPageFileName(page);
+    bool wasUtf8 = true;
+    const QString text = DoHTMLReplacements(ReadTextFile(downloaded, &wasUtf8)) + QStringLiteral("\r\n");
+    // Written back in the encoding it came in, so that the page's own charset line stays true.
+    writeBytes(wasUtf8 ? text.toUtf8() : text.toLatin1(), prepared);
+    return prepared;
+}
+
+void WriteStaticPages()
+{
+    WriteTextFile(DoHTMLReplacements(HowToUsePage()), BuiltInPageFileName(StaticPage::HowToUse));
+    WriteTextFile(DoHTMLReplacements(UpdateHelpPage()), BuiltInPageFileName(StaticPage::UpdateHelp));
+    WriteTextFile(DoHTMLReplacements(ChecklistPage()), BuiltInPageFileName(StaticPage::Checklist));
+}
+
+} // namespace wn

@@ -1,0 +1,236 @@
+#include "pages/static_pages.h"
+
+#include "content/site.h"
+
+#include <QStringList>
+
+namespace wn {
+
+namespace {
+
+const QString kMeta = QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">");
+const QString kDocType = QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">");
+
+QString lines(const QStringList& parts)
+{
+    return parts.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+QString StaticPageStyle()
+{
+    return QStringLiteral(
+        "<style type=\"text/css\">\r\n"
+        "body { font-family: Verdana, 'DejaVu Sans', sans-serif; font-size: 10.5pt; color: #1c2733;"
+        " background: #ffffff; margin: 18px 28px; line-height: 1.45; }\r\n"
+        "h1 { font-size: 17pt; color: #0b3d91; margin-bottom: 4px; }\r\n"
+        "h2 { font-size: 13pt; color: #0b3d91; border-bottom: 1px solid #c9d8ee; padding-bottom: 3px;"
+        " margin-top: 22px; }\r\n"
+        "h3 { font-size: 11pt; color: #23497f; margin-bottom: 2px; }\r\n"
+        "li { margin: 3px 0; }\r\n"
+        ".key { font-family: 'DejaVu Sans Mono', monospace; background: #eef3fa; border: 1px solid #c9d8ee;"
+        " border-radius: 3px; padding: 0 4px; }\r\n"
+        ".note { background: #f4f8fd; border-left: 4px solid #3f7fd0; padding: 6px 10px; }\r\n"
+        ".closing { text-align: center; font-size: 20pt; font-weight: bold; color: #0b3d91; margin-top: 26px; }\r\n"
+        "</style>");
+}
+
+QString HowToUsePage()
+{
+    return lines({
+        QStringLiteral("<html>"),
+        QStringLiteral("<head>"),
+        QStringLiteral("<title>Wingnote - How to Use this Software</title>"),
+        kMeta,
+        StaticPageStyle(),
+        QStringLiteral("</head>"),
+        QStringLiteral("<body>"),
+        QStringLiteral("{{HTMLHEADER}}"),
+        QStringLiteral("<h1>Welcome to Wingnote!</h1>"),
+        QStringLiteral("<p>Wingnote is a series of electronic flashcards for pilots. Use it to prepare for a "
+                       "training course, a job interview, an oral examination or a checkride on your aircraft: "
+                       "every card asks one question the way an instructor or examiner would, and gives the "
+                       "answer you should be able to explain in your own words.</p>"),
+        QStringLiteral("<h2>Using this software</h2>"),
+        QStringLiteral("<p>To choose a different aircraft, or to install another one, click "
+                       "'Update/Select Aircraft' on the main menu. The same screen keeps your installed "
+                       "aircraft up to date.</p>"),
+        QStringLiteral("<p>To begin studying, click 'Study Flashcards'. A screen of options lets you customise "
+                       "your study: pick the chapters, choose Easy, Neutral or Hard cards (or only the flagged "
+                       "ones), search for a word such as <i>carburettor</i> or <i>V?e</i>, study in random order "
+                       "or chapter by chapter, and decide when the answer appears: when you press the space bar, "
+                       "at once, or after a few seconds of thinking time.</p>"),
+        QStringLiteral("<p>There is no single best setting. Early on, go through a chapter in order; later, mix "
+                       "everything in random order and concentrate on the cards you marked Hard. A study session "
+                       "can be saved from the study window and resumed the next time you click "
+                       "'Study Flashcards'.</p>"),
+        QStringLiteral("<h2>What are Easy / Neutral / Hard / Flagged study cards?</h2>"),
+        QStringLiteral("<p>Only you decide which cards are easy and which are hard: after reading an answer, mark "
+                       "the card <b>Easy</b> when you knew it cold, <b>Hard</b> when you did not. Every card "
+                       "starts as <b>Neutral</b>, and you can put it back there at any time.</p>"),
+        QStringLiteral("<p><b>Flagged</b> cards are cards you want to look at again later, for example to ask "
+                       "your instructor about them. A flag is independent of the Easy, Neutral and Hard "
+                       "categories: a Hard card can be flagged, and so can an Easy one. Your marks are saved "
+                       "at once and survive updates of the flashcards.</p>"),
+        QStringLiteral("<h2>Keyboard Shortcuts</h2>"),
+        QStringLiteral("<p class=\"note\">If the keys seem to do nothing, click once inside the blue bar at the "
+                       "bottom of the question/answer window, then try again.</p>"),
+        QStringLiteral("<ul>"),
+        QStringLiteral("<li><span class=\"key\">SPACE BAR</span> shows the answer, and pressed again moves on to "
+                       "the next card: the quickest way through your cards.</li>"),
+        QStringLiteral("<li><span class=\"key\">&larr;</span> and <span class=\"key\">&rarr;</span> (LEFT and RIGHT "
+                       "arrows) move through the current card set one card at a time; "
+                       "<span class=\"key\">&uarr;</span> and <span class=\"key\">&darr;</span> jump to the first "
+                       "and the last card.</li>"),
+        QStringLiteral("<li><span class=\"key\">F</span> flags or unflags the card.</li>"),
+        QStringLiteral("<li><span class=\"key\">E</span>, <span class=\"key\">N</span> and <span class=\"key\">H</span> "
+                       "classify the card as Easy, Neutral or Hard.</li>"),
+        QStringLiteral("<li><span class=\"key\">+</span> and <span class=\"key\">&minus;</span> on the number pad "
+                       "make the text larger or smaller.</li>"),
+        QStringLiteral("</ul>"),
+        QStringLiteral("<p>The cards vary in difficulty and depth. Some answers are a single fact; others cover a "
+                       "system or a procedure that an examiner expects you to explain step by step. For those, "
+                       "learn the bullet points first and the details second: if you can name the points in "
+                       "order, the explanation follows.</p>"),
+        QStringLiteral("<p class=\"closing\">Tailwinds!</p>"),
+        QStringLiteral("</body>"),
+        QStringLiteral("</html>"),
+    });
+}
+
+QString UpdateHelpPage()
+{
+    const QString site = MakerSiteUrl();
+    return lines({
+        kDocType,
+        QStringLiteral("<html>"),
+        QStringLiteral("<head>"),
+        QStringLiteral("<title>Wingnote Publishing - Update Help</title>"),
+        kMeta,
+        StaticPageStyle(),
+        QStringLiteral("</head>"),
+        QStringLiteral("<body><BR>"),
+        QStringLiteral("{{HTMLHEADER}}"),
+        QStringLiteral("<h1>Is the update not working?</h1>"),
+        QStringLiteral("<p>The built-in update checks for and installs updates of Wingnote and of your "
+                       "flashcards, and new content such as another aircraft. It works on most systems "
+                       "without any setting. When it does not, work through these steps:</p>"),
+        QStringLiteral("<ol>"),
+        QStringLiteral("<li>Make sure the computer is connected to the Internet: open any web site in your "
+                       "browser.</li>"),
+        QStringLiteral("<li>If it is, security, firewall or anti-virus software is most likely blocking Wingnote. "
+                       "Tell it to let Wingnote connect: the update uses the web protocol (HTTP) on port 80.</li>"),
+        QStringLiteral("<li>If that is ruled out, the update server may be down for a few minutes of maintenance. "
+                       "Please try again later.</li>"),
+        QStringLiteral("<li>Finally, download Wingnote from <a href=\"") + site + QStringLiteral("\">") + site +
+            QStringLiteral("</a> and install it over your existing installation. Your flashcards and your marks "
+                           "are kept.</li>"),
+        QStringLiteral("</ol>"),
+        QStringLiteral("<h2>Data security</h2>"),
+        QStringLiteral("<p>The update sends no personal information: only the version of the program, which "
+                       "aircraft you have installed and the release date of their flashcards.</p>"),
+        QStringLiteral("<h2>Still stuck?</h2>"),
+        QStringLiteral("<p>Our online helpdesk at <a href=\"") + site + QStringLiteral("helpdesk\">") + site +
+            QStringLiteral("helpdesk</a> answers the common questions, and you can ask us there.</p>"),
+        QStringLiteral("</body>"),
+        QStringLiteral("</html>"),
+    });
+}
+
+QString ChecklistPage()
+{
+    auto section = [](const QString& heading, const QStringList& items) {
+        QString text = QStringLiteral("<h3>") + heading + QStringLiteral("</h3>\r\n<ul>\r\n");
+        for (const QString& item : items)
+            text += QStringLiteral("<li>") + item + QStringLiteral("</li>\r\n");
+        return text + QStringLiteral("</ul>");
+    };
+    return lines({
+        kDocType,
+        QStringLiteral("<html>"),
+        QStringLiteral("<head>"),
+        QStringLiteral("<title>Wingnote - Checkride Checklist</title>"),
+        kMeta,
+        StaticPageStyle(),
+        QStringLiteral("</head>"),
+        QStringLiteral("<body>"),
+        QStringLiteral("{{HTMLHEADER}}"),
+        QStringLiteral("<h1>pre-Checkride Checklist</h1>"),
+        section(QStringLiteral("A few weeks or more before the checkride"),
+                {QStringLiteral("Read the practical test standards or airman certification standards that apply "
+                                "to your rating, and note every task the examiner can ask for."),
+                 QStringLiteral("Ask your instructor for a mock checkride, oral and flight, flown exactly as the "
+                                "real one will be."),
+                 QStringLiteral("Study your flashcards daily in short sessions; mark what you miss as Hard and "
+                                "return to it."),
+                 QStringLiteral("Check that your medical certificate, student or pilot certificate and "
+                                "endorsements will still be valid on the day."),
+                 QStringLiteral("Book the examiner and the aircraft, and confirm the fee and how it is paid.")}),
+        section(QStringLiteral("One week before"),
+                {QStringLiteral("Study only your Hard and flagged cards, and the limitations and emergency "
+                                "procedures of your aircraft."),
+                 QStringLiteral("Fly at least once with your instructor: steep turns, stalls, engine failures "
+                                "and landings to the standard."),
+                 QStringLiteral("Go through the aircraft's maintenance records with a mechanic or your "
+                                "instructor and mark the pages you will need to show."),
+                 QStringLiteral("Ask the examiner which cross-country flight to plan and when it is "
+                                "given to you.")}),
+        section(QStringLiteral("The day before"),
+                {QStringLiteral("Plan the cross-country flight completely: route, weight and balance, "
+                                "performance, fuel, weather and NOTAMs, and alternates."),
+                 QStringLiteral("Pack your documents and equipment using the lists below."),
+                 QStringLiteral("Check the weather forecast for the day; decide early and tell the examiner if "
+                                "it is unsuitable."),
+                 QStringLiteral("Make sure the aircraft is fuelled and its squawks are signed off.")}),
+        section(QStringLiteral("The night before"),
+                {QStringLiteral("Stop studying early in the evening. A rested mind recalls more than a crammed one."),
+                 QStringLiteral("Set two alarms, and lay out clothing suited to the flight."),
+                 QStringLiteral("No alcohol: respect the regulations and your own standard, whichever is "
+                                "stricter.")}),
+        section(QStringLiteral("The morning of the checkride"),
+                {QStringLiteral("Eat a proper breakfast and bring water and a snack."),
+                 QStringLiteral("Get an updated weather briefing and update your flight plan."),
+                 QStringLiteral("Arrive early, preflight thoroughly, and have the documents in order before the "
+                                "examiner arrives.")}),
+        section(QStringLiteral("With the examiner"),
+                {QStringLiteral("Listen to the whole question before you answer; ask when it is not clear."),
+                 QStringLiteral("Answer what was asked, then stop. \"I don't know, but I would look it up in the "
+                                "POH, section 2\" is a good answer."),
+                 QStringLiteral("Use checklists openly and fly the aircraft first, always."),
+                 QStringLiteral("A manoeuvre that went wrong is not the end: say what went wrong, correct it "
+                                "and carry on.")}),
+        QStringLiteral("<h2>Materials, documents and equipment</h2>"),
+        section(QStringLiteral("Aircraft documents"),
+                {QStringLiteral("Airworthiness certificate and registration"),
+                 QStringLiteral("Pilot's operating handbook or flight manual with the current weight and balance"),
+                 QStringLiteral("Radio station licence where required")}),
+        section(QStringLiteral("Aircraft maintenance records"),
+                {QStringLiteral("Airframe, engine and propeller logbooks"),
+                 QStringLiteral("Annual or 100-hour inspection, transponder and ELT checks, airworthiness "
+                                "directives, marked for quick reference")}),
+        section(QStringLiteral("Equipment"),
+                {QStringLiteral("Current charts and airport information for the planned route"),
+                 QStringLiteral("Plotter, flight computer (or the calculators of this program), kneeboard and pens"),
+                 QStringLiteral("View-limiting device where the rating calls for one"),
+                 QStringLiteral("Headset, flashlight and sunglasses")}),
+        section(QStringLiteral("Personal documents and records"),
+                {QStringLiteral("Photo identification, pilot or student certificate and medical certificate"),
+                 QStringLiteral("Logbook with the required experience and instructor endorsements"),
+                 QStringLiteral("Knowledge test report, application form and the examiner's fee")}),
+        QStringLiteral("<h2>After the checkride</h2>"),
+        QStringLiteral("<ul>"),
+        QStringLiteral("<li><a href=\"{{checkridereport}}\">Tell us which questions the examiner asked</a>, "
+                       "so that we can add them as flashcards for the pilots after you.</li>"),
+        QStringLiteral("<li>Write down what went well and what you would do differently, while you still "
+                       "remember it.</li>"),
+        QStringLiteral("<li>Thank your instructor, and celebrate!</li>"),
+        QStringLiteral("</ul>"),
+        QStringLiteral("<p style=\"text-align:center\">Thank you for sending us your post-checkride reports.</p>"),
+        QStringLiteral("<p style=\"text-align:center\"><b>Good luck on your checkride!</b></p>"),
+        QStringLiteral("</body>"),
+        QStringLiteral("</html>"),
+    });
+}
+
+} // namespace wn

@@ -1,0 +1,49 @@
+#include "shell/menu_pictures.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgRenderer>
+
+namespace wn {
+
+QPixmap TintedIcon(const QString& resource, const QColor& color, int size)
+{
+    QFile file(resource);
+    QByteArray svg = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    svg.replace("currentColor", color.name().toLatin1());
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QSvgRenderer(svg).render(&painter);
+    return pixmap;
+}
+
+QPixmap MenuItemPicture(const QString& iconResource, const QString& caption, bool over, const QSize& size)
+{
+    const QColor plate = over ? QColor(0xff, 0xff, 0xff) : QColor(0xff, 0xff, 0xff, 38);
+    const QColor ink = over ? QColor(0x0b, 0x3d, 0x91) : QColor(0xff, 0xff, 0xff);
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 10, 10);
+    painter.fillPath(path, plate);
+    if (over) {
+        // the orange accent marks the item under the mouse
+        painter.fillRect(QRectF(0, 10, 5, size.height() - 20), QColor(0xff, 0x80, 0x00));
+    }
+    const int iconSize = size.height() - 24;
+    painter.drawPixmap(18, (size.height() - iconSize) / 2, TintedIcon(iconResource, ink, iconSize));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(16);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(QRect(18 + iconSize + 14, 0, size.width() - iconSize - 40, size.height()),
+                     Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, caption);
+    return pixmap;
+}
+
+} // namespace wn
