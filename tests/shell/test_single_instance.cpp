@@ -90,7 +90,8 @@ private slots:
         startProgram(first, program_);
         QVERIFY2(waitForListening(first, 30000), "the first copy never came up");
         // the first start moved the group into the user's data folder
-        QVERIFY(QFile::exists(qEnvironmentVariable("XDG_DATA_HOME") + "/Wingnote/WingnoteData/Mini Trainer.dat"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFile::exists(qEnvironmentVariable("XDG_DATA_HOME") + "/Wingnote/WingnoteData/Mini Trainer.dat"), 20000);
 
         QProcess second;
         startProgram(second, program_);

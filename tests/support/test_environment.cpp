@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -45,6 +46,23 @@ QString NewScratchFolder(const QString& name)
     const QString path = ScratchRoot() + QStringLiteral("/%1-%2").arg(name).arg(++counter);
     QDir().mkpath(path);
     return path;
+}
+
+QString PackGroup(const QString& sourceFolder, const QString& outFolder)
+{
+    QDir().mkpath(outFolder);
+    QProcess pack;
+    pack.start(QStringLiteral(WN_PACK_EXE), {QStringLiteral("group"), sourceFolder, outFolder});
+    if (!pack.waitForFinished(60000) || pack.exitCode() != 0) {
+        qWarning("wingnote-pack failed: %s", pack.readAllStandardError().constData());
+        return {};
+    }
+    return QString::fromUtf8(pack.readAllStandardOutput()).trimmed();
+}
+
+QString MiniGroupSource()
+{
+    return QStringLiteral(WN_TEST_FIXTURES "/mini");
 }
 
 QString ProgramDir()

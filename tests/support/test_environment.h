@@ -16,6 +16,12 @@ QString NewScratchFolder(const QString& name);
 QString ProgramDir();
 QString SourceDir();
 
+// Packs a group source folder with the pack tool into outFolder; returns the file's path
+// ("" on failure, with the tool's message logged).
+QString PackGroup(const QString& sourceFolder, const QString& outFolder);
+// The small group source used across tests (GroupID 7 "Mini Trainer", code MINI).
+QString MiniGroupSource();
+
 } // namespace wn::test
 
 // Like QTEST_MAIN, but isolated from the user's environment before Qt starts.

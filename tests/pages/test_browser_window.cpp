@@ -1,0 +1,71 @@
+#include "pages/frm_one_web_browser.h"
+#include "pages/page_files.h"
+#include "support/test_environment.h"
+#include "util/folders.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+class BrowserWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        wn::folders().tempFolder = wn::test::NewScratchFolder("temp");
+        wn::WriteStaticPages();
+    }
+
+    void captionAndPage_data()
+    {
+        QTest::addColumn<int>("menuIndex");
+        QTest::addColumn<QString>("pageKey");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("how to use from the menu")
+            << 1 << "HOWTOUSE" << "Wingnote - How to Use this Software - wingnote.example" << "Wingnote-HowToUse.htm";
+        QTest::newRow("update help, whatever the key")
+            << -1 << "HOWTOUSE" << "Wingnote - Update Help - wingnote.example" << "Wingnote-UpdateHelp.htm";
+        QTest::newRow("unknown key shows nothing") << 1 << "OTHER" << "Wingnote - How to Use this Software - wingnote.example"
+                                                   << "";
+        QTest::newRow("exit caption loses its ampersand") << 5 << "" << "Wingnote - Exit - wingnote.example" << "";
+    }
+    void captionAndPage()
+    {
+        QFETCH(int, menuIndex);
+        QFETCH(QString, pageKey);
+        QFETCH(QString, file);
+        wn::frmOneWebBrowser window(menuIndex, pageKey);
+        QTEST(window.windowTitle(), "caption");
+        QCOMPARE(QFileInfo(window.shownFile()).fileName(), file);
+    }
+
+    void showsThePageInItsBrowser()
+    {
+        wn::frmOneWebBrowser window(1, "HOWTOUSE");
+        QSignalSpy loaded(window.browser(), &QWebEngineView::loadFinished);
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() && window.browser()->url().isLocalFile(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.browser()->title(), QString("Wingnote - How to Use this Software"), 30000);
+        // a frame of the background around the page
+        QCOMPARE(window.browser()->geometry().topLeft(), QPoint(6, 6));
+        QCOMPARE(window.browser()->width(), window.width() - 12);
+        // too small a window leaves the browser as it was, without an error
+        const QRect before = window.browser()->geometry();
+        window.setMinimumSize(1, 1);
+        window.resize(8, 8);
+        QCOMPARE(window.browser()->geometry(), before);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    wn::test::IsolateEnvironment();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    BrowserWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_browser_window.moc"

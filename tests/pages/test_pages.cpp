@@ -1,0 +1,113 @@
+#include "content/user_details.h"
+#include "pages/page_files.h"
+#include "support/test_environment.h"
+#include "util/folders.h"
+
+#include <QFile>
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace
+
+class PagesTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        wn::folders().tempFolder = wn::test::NewScratchFolder("temp");
+        wn::userDetails() = wn::UserDetails{};
+    }
+
+    void builtInPagesAreWrittenWithTheirReplacements()
+    {
+        wn::WriteStaticPages();
+        for (auto page : {wn::StaticPage::HowToUse, wn::StaticPage::UpdateHelp, wn::StaticPage::Checklist}) {
+            const QString path = wn::BuiltInPageFileName(page);
+            QVERIFY2(path.startsWith(wn::folders().tempFolder + "/Wingnote-"), qPrintable(path));
+            const QString text = QString::fromUtf8(readBytes(path));
+            QVERIFY2(!text.isEmpty(), qPrintable(path));
+            QVERIFY(text.contains("charset=utf-8"));
+            QVERIFY(!text.contains("{{HTMLHEADER}}"));
+            QVERIFY(text.contains("Wingnote-logo.bmp"));
+            QVERIFY(text.endsWith("</html>\r\n"));
+        }
+        const QString howTo = QString::fromUtf8(readBytes(wn::BuiltInPageFileName(wn::StaticPage::HowToUse)));
+        QVERIFY(howTo.contains("<title>Wingnote - How to Use this Software</title>"));
+        QVERIFY(howTo.contains("'Update/Select Aircraft'") && howTo.contains("'Study Flashcards'"));
+        QVERIFY(howTo.contains("Keyboard Shortcuts") && howTo.contains("Tailwinds!"));
+        const QString checklist = QString::fromUtf8(readBytes(wn::BuiltInPageFileName(wn::StaticPage::Checklist)));
+        QVERIFY(!checklist.contains("{{checkridereport}}"));
+        QVERIFY(checklist.contains("customquestions.asp?chapters=&tid=&EMAIL=&NAME=&PROGNAME=Wingnote"));
+    }
+
+    void fileNames()
+    {
+        const QString t = wn::folders().tempFolder;
+        QCOMPARE(wn::DownloadedPageFileName(wn::StaticPage::HowToUse), t + "/Wingnote-HowToUseDL.htm");
+        QCOMPARE(wn::PreparedPageFileName(wn::StaticPage::UpdateHelp), t + "/Wingnote-UpdateHelpDLR.htm");
+        QCOMPARE(wn::DownloadedPageFileName(wn::StaticPage::Checklist), t + "/Wingnote-ChCheckDL.htm");
+        QCOMPARE(wn::PreparedPageFileName(wn::StaticPage::Checklist), QString());
+    }
+
+    void builtInPageWithoutDownload()
+    {
+        wn::WriteStaticPages();
+        QCOMPARE(wn::ResolvePage(wn::StaticPage::HowToUse), wn::BuiltInPageFileName(wn::StaticPage::HowToUse));
+        QVERIFY(!QFile::exists(wn::PreparedPageFileName(wn::StaticPage::HowToUse)));
+    }
+
+    void downloadedPageIsPreparedOnEveryRequest()
+    {
+        wn::WriteStaticPages();
+        const QString downloaded = wn::DownloadedPageFileName(wn::StaticPage::HowToUse);
+        const QByteArray original = "<html>\r\n<body>{{HTMLHEADER}}\r\n<a href=\"{{CHECKRIDEREPORT}}\">x</a>\r\n</body></html>\r\n";
+        writeBytes(downloaded, original);
+
+        const QString shown = wn::ResolvePage(wn::StaticPage::HowToUse);
+        QCOMPARE(shown, wn::PreparedPageFileName(wn::StaticPage::HowToUse));
+        const QByteArray prepared = readBytes(shown);
+        // each line ends with a lone CR, the file with one more CR LF
+        QVERIFY(prepared.startsWith("<html>\r<body>"));
+        QVERIFY(prepared.endsWith("</body></html>\r\r\n"));
+        QVERIFY(!prepared.contains("{{HTMLHEADER}}") && prepared.contains("Wingnote-logo.bmp"));
+        QVERIFY(prepared.contains("EMAIL=&"));
+        QCOMPARE(readBytes(downloaded), original); // kept byte for byte
+
+        // the user's details show up at the next request
+        wn::userDetails().email = "ann@example.org";
+        wn::ResolvePage(wn::StaticPage::HowToUse);
+        QVERIFY(readBytes(shown).contains("EMAIL=ann%40example.org&"));
+    }
+
+    void latin1DownloadStaysLatin1()
+    {
+        const QString downloaded = wn::DownloadedPageFileName(wn::StaticPage::UpdateHelp);
+        writeBytes(downloaded, "<p>Caf\xe9 \xfc" "ber</p>\r\n");
+        const QByteArray prepared = readBytes(wn::ResolvePage(wn::StaticPage::UpdateHelp));
+        QCOMPARE(prepared, QByteArray("<p>Caf\xe9 \xfc" "ber</p>\r\r\n"));
+    }
+
+    void unreadableDownloadGivesAnEmptyPage()
+    {
+        const QString downloaded = wn::DownloadedPageFileName(wn::StaticPage::UpdateHelp);
+        writeBytes(downloaded, "");
+        QCOMPARE(readBytes(wn::ResolvePage(wn::StaticPage::UpdateHelp)), QByteArray("\r\n"));
+    }
+};
+
+WN_TEST_MAIN(PagesTest)
+#include "test_pages.moc"
