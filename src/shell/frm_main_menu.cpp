@@ -25,6 +25,9 @@
 #include "util/text.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
@@ -190,6 +193,14 @@ void frmMainMenu::buildControls()
         MenuItemPicture(QStringLiteral(":/shell/pictures/icon_study_heli.svg"), MainMenuItemCaption(StudyItem), true,
                         kItemSize)};
 
+    // The item pictures carry fixed captions: drawn once here, not on every menu action.
+    const std::array<int, 4> itemOfTag{HomepageItem, StudyItem, UpdateItem, HowToUseItem};
+    for (std::size_t tag = 0; tag < 4; ++tag) {
+        const QString caption = MainMenuItemCaption(itemOfTag[tag]);
+        itemPictures_[tag] = MenuItemPicture(kItemIcons[tag], caption, false, kItemSize);
+        itemPicturesOver_[tag] = MenuItemPicture(kItemIcons[tag], caption, true, kItemSize);
+    }
+
     auto* exitKey = new QShortcut(QKeySequence(QStringLiteral("Alt+E")), this);
     connect(exitKey, &QShortcut::activated, this, [this] { ClickMenuItem(ExitItem); });
 
@@ -213,17 +224,8 @@ void frmMainMenu::LoadFamilySettings()
     for (int i = 0; i < 6; ++i)
         lblMM[std::size_t(i)]->setText(MainMenuItemCaption(i));
     itemTags_ = {-1, 3, 1, 2, 0};
-    for (int tag = 0; tag < 4; ++tag) {
-        int index = 0;
-        for (int i = 0; i < 5; ++i) {
-            if (itemTags_[std::size_t(i)] == tag)
-                index = i;
-        }
-        picMenuItemNormal[std::size_t(tag)] =
-            MenuItemPicture(kItemIcons[std::size_t(tag)], MainMenuItemCaption(index), false, kItemSize);
-        picMenuItemOver[std::size_t(tag)] =
-            MenuItemPicture(kItemIcons[std::size_t(tag)], MainMenuItemCaption(index), true, kItemSize);
-    }
+    picMenuItemNormal = itemPictures_;
+    picMenuItemOver = itemPicturesOver_;
     for (int i = 0; i < 5; ++i) {
         QToolButton* item = picMenuItem[std::size_t(i)];
         const int tag = itemTags_[std::size_t(i)];
@@ -493,7 +495,13 @@ bool frmMainMenu::Load(frmStartup* progress)
 
 void frmMainMenu::writeGeneratedPictures()
 {
-    auto render = [](const QString& resource, const QSize& size, const QString& target) {
+    // The pictures are the same on every start of one program build: drawn again only when
+    // missing or older than the program.
+    const QDateTime built = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
+    auto render = [&built](const QString& resource, const QSize& size, const QString& target) {
+        const QFileInfo existing(target);
+        if (existing.exists() && existing.size() > 0 && existing.lastModified() >= built)
+            return;
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);

@@ -66,6 +66,7 @@ private:
     std::array<QToolButton*, 5> picMenuItem{};
     std::array<QLabel*, 6> lblMM{};
     std::array<QPixmap, 4> picMenuItemNormal, picMenuItemOver;
+    std::array<QPixmap, 4> itemPictures_, itemPicturesOver_; // drawn once; LoadFamilySettings restores them
     std::array<QPixmap, 4> picStudyFlashCards;
     QToolButton* picMenuExit = nullptr;
     std::array<QPixmap, 2> picMenuExitFaces;

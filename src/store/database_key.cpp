@@ -46,7 +46,9 @@ QByteArray RawKeyFor(const QString& password)
     auto it = cache.find(password);
     if (it != cache.end())
         return it->second;
-    const QByteArray key = pbkdf2Sha256(password.toUtf8(), QByteArrayLiteral("Wingnote test-group file key"), 20000);
+    // The password is the same in every copy of the program, so the iterations buy no
+    // secrecy; they only need to be few enough not to slow the start (a thousand: ~1 ms).
+    const QByteArray key = pbkdf2Sha256(password.toUtf8(), QByteArrayLiteral("Wingnote test-group file key"), 1000);
     const QByteArray raw = "x'" + key.toHex().toUpper() + "'";
     cache.emplace(password, raw);
     return raw;
