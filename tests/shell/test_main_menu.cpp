@@ -1,4 +1,5 @@
 #include "shell/frm_main_menu.h"
+#include "shell/frm_maintenance.h"
 #include "shell/frm_standard_dialog.h"
 #include "shell/main_menu_items.h"
 #include "shell/screen_hooks.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -34,6 +36,21 @@ void answerDialog(int press, int* shown = nullptr)
             }
         }
         answerDialog(press, shown);
+    });
+}
+
+// Accepts the next message box once it shows, remembering its text.
+void acceptMessageBox(QString* text)
+{
+    QTimer::singleShot(10, [text] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                *text = box->text();
+                box->accept();
+                return;
+            }
+        }
+        acceptMessageBox(text);
     });
 }
 
@@ -164,6 +181,25 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), 5000);
         QCOMPARE(wn::SettingsStore::get("Wingnote", "User", "CurrentGroup"), QString("1"));
         delete menu;
+    }
+
+    void noGroupInstalledSaysSoAndEnds()
+    {
+        QDir(wn::folders().dataFolder).removeRecursively();
+        QDir().mkpath(wn::folders().dataFolder);
+        QString shown;
+        acceptMessageBox(&shown);
+        wn::frmMainMenu menu;
+        QVERIFY(!menu.Load(nullptr));
+        QVERIFY2(shown.startsWith("There are no aircraft installed on this computer!\n\n"), qPrintable(shown));
+    }
+
+    void maintenanceMessage()
+    {
+        wn::frmMaintenance window;
+        QCOMPARE(window.message(), QString("This software is currently performing some important system maintenance.  "
+                                           "This may take up to a few minutes.\nThank you for your patience.  "
+                                           "Do not turn off your PC while this maintenance is taking place."));
     }
 
     void helicopterGroupShowsTheHelicopterPicture()
