@@ -11,7 +11,7 @@ if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
     cmake -S "$here" -B "$build" -G Ninja >/dev/null
 fi
 cmake --build "$build" --target wingnote-e6b-preview >/dev/null
-viewer=$build/program/wingnote-e6b-preview
+viewer=$build/tools-bin/wingnote-e6b-preview
 mkdir -p "$(dirname "$out")"
 
 # Inside the virtual display: start the viewer, wait (bounded) until its window is mapped,
