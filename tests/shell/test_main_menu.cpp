@@ -194,6 +194,20 @@ private slots:
         QVERIFY2(shown.startsWith("There are no aircraft installed on this computer!\n\n"), qPrintable(shown));
     }
 
+    void unreadableSessionDatabaseIsLeftAlone()
+    {
+        QDir().mkpath(wn::folders().userFolder + "/User");
+        QFile broken(wn::folders().userDataPath);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a database");
+        broken.close();
+        wn::frmMainMenu menu;
+        QVERIFY(menu.Load(nullptr));
+        QVERIFY(!wn::runState().SessionsAvailable);
+        QVERIFY(broken.open(QIODevice::ReadOnly));
+        QCOMPARE(broken.readAll(), QByteArray("not a database"));
+    }
+
     void maintenanceMessage()
     {
         wn::frmMaintenance window;

@@ -117,6 +117,47 @@ private slots:
         QCOMPARE(next.state(), QProcess::Running);
         stop(next);
     }
+
+    void newerCopyInTheUserFolderTakesOver_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("handedOver");
+        QTest::newRow("ordinary start") << QStringList{} << true;
+        QTest::newRow("restart after an update") << QStringList{"FORCESTART"} << true;
+        QTest::newRow("IDE=1 runs this copy") << QStringList{"IDE=1"} << false;
+    }
+    void newerCopyInTheUserFolderTakesOver()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, handedOver);
+        // The "newer program" only records how it was started.
+        const QString userFolder = qEnvironmentVariable("XDG_DATA_HOME") + "/Wingnote";
+        QDir().mkpath(userFolder);
+        const QString marker = wn::test::NewScratchFolder("marker") + "/started";
+        const QString copy = userFolder + "/wingnote";
+        {
+            QFile script(copy);
+            QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            script.write(QString("#!/bin/sh\necho \"$@\" > '%1'\n").arg(marker).toUtf8());
+        }
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QProcess program;
+        startProgram(program, program_, args);
+        if (handedOver) {
+            QVERIFY(program.waitForFinished(20000));
+            QCOMPARE(program.exitCode(), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
+            QFile f(marker);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(f.readAll()).trimmed(), args.join(' '));
+        } else {
+            QVERIFY(waitForListening(program, 30000));
+            QVERIFY(!QFile::exists(marker));
+            stop(program);
+        }
+        QFile::remove(copy);
+    }
 };
 
 WN_TEST_MAIN(SingleInstanceTest)
