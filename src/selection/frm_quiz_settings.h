@@ -1,0 +1,127 @@
+#pragma once
+#include "selection/no_questions.h"
+#include "selection/selection_engine.h"
+#include "selection/selection_types.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class QToolButton;
+
+namespace wn {
+
+// The quiz settings screen: what to study and how, with the chapter list kept up to date
+// while the filters change. The selection itself is SelectionEngine; this is its view.
+class frmQuizSettings final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmQuizSettings(QWidget* mainMenu = nullptr);
+    ~frmQuizSettings() override;
+
+    // The load sequence: opens the group file, restores the settings, shows the screen and
+    // runs the first selection. False when a step failed (reported; the screen stays).
+    bool Load();
+
+    // The selection run with its progress display; the screen is usable again afterwards,
+    // whatever happened.
+    void GenChapters();
+    // GO: hands the checked chapters' cards to the quiz screen.
+    void RunQuiz();
+    // The user's current choices as the controls hold them.
+    QuizSettings currentSettings() const;
+
+    SelectionEngine& engine() { return engine_; }
+    bool isScanning() const { return scanning_; }
+    bool isUnloaded() const { return unloaded_; }
+
+    // Controls, named as everywhere else in the program.
+    QLabel* imgGroupSpecific = nullptr;
+    QLabel* lblQ = nullptr;
+    std::array<QCheckBox*, 4> chkWhich{};
+    QLabel* Label1 = nullptr;
+    std::array<QRadioButton*, 2> optOrder{};
+    QLabel* lblAsk = nullptr;
+    std::array<QRadioButton*, 2> optAsk{};
+    QLabel* lblA = nullptr;
+    std::array<QRadioButton*, 3> optA{};
+    QComboBox* cboSeconds = nullptr;
+    QLabel* lblSeconds = nullptr;
+    std::array<QLabel*, 3> Label2{};
+    std::array<QToolButton*, 6> imgHelp{}; // 2..5 used
+    QLineEdit* txtSearch = nullptr;
+    QToolButton* cmdSearch = nullptr;
+    std::array<QPushButton*, 2> cmdSelect{};
+    QListWidget* lstChapters = nullptr;
+    QFrame* picMultipleChoiceSettings = nullptr;
+    QLabel* Label6 = nullptr;
+    std::array<QRadioButton*, 2> optMultipleChoice{};
+    QFrame* pcbWait = nullptr;
+    QProgressBar* pbProgress = nullptr;
+    QLabel* lblWait = nullptr;
+    QLabel* lblPercent = nullptr;
+    QFrame* picWhyNoQuestions = nullptr;
+    QLabel* imgWhyNoQuestions = nullptr;
+    QLabel* lblWhyNoQuestions = nullptr;
+    QToolButton* imgToGo = nullptr;
+    QToolButton* imgToMainMenu = nullptr;
+    QToolButton* imgSiteLink = nullptr;
+    // Never shown; they carry state other code reads.
+    QComboBox* cboTest = nullptr;
+    std::array<QRadioButton*, 2> optImportant{};
+    std::array<QRadioButton*, 2> optRotorDirection{};
+    QPushButton* cmdNext = nullptr;
+    QTimer* tmTimer = nullptr;
+
+signals:
+    // The screen was unloaded (settings saved, file closed).
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void SetEnabled();
+    void EnableActions(bool enabled);
+    void ShowScanning();
+    void ShowNoQuestions();
+    void ResetNoQuestionsMarks();
+    void hideWaitPanel();
+    void fillChapterList();
+    void difficultyClicked();
+    void searchClicked();
+    void chapterChecked(QListWidgetItem* item);
+    void selectAll(bool checked);
+    void showHelp(int index);
+    void goAction();
+    bool anyDifficultyChecked() const;
+    bool progress(double fraction);
+    void Unload();
+
+    QWidget* mainMenu_ = nullptr;
+    SelectionEngine engine_;
+    bool ReactToChanges = false;
+    bool scanning_ = false;
+    bool closeRequested_ = false;
+    bool unloaded_ = false;
+    bool settingsRestored_ = false;
+    bool poolBusy_ = false;
+    bool quizRunning_ = false;
+    QString shownExplanation_;
+};
+
+} // namespace wn

@@ -1,0 +1,305 @@
+#include "selection/selection_engine.h"
+
+#include "selection/inner_text.h"
+#include "selection/quiz_settings_store.h"
+#include "selection/selection_query.h"
+#include "selection/wildcard_pattern.h"
+#include "store/database_ops.h"
+#include "util/text.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
+
+namespace wn {
+
+namespace {
+
+const std::vector<SelectionRow>& noRows()
+{
+    static const std::vector<SelectionRow> empty;
+    return empty;
+}
+
+// Calls the progress callback at most every ~15 ms however fast the rows come.
+class Ticker
+{
+public:
+    explicit Ticker(const SelectionEngine::Progress& progress) : progress_(progress) { clock_.start(); }
+
+    // False when the callback asked to stop.
+    bool tick(double done, double total)
+    {
+        if (!progress_ || ++calls_ % 64 != 0 || clock_.elapsed() < 15)
+            return true;
+        clock_.restart();
+        return progress_(total > 0 ? std::min(1.0, done / total) : 0.0);
+    }
+
+private:
+    const SelectionEngine::Progress& progress_;
+    QElapsedTimer clock_;
+    unsigned calls_ = 0;
+};
+
+} // namespace
+
+struct SelectionEngine::Snapshot
+{
+    std::vector<SelectionRow> rows;
+    std::vector<CardMarks> marks;     // empty when the engine filtered the rows itself
+    // The searchable texts of all rows, prepared by the first search: UTF-8 in one block,
+    // question of row i at [start[2i], start[2i+1]), its answer up to start[2i+2].
+    bool searchPrepared = false;
+    QByteArray searchBlob;
+    std::vector<qsizetype> searchStart;
+    std::vector<bool> searchAscii; // per text, as searchStart
+
+    bool prepareSearch(const std::function<bool(int)>& tick)
+    {
+        const std::size_t n = rows.size();
+        searchStart.clear();
+        searchStart.reserve(2 * n + 1);
+        searchAscii.assign(2 * n, true);
+        searchBlob.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            for (int side = 0; side < 2; ++side) {
+                bool ascii = true;
+                const QByteArray text =
+                    SearchableUtf8(side == 0 ? rows[i].QuestionText : rows[i].AnswerText, &ascii);
+                searchStart.push_back(searchBlob.size());
+                searchAscii[2 * i + std::size_t(side)] = ascii;
+                searchBlob += text;
+            }
+            if (!tick(int(i)))
+                return false;
+        }
+        searchStart.push_back(searchBlob.size());
+        searchPrepared = true;
+        return true;
+    }
+    bool matches(const WildcardPattern& pattern, std::size_t row, int side) const
+    {
+        const std::size_t k = 2 * row + std::size_t(side);
+        return pattern.matchesUtf8(searchBlob.constData() + searchStart[k], searchStart[k + 1] - searchStart[k],
+                                   searchAscii[k]);
+    }
+};
+
+QString ChapterEntry::text() const
+{
+    return ChapterName + QStringLiteral(" (") + QString::number(Count) + QStringLiteral(" questions)");
+}
+
+SelectionEngine::SelectionEngine(Caching caching) : caching_(caching) {}
+
+SelectionEngine::~SelectionEngine() = default;
+
+bool SelectionEngine::open(const QString& path, QString* error)
+{
+    close();
+    QString why;
+    conn_ = OpenProtected(path, &why);
+    if (!conn_ && error)
+        *error = QStringLiteral("The test group file \"%1\" could not be opened (%2).").arg(path, why);
+    return conn_ != nullptr;
+}
+
+void SelectionEngine::close()
+{
+    kept_.clear();
+    current_.reset();
+    matchList_.assign(1, MatchEntry{});
+    chapters_.clear();
+    conn_.reset();
+}
+
+void SelectionEngine::marksChanged()
+{
+    kept_.clear();
+}
+
+const std::vector<SelectionRow>& SelectionEngine::rows() const
+{
+    return current_ ? current_->rows : noRows();
+}
+
+std::shared_ptr<SelectionEngine::Snapshot> SelectionEngine::readSnapshot(const SelectionRequest& request,
+                                                                         const DifficultyFilter& filter,
+                                                                         const std::function<bool(int)>& tick,
+                                                                         int expected, QString* error,
+                                                                         bool* cancelled)
+{
+    const bool keep = caching_ == Caching::KeepBetweenRuns;
+    if (keep) {
+        const auto found = kept_.find(request.TestID);
+        if (found != kept_.end())
+            return found->second;
+    }
+    if (!conn_) {
+        *error = QStringLiteral("The test group file is not open.");
+        return nullptr;
+    }
+    Statement query(*conn_, SelectionSql(!keep && request.QuestionPool == 1, filter, keep));
+    query.bind(1, request.TestID);
+    auto snapshot = std::make_shared<Snapshot>();
+    if (expected > 0) {
+        snapshot->rows.reserve(std::size_t(expected));
+        if (keep)
+            snapshot->marks.reserve(std::size_t(expected));
+    }
+    // ChapterID is the key of its name: read each name once.
+    QHash<qint64, QString> chapterNames;
+    int k = 0;
+    while (query.next()) {
+        SelectionRow row;
+        row.ChapterID = query.integer(1);
+        auto name = chapterNames.constFind(row.ChapterID);
+        if (name == chapterNames.constEnd())
+            name = chapterNames.insert(row.ChapterID, query.text(0));
+        row.ChapterName = *name;
+        row.QuestionID = query.integer(2);
+        row.QuestionText = query.text(3);
+        row.AnswerText = query.text(4);
+        row.isImportant = query.integer(5) != 0;
+        snapshot->rows.push_back(std::move(row));
+        if (keep)
+            snapshot->marks.push_back({CardMarks::Class(query.integer(6)), query.integer(7) != 0});
+        if (!tick(++k)) {
+            *cancelled = true;
+            return nullptr;
+        }
+    }
+    if (query.failed() || !query.isValid()) {
+        *error = QStringLiteral("The cards could not be read from the test group file (%1).").arg(query.error());
+        return nullptr;
+    }
+    if (keep)
+        kept_[request.TestID] = snapshot;
+    return snapshot;
+}
+
+SelectionResult SelectionEngine::GenChapters(const SelectionRequest& request, const Progress& progress)
+{
+    SelectionResult result;
+    const DifficultyFilter filter = DifficultyFilter::fromChecks(request.DifficultyChecks);
+    if (filter.noDifficulty()) {
+        result.status = SelectionStatus::NoDifficulty;
+        return result;
+    }
+    const bool searching = !request.Search.isEmpty();
+    WildcardPattern pattern;
+    if (searching) {
+        pattern = WildcardPattern(QLatin1Char('*') + request.Search.toUpper() + QLatin1Char('*'));
+        if (!pattern.isValid()) {
+            result.status = SelectionStatus::InvalidPattern;
+            result.message = QStringLiteral("The search phrase \"%1\" is not a valid pattern: %2")
+                                 .arg(request.Search, pattern.error());
+            return result;
+        }
+    }
+
+    Ticker ticker(progress);
+    const bool needsRead = caching_ == Caching::None || kept_.find(request.TestID) == kept_.end();
+    // Reading the rows and scanning them are weighed alike; the count comes from an index, so
+    // the fraction is known before the slow part starts.
+    int expected = 0;
+    if (needsRead && conn_) {
+        Statement count(*conn_, SelectionCountSql());
+        count.bind(1, request.TestID);
+        expected = count.next() ? int(count.integer(0)) : 0;
+    }
+    const double readTotal = double(expected) * 2.0;
+    QString error;
+    bool cancelled = false;
+    std::shared_ptr<Snapshot> snapshot =
+        readSnapshot(request, filter, [&](int k) { return ticker.tick(k, readTotal); }, expected, &error, &cancelled);
+    if (cancelled) {
+        result.status = SelectionStatus::Cancelled;
+        return result;
+    }
+    if (!snapshot) {
+        result.status = SelectionStatus::Failed;
+        result.message = error;
+        return result;
+    }
+
+    const int rowCount = int(snapshot->rows.size());
+    if (searching && !snapshot->searchPrepared) {
+        // Prepared once for every row, so that later phrases only scan memory.
+        const double before = needsRead ? double(rowCount) : 0.0;
+        const double all = before + rowCount * (needsRead ? 1.0 : 1.05);
+        if (!snapshot->prepareSearch([&](int k) { return ticker.tick(before + k, all); })) {
+            result.status = SelectionStatus::Cancelled;
+            return result;
+        }
+    }
+    const double offset = needsRead ? double(rowCount) : 0.0;
+    const double total = offset + rowCount;
+
+    QSet<double> sessionChapters;
+    qint64 sessionCard = 0;
+    if (request.Resuming) {
+        const QStringList ids = request.SessionChapters.split(QLatin1Char('|'));
+        for (const QString& id : ids)
+            sessionChapters.insert(LeadingNumber(id));
+        sessionCard = LeadingInt(request.SessionQuestionId);
+    }
+    QHash<qint64, bool> storedMarks;
+    const auto chapterChecked = [&](qint64 chapterId) {
+        if (request.Resuming)
+            return sessionChapters.contains(double(chapterId));
+        auto found = storedMarks.constFind(chapterId);
+        if (found == storedMarks.constEnd())
+            found = storedMarks.insert(chapterId, StoredChapterMark(chapterId));
+        return *found;
+    };
+
+    std::vector<MatchEntry> matches{MatchEntry{}};
+    std::vector<ChapterEntry> chapters;
+    int resumeIndex = resumeMatchIndex_;
+    const bool filterInMemory = caching_ == Caching::KeepBetweenRuns;
+    const bool poolInMemory = caching_ == Caching::KeepBetweenRuns && request.QuestionPool == 1;
+    qint64 previous = 0;
+    int runCount = 0;
+    QString runName;
+    const auto closeRun = [&] {
+        if (runCount > 0)
+            chapters.push_back({runName, previous, runCount, chapterChecked(previous)});
+        runCount = 0;
+    };
+    for (int i = 0; i < rowCount; ++i) {
+        if (!ticker.tick(offset + i, total)) {
+            result.status = SelectionStatus::Cancelled;
+            return result;
+        }
+        const SelectionRow& row = snapshot->rows[std::size_t(i)];
+        if (filterInMemory && !filter.accepts(snapshot->marks[std::size_t(i)]))
+            continue;
+        if (poolInMemory && !row.isImportant)
+            continue;
+        if (row.ChapterID != previous)
+            closeRun();
+        runName = row.ChapterName;
+        previous = row.ChapterID;
+        if (searching && !snapshot->matches(pattern, std::size_t(i), 0) && !snapshot->matches(pattern, std::size_t(i), 1))
+            continue;
+        matches.push_back({i, row.ChapterID});
+        if (request.Resuming && row.QuestionID == sessionCard)
+            resumeIndex = int(matches.size()) - 1;
+        ++runCount;
+    }
+    closeRun();
+
+    current_ = snapshot;
+    matchList_ = std::move(matches);
+    chapters_ = std::move(chapters);
+    resumeMatchIndex_ = resumeIndex;
+    strSearch_ = request.Search;
+
+    result.empty = chapters_.empty();
+    result.offerSearchAll = result.empty && searching && (filter.flaggedOnly || !filter.easy || !filter.hard || !filter.neutral);
+    return result;
+}
+
+} // namespace wn

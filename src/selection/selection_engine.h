@@ -1,0 +1,118 @@
+#pragma once
+#include "selection/difficulty_filter.h"
+#include "selection/selection_types.h"
+#include "store/database.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace wn {
+
+// One entry of the chapter list: a run of consecutive matching cards of one chapter.
+struct ChapterEntry
+{
+    QString ChapterName;
+    qint64 ChapterID = 0;
+    int Count = 0;
+    bool Checked = true;
+
+    // "Electrical (1 questions)": the plural word is used for every count.
+    QString text() const;
+};
+
+// One card that passed the filters and the search: its row in rows() and its chapter.
+struct MatchEntry
+{
+    int Row = 0;
+    qint64 ChapterID = 0;
+};
+
+// What one selection run asks for.
+struct SelectionRequest
+{
+    qint64 TestID = 0;
+    int QuestionPool = 0;                       // 1: "Most Crucial" cards only
+    std::array<int, 4> DifficultyChecks{1, 1, 1, 0};
+    QString Search;                             // the search box's text, as typed
+    bool Resuming = false;
+    QString SessionChapters;                    // saved session: checked ChapterIDs joined with "|"
+    QString SessionQuestionId;                  // saved session: the card it stood at
+};
+
+enum class SelectionStatus {
+    Done,           // the lists were rebuilt (possibly empty)
+    NoDifficulty,   // no difficulty class checked: nothing was run, the lists are unchanged
+    InvalidPattern, // the search phrase is not a valid pattern: the lists are unchanged
+    Failed,         // the database could not be read: the lists are unchanged
+    Cancelled       // the progress callback asked to stop: the lists are unchanged
+};
+
+struct SelectionResult
+{
+    SelectionStatus status = SelectionStatus::Done;
+    QString message;            // InvalidPattern, Failed: for the user
+    bool empty = false;         // Done: no chapter matched
+    bool offerSearchAll = false; // Done: empty, a phrase was given and a filter narrowed the cards
+};
+
+// The selection run of the quiz settings screen, without the screen: it queries the group
+// file, applies the difficulty/flag filters and the search phrase, and builds the chapter
+// list and MatchList. With KeepBetweenRuns the rows of a test and their searchable texts
+// stay in memory, so later runs with other filters or phrases need no query at all; call
+// marksChanged() when card marks may have been written, close() when the screen goes.
+class SelectionEngine
+{
+public:
+    enum class Caching { KeepBetweenRuns, None };
+    // Called with the fraction done (0..1) at most every ~15 ms; returning false stops the run.
+    using Progress = std::function<bool(double fraction)>;
+
+    explicit SelectionEngine(Caching caching = Caching::KeepBetweenRuns);
+    ~SelectionEngine();
+    SelectionEngine(const SelectionEngine&) = delete;
+    SelectionEngine& operator=(const SelectionEngine&) = delete;
+
+    // Opens the group file with the fixed password; false with a message when it fails.
+    bool open(const QString& path, QString* error = nullptr);
+    Database* connection() const { return conn_.get(); }
+    // Drops the connection, the rows and everything kept between runs.
+    void close();
+    // Card marks may have changed: the kept rows are read again by the next run.
+    void marksChanged();
+
+    SelectionResult GenChapters(const SelectionRequest& request, const Progress& progress = {});
+
+    // SelectionRows: every row MatchList refers to; stays valid until the next run that
+    // rebuilds the lists, or close().
+    const std::vector<SelectionRow>& rows() const;
+    // Numbered from 1; element 0 is unused.
+    const std::vector<MatchEntry>& matchList() const { return matchList_; }
+    int matchCount() const { return int(matchList_.size()) - 1; }
+    std::vector<ChapterEntry>& chapters() { return chapters_; }
+    const std::vector<ChapterEntry>& chapters() const { return chapters_; }
+    int resumeMatchIndex() const { return resumeMatchIndex_; }
+    // The phrase the last completed run used.
+    const QString& strSearch() const { return strSearch_; }
+
+private:
+    struct Snapshot;
+    std::shared_ptr<Snapshot> readSnapshot(const SelectionRequest& request, const DifficultyFilter& filter,
+                                           const std::function<bool(int)>& tick, int expected, QString* error,
+                                           bool* cancelled);
+
+    Caching caching_;
+    DatabasePtr conn_;
+    std::map<qint64, std::shared_ptr<Snapshot>> kept_; // by TestID
+    std::shared_ptr<Snapshot> current_;
+    std::vector<MatchEntry> matchList_{MatchEntry{}};
+    std::vector<ChapterEntry> chapters_;
+    int resumeMatchIndex_ = 0;
+    QString strSearch_;
+};
+
+} // namespace wn

@@ -1,0 +1,297 @@
+// The real settings screen on a real group file: the search key, the difficulty warning,
+// the seconds list, invalid patterns, GO and the settings kept when it closes.
+#include "selection/frm_quiz_settings.h"
+#include "selection_fixture.h"
+#include "shell/screen_hooks.h"
+#include "store/session_store.h"
+#include "support/test_environment.h"
+#include "util/settings_store.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+// Answers the next message box as soon as it is shown and remembers its text.
+class MessageCatcher : public QObject
+{
+public:
+    explicit MessageCatcher(QMessageBox::StandardButton answer = QMessageBox::Ok) : answer_(answer)
+    {
+        timer_.setInterval(10);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            texts << box->text();
+            QAbstractButton* button = box->button(answer_);
+            if (button)
+                button->click();
+            else
+                box->reject();
+        });
+        timer_.start();
+    }
+    QStringList texts;
+
+private:
+    QMessageBox::StandardButton answer_;
+    QTimer timer_;
+};
+
+QStringList listTexts(const QListWidget* list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+
+} // namespace
+
+class QuizSettingsScreenTest : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<wn::test::SelectionGroup> group_;
+    std::unique_ptr<wn::frmQuizSettings> screen_;
+
+private slots:
+    void init()
+    {
+        wn::runState().ResumingSession = false;
+        for (const char* key : {"TEST0", "WHICH", "ORDER", "ASK", "ANSWERS", "MC", "SECONDS"})
+            wn::SettingsStore::put("Wingnote", "QSET", key, QString());
+        group_ = std::make_unique<wn::test::SelectionGroup>(wn::test::NewScratchFolder("group") + "/Fixture.dat");
+        QVERIFY(group_->isOpen());
+        QVERIFY(group_->addTest(1, "Oral Exam"));
+        QVERIFY(group_->addChapter(10, "Electrical", 1));
+        QVERIFY(group_->addChapter(20, "Engine", 2));
+        QVERIFY(group_->addCard(1, 10, 1, 1, "Alternator output", "28 V", 1));
+        QVERIFY(group_->addCard(2, 20, 1, 2, "Magneto check", "Drop of 125 rpm", 2));
+        QVERIFY(group_->addCard(3, 20, 1, 3, "Oil pressure", "Green arc", QVariant()));
+        group_->close();
+        screen_ = std::make_unique<wn::frmQuizSettings>();
+        QVERIFY(screen_->Load());
+    }
+    void cleanup()
+    {
+        if (screen_ && !screen_->isUnloaded())
+            screen_->close();
+        screen_.reset();
+        group_.reset();
+        wn::screenHooks().runQuiz = nullptr;
+    }
+
+    void loadShowsChapters()
+    {
+        QCOMPARE(listTexts(screen_->lstChapters), (QStringList{"Electrical (1 questions)", "Engine (2 questions)"}));
+        QVERIFY(screen_->cmdNext->isEnabled());
+        QVERIFY(screen_->imgToGo->isEnabled());
+        QVERIFY(!screen_->pcbWait->isVisible());
+        QVERIFY(!screen_->picMultipleChoiceSettings->isVisible()); // no multiple-choice card
+        for (QToolButton* button : {screen_->imgToGo, screen_->imgToMainMenu, screen_->cmdSearch, screen_->imgHelp[4],
+                                    screen_->imgHelp[5]})
+            QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->objectName()));
+    }
+
+    void enterRunsTheSearch()
+    {
+        QTest::keyClicks(screen_->txtSearch, "magneto");
+        QCOMPARE(screen_->lstChapters->count(), 2); // typing alone changes nothing
+        QTest::keyClick(screen_->txtSearch, Qt::Key_Return);
+        QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 questions)"});
+        QTest::keyClick(screen_->txtSearch, Qt::Key_Backspace);
+        QCOMPARE(screen_->lstChapters->count(), 1);
+    }
+
+    void lastDifficultyWarns()
+    {
+        screen_->chkWhich[0]->click();
+        screen_->chkWhich[1]->click();
+        QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 questions)"});
+        MessageCatcher catcher;
+        screen_->chkWhich[2]->click();
+        QCOMPARE(catcher.texts,
+                 QStringList{"Please select (check) at least one level of difficulty (Easy, Neutral, Hard)."});
+        QVERIFY(!screen_->cmdNext->isEnabled());
+        QVERIFY(!screen_->imgToGo->isEnabled());
+        QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 questions)"});
+        // Enter in the search box gives the same warning instead of a run.
+        QTest::keyClick(screen_->txtSearch, Qt::Key_Return);
+        QCOMPARE(catcher.texts.size(), 2);
+    }
+
+    void secondsFollowAfter_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("after click SpaceBar") << 0 << false;
+        QTest::newRow("immediately") << 1 << false;
+        QTest::newRow("after N seconds") << 2 << true;
+    }
+    void secondsFollowAfter()
+    {
+        QFETCH(int, option);
+        QFETCH(bool, enabled);
+        screen_->optA[std::size_t(option == 2 ? 0 : 2)]->click();
+        screen_->optA[std::size_t(option)]->click();
+        QCOMPARE(screen_->cboSeconds->isEnabled(), enabled);
+    }
+
+    void invalidPatternKeepsList()
+    {
+        MessageCatcher catcher;
+        QTest::keyClicks(screen_->txtSearch, "rpm [");
+        QTest::keyClick(screen_->txtSearch, Qt::Key_Return);
+        QCOMPARE(catcher.texts.size(), 1);
+        QVERIFY2(catcher.texts[0].contains("not a valid pattern"), qPrintable(catcher.texts[0]));
+        QCOMPARE(screen_->lstChapters->count(), 2);
+        // The screen is usable again.
+        QVERIFY(screen_->txtSearch->isEnabled());
+        QVERIFY(screen_->chkWhich[0]->isEnabled());
+        QVERIFY(screen_->imgToGo->isEnabled());
+        QVERIFY(!screen_->isScanning());
+    }
+
+    void emptyResultExplains()
+    {
+        QTest::keyClicks(screen_->txtSearch, "propeller");
+        QTest::keyClick(screen_->txtSearch, Qt::Key_Return);
+        QVERIFY(screen_->pcbWait->isVisible());
+        QCOMPARE(screen_->lblWhyNoQuestions->text(),
+                 QString("Try changing or removing your search phrase to find more questions."));
+        QVERIFY(!screen_->cmdNext->isEnabled());
+        // With a narrowing filter the screen offers to search all cards; Yes widens the filter.
+        screen_->txtSearch->setText("oil");
+        MessageCatcher yes(QMessageBox::Yes);
+        screen_->chkWhich[2]->click(); // Neutral off: "oil" is on a Neutral card only
+        QCOMPARE(yes.texts.size(), 1);
+        QVERIFY(yes.texts[0].startsWith("No questions match the current selected criteria."));
+        QVERIFY(screen_->chkWhich[2]->isChecked());
+        QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 questions)"});
+        QVERIFY(!screen_->pcbWait->isVisible());
+    }
+
+    void goHandsOverTheRun()
+    {
+        int cards = 0;
+        bool hiddenDuringRun = false;
+        wn::screenHooks().runQuiz = [&](QWidget*, wn::QuizHandOver& run) {
+            cards = run.cardCount();
+            hiddenDuringRun = !screen_->isVisible();
+            // The quiz marks card 3 as Easy.
+            wn::DatabasePtr writer = wn::OpenProtected(group_->path());
+            wn::Statement mark(*writer, "UPDATE questions SET Difficulty=1 WHERE QuestionID=3");
+            mark.exec();
+            return wn::QuizOutcome{true};
+        };
+        screen_->lstChapters->item(0)->setCheckState(Qt::Unchecked);
+        screen_->chkWhich[1]->click(); // Hard off: cards 1 and 3 remain
+        QCOMPARE(listTexts(screen_->lstChapters), (QStringList{"Electrical (1 questions)", "Engine (1 questions)"}));
+        QVERIFY(!screen_->lstChapters->item(0)->checkState());
+        screen_->imgToGo->click();
+        QCOMPARE(cards, 1);
+        QVERIFY(hiddenDuringRun);
+        QVERIFY(screen_->isVisible());
+        QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "WHICH"), QString("1,0,1,0"));
+        // Marks changed: the list was built again from the file.
+        screen_->chkWhich[2]->click(); // Neutral off: only Easy cards
+        QCOMPARE(listTexts(screen_->lstChapters), (QStringList{"Electrical (1 questions)", "Engine (1 questions)"}));
+    }
+
+    void goWithNoChapterChecked()
+    {
+        int runs = 0;
+        wn::screenHooks().runQuiz = [&](QWidget*, wn::QuizHandOver&) {
+            ++runs;
+            return wn::QuizOutcome{};
+        };
+        screen_->cmdSelect[1]->click();
+        QVERIFY(!screen_->cmdNext->isEnabled());
+        QVERIFY(!screen_->imgToGo->isEnabled());
+        MessageCatcher catcher;
+        screen_->RunQuiz(); // as the timer of a resumed session would
+        QCOMPARE(catcher.texts, QStringList{"You have not selected any chapter. Please select at lease one of them."});
+        QCOMPARE(runs, 0);
+        QCOMPARE(wn::SettingsStore::get("Wingnote-TST", "Chapters", "Chapter20"), QString("NO"));
+        screen_->cmdSelect[0]->click();
+        QVERIFY(screen_->imgToGo->isEnabled());
+    }
+
+    void closeSavesSettings()
+    {
+        screen_->optOrder[1]->click();
+        screen_->optA[2]->click();
+        screen_->cboSeconds->setCurrentText("20");
+        QVERIFY(screen_->close());
+        QVERIFY(screen_->isUnloaded());
+        QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "ORDER"), QString("1"));
+        QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "ANSWERS"), QString("2"));
+        QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "SECONDS"), QString("20"));
+    }
+
+    void resumedSessionStartsItself()
+    {
+        screen_->close();
+        const QString path = wn::test::NewScratchFolder("session") + "/UserData.dat";
+        QVERIFY(wn::EnsureUserDataFile(path));
+        wn::sessionStore().setPath(path);
+        QVERIFY(wn::sessionStore().OpenSessionForWrite());
+        const QList<QPair<QString, QString>> params{{"TestID", "1"},       {"chkWhich", "1,1,1,0"},
+                                                    {"optOrder", "0"},     {"Chapters", "20"},
+                                                    {"QuestionID", "3"},   {"RandomNumber", "2|1"},
+                                                    {"txtSearch", ""}};
+        for (const auto& [name, value] : params)
+            wn::sessionStore().PutSessionParam(name, value);
+        QVERIFY(wn::sessionStore().CloseSession());
+        wn::runState().ResumingSession = true;
+        wn::QuizHandOver seen;
+        int runs = 0;
+        wn::screenHooks().runQuiz = [&](QWidget*, wn::QuizHandOver& run) {
+            ++runs;
+            seen = run;
+            return wn::QuizOutcome{};
+        };
+        wn::SettingsStore::put("Wingnote", "QSET", "ORDER", "1");
+        screen_ = std::make_unique<wn::frmQuizSettings>();
+        QVERIFY(screen_->Load());
+        QCOMPARE(runs, 0); // not before the timer
+        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 5000);
+        QCOMPARE(seen.cardCount(), 2);             // chapter 20 only, as the session had it
+        QCOMPARE(seen.StartPosition, 2);           // card 3
+        QCOMPARE(seen.RandomStartPosition, 1);     // the stored order starts with position 2
+        QCOMPARE(seen.Settings.OrderMode, 0);
+        // A resumed run does not store its choices; closing the screen does.
+        QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "ORDER"), QString("1"));
+        screen_->close();
+        QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "ORDER"), QString("0"));
+        wn::runState().ResumingSession = false;
+        wn::sessionStore().CloseSession();
+    }
+
+    void unreadableFileKeepsSettings()
+    {
+        screen_->close();
+        wn::SettingsStore::put("Wingnote", "QSET", "ORDER", "1");
+        wn::runState().catalog.current().DatabasePath = wn::test::NewScratchFolder("none") + "/Missing.dat";
+        MessageCatcher catcher;
+        screen_ = std::make_unique<wn::frmQuizSettings>();
+        QVERIFY(!screen_->Load());
+        QCOMPARE(catcher.texts.size(), 1);
+        QVERIFY2(catcher.texts[0].contains("in Sub Form_Load of Form frmQuizSettings"), qPrintable(catcher.texts[0]));
+        screen_->close();
+        QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "ORDER"), QString("1"));
+    }
+};
+
+WN_TEST_MAIN(QuizSettingsScreenTest)
+#include "test_quiz_settings_screen.moc"
