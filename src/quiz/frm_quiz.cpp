@@ -1,0 +1,500 @@
+#include "quiz/frm_quiz.h"
+
+#include "calc/calculator_windows.h"
+#include "content/group_codes.h"
+#include "content/site.h"
+#include "quiz/quiz_resources.h"
+#include "quiz/quiz_session.h"
+#include "quiz/quiz_web_page.h"
+#include "shell/error_report.h"
+#include "store/run_state.h"
+#include "store/session_store.h"
+#include "util/files.h"
+#include "util/folders.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHash>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <memory>
+
+namespace wn {
+
+namespace {
+
+const QString kForm = QStringLiteral("frmQuiz");
+
+QIcon Picture(const QString& name)
+{
+    // Loaded once: every card changes a few faces, and a fresh icon renders its SVG again.
+    // Never destroyed: icons must not outlive the application object's plugins at exit.
+    static auto* icons = new QHash<QString, QIcon>;
+    auto found = icons->constFind(name);
+    if (found == icons->constEnd())
+        found = icons->insert(name, QIcon(QStringLiteral(":/quiz/pictures/%1.svg").arg(name)));
+    return *found;
+}
+
+// Changing a face, a text or a state repaints and may lay the bars out again; on every
+// card most of them stay as they are.
+void SetFace(QToolButton* button, const QString& picture)
+{
+    if (button->property("face").toString() == picture)
+        return;
+    button->setProperty("face", picture);
+    button->setIcon(Picture(picture));
+}
+
+void SetText(QAbstractButton* button, const QString& text)
+{
+    if (button->text() != text)
+        button->setText(text);
+}
+
+void SetText(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+void SetTip(QWidget* widget, const QString& text)
+{
+    if (widget->toolTip() != text) {
+        widget->setToolTip(text);
+        widget->setAccessibleName(text);
+    }
+}
+
+const char* kStyle = R"(
+#pcbTop, #pcbBottom, #pcbNumber {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #15406b, stop:1 #0c2b4d);
+}
+#pcbTop { border-bottom: 1px solid #061a2f; }
+#pcbBottom { border-top: 1px solid #061a2f; }
+#lblChapter { color: #ffffff; font-weight: bold; font-size: 11pt; }
+#lblRecords, QLabel[countdown="true"] { color: #dbe7f3; font-size: 10pt; }
+QLabel#lblTime1 { color: #ffd166; font-weight: bold; font-size: 12pt; }
+QToolButton {
+    border: 1px solid transparent; border-radius: 6px; padding: 4px; color: #ffffff;
+    background: transparent; font-size: 9pt;
+}
+QToolButton:hover { background: rgba(255, 255, 255, 38); border-color: rgba(255, 255, 255, 60); }
+QToolButton:pressed { background: rgba(255, 255, 255, 70); }
+QToolButton:disabled { color: rgba(255, 255, 255, 90); }
+QToolButton[mark] {
+    min-width: 62px; padding: 4px 10px; border: 1px solid rgba(255, 255, 255, 90); font-weight: bold;
+}
+QToolButton[mark="easy"]:checked { background: #2e9d57; border-color: #5fd38a; }
+QToolButton[mark="neutral"]:checked { background: #5a7796; border-color: #9db6cf; }
+QToolButton[mark="hard"]:checked { background: #c8443a; border-color: #f08a80; }
+QToolButton#picAnswer { background: #f0b429; color: #1b2a3a; font-weight: bold; padding: 4px 12px; }
+QToolButton#picAnswer:hover { background: #ffc847; }
+QToolButton#picFlag:checked { background: rgba(242, 75, 60, 60); border-color: #f24b3c; }
+)";
+
+} // namespace
+
+frmQuiz::frmQuiz(QuizHandOver& run, QWidget* owner)
+    : QDialog(owner), engine_(run, static_cast<QuizView&>(*this), this)
+{
+    EnsureQuizResources();
+    setObjectName(kForm);
+    const TestGroupEntry& group = runState().catalog.current();
+    setWindowTitle(QStringLiteral("Wingnote - ") + group.GroupName);
+    if (owner)
+        setWindowIcon(owner->window()->windowIcon());
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setStyleSheet(QString::fromLatin1(kStyle));
+    resize(1100, 760);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildTopBar();
+    wbQuestion = new QWebEngineView(this);
+    wbQuestion->setObjectName(QStringLiteral("wbQuestion"));
+    page_ = new QuizWebPage(wbQuestion);
+    page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    // Cards ask for Verdana, Tahoma or Arial; where those are missing the page falls back to
+    // the standard font, which should then be the desktop's sans-serif face, not a serif one.
+    const QString sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    page_->settings()->setFontFamily(QWebEngineSettings::StandardFont, sans);
+    page_->settings()->setFontFamily(QWebEngineSettings::SansSerifFont, sans);
+    page_->setBackgroundColor(QColor(0x00, 0x61, 0xb1));
+    wbQuestion->setPage(page_);
+    wbQuestion->setContextMenuPolicy(Qt::NoContextMenu);
+    buildBottomBar();
+    layout->addWidget(pcbTop);
+    layout->addWidget(wbQuestion, 1);
+    layout->addWidget(pcbBottom);
+
+    connect(page_, &QuizWebPage::continueRequested, this, [this] { engine_.continueLinkFollowed(); });
+    connect(page_, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        watchBrowserKeys();
+        emit pageLoaded(ok);
+    });
+    page_->setUrl(QUrl(QStringLiteral("about:blank")));
+    DeleteFilesByMask(folders().userFolder, QStringLiteral("Image*.jpg,*.htm"));
+}
+
+frmQuiz::~frmQuiz()
+{
+    engine_.answerTimer().stop();
+}
+
+bool frmQuiz::startRun()
+{
+    const bool started = engine_.start();
+    watchBrowserKeys();
+    pcbTop->setFocus();
+    return started;
+}
+
+QToolButton* frmQuiz::pictureButton(const QString& name, const QString& tip, const QString& icon)
+{
+    auto* button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    if (!icon.isEmpty())
+        SetFace(button, icon);
+    button->setIconSize(QSize(22, 22));
+    return button;
+}
+
+void frmQuiz::buildTopBar()
+{
+    pcbTop = new QWidget(this);
+    pcbTop->setObjectName(QStringLiteral("pcbTop"));
+    pcbTop->setAttribute(Qt::WA_StyledBackground, true);
+    pcbTop->setFocusPolicy(Qt::StrongFocus);
+    auto* bar = new QHBoxLayout(pcbTop);
+    bar->setContentsMargins(14, 6, 10, 6);
+    bar->setSpacing(4);
+
+    lblChapter = new QLabel(pcbTop);
+    lblChapter->setObjectName(QStringLiteral("lblChapter"));
+    lblChapter->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    lblChapter->setMinimumWidth(80);
+    lblChapter->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblChapter->installEventFilter(this);
+    lblChapter->setTextFormat(Qt::PlainText);
+    bar->addWidget(lblChapter, 1);
+
+    imgSaveSession = pictureButton(QStringLiteral("imgSaveSession"), QStringLiteral("Save Session"), QStringLiteral("save"));
+    imgSaveSession->setVisible(runState().SessionsAvailable);
+    connect(imgSaveSession, &QToolButton::clicked, this, [this] { SaveSession(); });
+
+    imgFontSize[0] = pictureButton(QStringLiteral("imgFontSize0"), QStringLiteral("Larger font"), QStringLiteral("font_larger"));
+    imgFontSize[1] = pictureButton(QStringLiteral("imgFontSize1"), QStringLiteral("Smaller font"), QStringLiteral("font_smaller"));
+    for (int i = 0; i < 2; ++i)
+        connect(imgFontSize[size_t(i)], &QToolButton::clicked, this, [this, i] { engine_.fontSizeClicked(i); });
+
+    picQA = pictureButton(QStringLiteral("picQA"), QStringLiteral("Question/answer order"), QStringLiteral("qa_normal"));
+    connect(picQA, &QToolButton::clicked, this, [this] { engine_.orderClicked(); });
+
+    picShowCalc[0] = pictureButton(QStringLiteral("picShowCalc0"), QStringLiteral("Calculator"), QStringLiteral("calculator"));
+    picShowCalc[1] = pictureButton(QStringLiteral("picShowCalc1"), QStringLiteral("E6B Calculators"), QStringLiteral("e6b"));
+    connect(picShowCalc[0], &QToolButton::clicked, this, [this] { ShowSimpleCalculator(this); });
+    connect(picShowCalc[1], &QToolButton::clicked, this, [this] { ShowE6BCalculator(this); });
+
+    imgHelp = pictureButton(QStringLiteral("imgHelp"), QStringLiteral("About Easy/Neutral/Hard"), QStringLiteral("help"));
+    connect(imgHelp, &QToolButton::clicked, this, [this] { showHelp(); });
+
+    const struct
+    {
+        int index;
+        const char* caption;
+        const char* mark;
+        const char* tip;
+    } marks[] = {{1, "Easy", "easy", "Mark this card Easy (E)"},
+                 {0, "Neutral", "neutral", "Mark this card Neutral (N)"},
+                 {2, "Hard", "hard", "Mark this card Hard (H)"}};
+    bar->addWidget(imgSaveSession);
+    bar->addWidget(imgFontSize[0]);
+    bar->addWidget(imgFontSize[1]);
+    bar->addWidget(picQA);
+    bar->addWidget(picShowCalc[0]);
+    bar->addWidget(picShowCalc[1]);
+    bar->addSpacing(6);
+    bar->addWidget(imgHelp);
+    for (const auto& mark : marks) {
+        QToolButton* button = pictureButton(QStringLiteral("picEasyHardNeutral%1").arg(mark.index),
+                                            QString::fromLatin1(mark.tip), QString());
+        button->setText(QString::fromLatin1(mark.caption));
+        button->setAccessibleName(QString::fromLatin1(mark.caption));
+        button->setProperty("mark", QString::fromLatin1(mark.mark));
+        button->setCheckable(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        const int index = mark.index;
+        connect(button, &QToolButton::clicked, this, [this, index] { engine_.difficultyClicked(index); });
+        picEasyHardNeutral[size_t(index)] = button;
+        bar->addWidget(button);
+    }
+    bar->addSpacing(14);
+
+    picAnswer = pictureButton(QStringLiteral("picAnswer"), QStringLiteral("Show the answer (Space)"),
+                              QStringLiteral("answer_show"));
+    picAnswer->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(picAnswer, &QToolButton::clicked, this, [this] { engine_.answerButtonClicked(); });
+    bar->addWidget(picAnswer);
+
+    picFlag = pictureButton(QStringLiteral("picFlag"), QStringLiteral("Flag this card (F)"), QStringLiteral("flag_off"));
+    picFlag->setCheckable(true);
+    picFlag->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    picFlag->setText(QStringLiteral("Flag"));
+    connect(picFlag, &QToolButton::clicked, this, [this] { engine_.flagClicked(); });
+    bar->addWidget(picFlag);
+}
+
+void frmQuiz::buildBottomBar()
+{
+    pcbBottom = new QWidget(this);
+    pcbBottom->setObjectName(QStringLiteral("pcbBottom"));
+    pcbBottom->setAttribute(Qt::WA_StyledBackground, true);
+    auto* bar = new QHBoxLayout(pcbBottom);
+    bar->setContentsMargins(10, 4, 10, 4);
+    bar->setSpacing(6);
+
+    imgToolBarOspraneLogo = pictureButton(QStringLiteral("imgToolBarOspraneLogo"), QStringLiteral("The maker's web site"),
+                                          QStringLiteral("logo_maker"));
+    imgToolBarOspraneLogo->setIconSize(QSize(24, 24));
+    imgToolbarProduct = pictureButton(QStringLiteral("imgToolbarProduct"), QStringLiteral("Wingnote on the web"),
+                                      QStringLiteral("logo_product"));
+    imgToolbarProduct->setIconSize(QSize(103, 24));
+    for (QToolButton* logo : {imgToolBarOspraneLogo, imgToolbarProduct}) {
+        connect(logo, &QToolButton::clicked, this, [] { QDesktopServices::openUrl(QUrl(MakerSiteUrl())); });
+        bar->addWidget(logo);
+    }
+    bar->addSpacing(16);
+
+    const char* const texts[] = {"Answer will be shown in", "", "seconds."};
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new QLabel(QString::fromLatin1(texts[i]), pcbBottom);
+        label->setObjectName(QStringLiteral("lblTime%1").arg(i));
+        label->setProperty("countdown", true);
+        label->setVisible(false);
+        lblTime[size_t(i)] = label;
+        bar->addWidget(label);
+    }
+    bar->addStretch(1);
+
+    pcbNumber = new QWidget(pcbBottom);
+    pcbNumber->setObjectName(QStringLiteral("pcbNumber"));
+    pcbNumber->setAttribute(Qt::WA_StyledBackground, true);
+    auto* number = new QHBoxLayout(pcbNumber);
+    number->setContentsMargins(0, 0, 0, 0);
+    number->setSpacing(2);
+    lblRecords = new QLabel(pcbNumber);
+    lblRecords->setObjectName(QStringLiteral("lblRecords"));
+    lblRecords->setAccessibleDescription(QStringLiteral("Card counter"));
+    number->addWidget(lblRecords);
+    number->addSpacing(8);
+    const char* const nav[][2] = {{"nav_first", "First card"},
+                                  {"nav_previous", "Previous card"},
+                                  {"nav_next", "Next card"},
+                                  {"nav_last", "Last card"}};
+    for (int i = 0; i < 4; ++i) {
+        QToolButton* button = pictureButton(QStringLiteral("imgPrevNext%1").arg(i), QString::fromLatin1(nav[i][1]),
+                                            QString::fromLatin1(nav[i][0]));
+        connect(button, &QToolButton::clicked, this, [this, i] { engine_.navigationClicked(i); });
+        imgPrevNext[size_t(i)] = button;
+        number->addWidget(button);
+    }
+    bar->addWidget(pcbNumber);
+}
+
+// ---- keys --------------------------------------------------------------------------------
+
+void frmQuiz::watchBrowserKeys()
+{
+    QWidget* proxy = wbQuestion->focusProxy();
+    if (!proxy || proxy == keySource_)
+        return;
+    if (keySource_)
+        keySource_->removeEventFilter(this);
+    proxy->installEventFilter(this);
+    keySource_ = proxy;
+}
+
+bool frmQuiz::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lblChapter && event->type() == QEvent::Resize)
+        elideChapter();
+    if (watched == keySource_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (KeyActionFor(key->key(), key->modifiers()) == KeyAction::None)
+            return false;
+        // The page must not scroll on Space or the arrows: the keys belong to the run.
+        if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat())
+            engine_.keyReleased(key->key(), key->modifiers());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmQuiz::keyPressEvent(QKeyEvent* event)
+{
+    if (KeyActionFor(event->key(), event->modifiers()) != KeyAction::None) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmQuiz::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!event->isAutoRepeat() && engine_.keyReleased(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
+    QDialog::keyReleaseEvent(event);
+}
+
+// ---- the view side of the run --------------------------------------------------------------
+
+void frmQuiz::showPage(const QString& pagePath)
+{
+    page_->load(QUrl::fromLocalFile(pagePath));
+}
+
+void frmQuiz::queryChoiceState(std::function<void(ChoiceState)> done)
+{
+    // Whichever comes first: the page's answer, or the bound after which a page that does
+    // not answer (still loading, crashed) counts as no choice page.
+    auto pending = std::make_shared<std::function<void(ChoiceState)>>(std::move(done));
+    auto finish = [pending](ChoiceState state) {
+        if (*pending) {
+            auto callback = std::move(*pending);
+            *pending = nullptr;
+            callback(state);
+        }
+    };
+    QPointer<frmQuiz> self(this);
+    page_->runJavaScript(ChoiceStateScript(), [self, finish](const QVariant& result) {
+        if (self)
+            finish(ChoiceStateFromScriptResult(result));
+    });
+    QTimer::singleShot(3000, this, [finish] { finish(ChoiceState::NoChoicePage); });
+}
+
+void frmQuiz::setFlagBannerInPage(bool flagged, const QString& bannerHtml)
+{
+    page_->runJavaScript(FlagBannerScript(flagged, bannerHtml));
+}
+
+void frmQuiz::controlsChanged()
+{
+    const QuizRun& state = engine_.state();
+    if (lblChapter->toolTip() != engine_.chapterText()) {
+        SetTip(lblChapter, engine_.chapterText());
+        elideChapter();
+    }
+    SetText(lblRecords, engine_.recordsText());
+    if (lblRecords->accessibleName() != engine_.recordsText())
+        lblRecords->setAccessibleName(engine_.recordsText());
+    for (int i = 0; i < 4; ++i)
+        imgPrevNext[size_t(i)]->setEnabled(engine_.navigationEnabled(i));
+    for (int i = 0; i < 3; ++i)
+        picEasyHardNeutral[size_t(i)]->setChecked(state.DifficultyIndex == i);
+    picFlag->setChecked(state.CardFlagged);
+    SetFace(picFlag, state.CardFlagged ? QStringLiteral("flag_on") : QStringLiteral("flag_off"));
+    SetText(picFlag, state.CardFlagged ? QStringLiteral("Flagged") : QStringLiteral("Flag"));
+
+    picAnswer->setVisible(engine_.answerButtonVisible());
+    const bool offersAnswer = engine_.answerFace() == QLatin1Char('A') && !state.AnswerShown;
+    SetFace(picAnswer, offersAnswer ? QStringLiteral("answer_show") : QStringLiteral("answer_next"));
+    SetText(picAnswer, offersAnswer ? QStringLiteral("Answer") : QStringLiteral("Next"));
+    SetTip(picAnswer, offersAnswer ? QStringLiteral("Show the answer (Space)") : QStringLiteral("Next card (Space)"));
+
+    picQA->setVisible(engine_.orderButtonVisible());
+    SetFace(picQA, state.QASetting == QLatin1String("REVERSED") ? QStringLiteral("qa_reversed")
+                                                                 : QStringLiteral("qa_normal"));
+
+    const bool counting = engine_.countdownVisible();
+    for (QLabel* label : lblTime)
+        label->setVisible(counting);
+    SetText(lblTime[1], engine_.countdownNumber());
+    SetText(lblTime[2], engine_.countdownUnit());
+    lblRecords->setVisible(!counting);
+}
+
+void frmQuiz::elideChapter()
+{
+    const QString text = engine_.chapterText();
+    lblChapter->setText(lblChapter->fontMetrics().elidedText(text, Qt::ElideRight, std::max(40, lblChapter->width())));
+}
+
+void frmQuiz::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (!isMinimized())
+        elideChapter();
+}
+
+void frmQuiz::runFinished()
+{
+    QMessageBox::information(this, QStringLiteral("Wingnote"),
+                             QStringLiteral("Congratulations!\r\n\r\nYou have seen each question at least once.\r\n"
+                                            "You will now be returned to the settings screen."));
+    QTimer::singleShot(0, this, &QDialog::accept);
+}
+
+void frmQuiz::reportFailure(const QString& message)
+{
+    QMessageBox::warning(this, QStringLiteral("Wingnote"), message);
+}
+
+// ---- commands ------------------------------------------------------------------------------
+
+void frmQuiz::showHelp()
+{
+    QMessageBox::information(
+        this, QStringLiteral("About 'Easy/Neutral/Hard'"),
+        QStringLiteral("About these 'easy/neutral/hard' settings: \r\n\r\nPlease make sure you know how this works. "
+                       "Our editors do not sort the cards by difficulty. Every card is 'Neutral' when the software is "
+                       "first installed, and a card only becomes 'easy' or 'hard' when you explicitly click easy or "
+                       "hard here (or back to neutral). This lets you sort the questions as you see fit.\r\n\r\n"
+                       "In the options screen before this one you can then choose to see, for example, only the "
+                       "questions you marked 'hard'."));
+}
+
+void frmQuiz::SaveSession()
+{
+    const RunState& run = runState();
+    if (!run.SessionsAvailable)
+        return;
+    int line = 10;
+    RunGuarded(this, QStringLiteral("imgSaveSession_Click"), kForm, line, [&] {
+        const SessionParams params =
+            QuizSessionParams(engine_, run.catalog.current().GroupID, isHelicopterCode(run.catalog.CurrentGroupCode));
+        line = 20;
+        QString error;
+        if (SaveQuizSession(sessionStore(), params, &error))
+            QMessageBox::information(this, QStringLiteral("Wingnote"), QStringLiteral("The session was successfully saved!"));
+        else
+            QMessageBox::warning(this, QStringLiteral("Wingnote"),
+                                 QStringLiteral("The session could not be saved.\n%1\nThe previously saved session "
+                                                "is unchanged.")
+                                     .arg(error));
+    });
+}
+
+} // namespace wn

@@ -1,0 +1,86 @@
+#pragma once
+#include "quiz/quiz_engine.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <array>
+
+class QLabel;
+class QToolButton;
+class QWebEngineView;
+
+namespace wn {
+
+class QuizWebPage;
+
+// The study window: a toolbar, the card page in the embedded browser and a bottom bar with
+// the counter, the countdown and the navigation buttons. The run itself is QuizEngine.
+class frmQuiz final : public QDialog, private QuizView
+{
+    Q_OBJECT
+public:
+    frmQuiz(QuizHandOver& run, QWidget* owner = nullptr);
+    ~frmQuiz() override;
+
+    // Starts the run (the first card is shown); false when the hand-over was unusable.
+    bool startRun();
+
+    QuizEngine& engine() { return engine_; }
+    QWebEngineView* browser() const { return wbQuestion; }
+    QuizWebPage* webPage() const { return page_; }
+
+    void SaveSession();
+
+signals:
+    // A card page finished loading in the browser (ok: it loaded).
+    void pageLoaded(bool ok);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // QuizView
+    void showPage(const QString& pagePath) override;
+    void queryChoiceState(std::function<void(ChoiceState)> done) override;
+    void setFlagBannerInPage(bool flagged, const QString& bannerHtml) override;
+    void controlsChanged() override;
+    void runFinished() override;
+    void reportFailure(const QString& message) override;
+
+    void buildTopBar();
+    void buildBottomBar();
+    void watchBrowserKeys();
+    void showHelp();
+    void elideChapter();
+    QToolButton* pictureButton(const QString& name, const QString& tip, const QString& icon);
+
+    QuizEngine engine_;
+
+    QWidget* pcbTop = nullptr;
+    QLabel* lblChapter = nullptr;
+    QToolButton* imgSaveSession = nullptr;
+    std::array<QToolButton*, 2> imgFontSize{};
+    QToolButton* picQA = nullptr;
+    std::array<QToolButton*, 2> picShowCalc{};
+    QToolButton* imgHelp = nullptr;
+    std::array<QToolButton*, 3> picEasyHardNeutral{}; // 0 Neutral, 1 Easy, 2 Hard
+    QToolButton* picAnswer = nullptr;
+    QToolButton* picFlag = nullptr;
+    QWebEngineView* wbQuestion = nullptr;
+    QuizWebPage* page_ = nullptr;
+    QWidget* pcbBottom = nullptr;
+    QToolButton* imgToolBarOspraneLogo = nullptr;
+    QToolButton* imgToolbarProduct = nullptr;
+    std::array<QLabel*, 3> lblTime{};
+    QWidget* pcbNumber = nullptr;
+    QLabel* lblRecords = nullptr;
+    std::array<QToolButton*, 4> imgPrevNext{};
+
+    QPointer<QObject> keySource_;
+};
+
+} // namespace wn

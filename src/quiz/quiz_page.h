@@ -1,0 +1,78 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+namespace wn {
+
+class Database;
+
+// What a card page depends on besides the card's own texts.
+struct PageContext
+{
+    int FontOffset = 0;                        // the page font is FontOffset + 10 points
+    QString QASetting = QStringLiteral("NORMAL"); // "REVERSED": answer above question
+    int MultipleChoiceMode = 0;                // 0 as Questions, 1 as Flashcards
+    int CorrectCount = 0;
+    int IncorrectCount = 0;
+    QString FeedbackFooter;                    // filled footer of the card (FeedbackFooter())
+    QString FlagPicturePath;                   // the flag banner's picture file
+    QString BackgroundPath;                    // the group's page background picture
+    int Year = QDate::currentDate().year();
+};
+
+struct BuiltPage
+{
+    QString html;
+    bool AnswerShown = false; // complete page: answer displayed, or an interactive choice page
+    bool IsChoicePage = false;
+};
+
+// The feedback links that close every answer, with their placeholders still in them.
+QString ReportLinksHtml();
+
+struct FeedbackContext
+{
+    qint64 QuestionID = 0;
+    qint64 TestID = 0;
+    qint64 AircraftLinkId = 0;
+    QString ChapterIdList; // ChapterIDs joined with ","
+};
+QString FeedbackFooter(const FeedbackContext& context);
+
+// The note under an answer whose card speaks of rotor directions; rotorDirection 1 is
+// clockwise, anything else counterclockwise.
+QString HelicopterNote(int rotorDirection);
+
+// The answer part of a card page: the card's answer (for a multiple-choice card the
+// correct choice and the other choices) with its pictures, the user's details in issue
+// links, the helicopter note when either text has rotor words, then the footer.
+QString BuildAnswerPart(const QString& rawQuestion, const QString& rawAnswer, Database* db,
+                        int rotorDirection, const QString& feedbackFooter);
+
+QString DisplayTable(const QString& text, int fontOffset);
+QString FlaggedHTMLTable(const QString& flagPicturePath);
+QString BackgroundImageUrl(const QString& backgroundPath);
+QString PageStyleBlock(const QString& backgroundPath);
+// The page's font sizes as rules the browser takes: the sizes written into the cards'
+// style attributes ("10 pt", with a blank) are not valid CSS and are ignored, so without
+// these the font buttons would change nothing. Tables inside a card (the choice rows)
+// would start again from the browser's medium size. The instruction lines stand on the blue
+// page background and are set light.
+QString PageFontRules(int fontOffset);
+// Each "font-size: ..." line of an answer's style block set to the page font.
+QString RewriteFontSizeLines(const QString& styleContent, int fontOffset);
+
+// The whole page for a question and an answer part ("" while only the question shows).
+BuiltPage QuizBG(const QString& question, const QString& answer, bool flagged, const PageContext& context);
+
+// The card page file and the flag picture, fixed for a run, in the TempFolder.
+QString QuizPagePath();
+QString FlagOnBlueFilename();
+
+// Writes the page as UTF-8 (atomically: the browser may still be reading the previous one).
+bool SendQAToDisplay(const QString& page, const QString& pagePath, QString* error = nullptr);
+
+// A script string literal ('...') holding text exactly.
+QString JsStringLiteral(const QString& text);
+
+} // namespace wn
