@@ -242,6 +242,38 @@ private slots:
         QCOMPARE(missing.exitCode, 1);
         QVERIFY(missing.stdErr.contains("is not a folder"));
     }
+
+    void updateSinceHoldsOnlyWhatChanged()
+    {
+        const QString data = wn::test::SourceDir() + QStringLiteral("/data/");
+        const QString out = wn::test::NewScratchFolder("since");
+        const PackRun run = runPack({"update", "--since", data + "trainer", data + "trainer-v2", out});
+        QCOMPARE(run.exitCode, 0);
+        // Named after the release it starts from, the name the update server looks for.
+        const QString path = out + QStringLiteral("/2026-11-20_100000.mdb");
+        QVERIFY2(QFile::exists(path), qPrintable(run.stdOut + run.stdErr));
+        wn::DatabasePtr db = wn::Database::open(path, {});
+        QVERIFY(db);
+        // The ten rewritten cards, the four new ones, and the cards whose place in their
+        // chapter moved; never the whole group.
+        const int cards = scalar(*db, "SELECT count(*) FROM questions").toInt();
+        QVERIFY2(cards >= 14 && cards < 60, qPrintable(QString::number(cards)));
+        QCOMPARE(scalar(*db, "SELECT count(*) FROM questions WHERE QuestionID IN (10117, 10219, 10415, 10619)").toInt(), 4);
+        QCOMPARE(scalar(*db, "SELECT count(*) FROM questions WHERE QuestionID IN (10216, 10308)").toInt(), 0);
+        QCOMPARE(scalar(*db, "SELECT group_concat(TableName || ' ' || DelID) FROM (SELECT * FROM tblDeleted ORDER BY DelID)")
+                     .toString(),
+                 QStringLiteral("questions 10216,questions 10308"));
+        QCOMPARE(scalar(*db, "SELECT count(DISTINCT QuestionID) FROM questionstests").toInt(), cards);
+        QCOMPARE(scalar(*db, "SELECT SValue FROM tblSettings WHERE SName = 'DateOfRelease'").toString(),
+                 QStringLiteral("02/15/2027 10:00:00 AM"));
+        QCOMPARE(scalar(*db, "SELECT count(*) FROM chapters").toInt(), 0);
+
+        // Two different groups, or the releases the wrong way round, give no update.
+        QCOMPARE(runPack({"update", "--since", data + "twin", data + "trainer-v2", out + "/x.mdb"}).exitCode, 1);
+        QCOMPARE(runPack({"update", "--since", data + "trainer-v2", data + "trainer", out + "/y.mdb"}).exitCode, 1);
+        QVERIFY(!QFile::exists(out + "/x.mdb"));
+        QVERIFY(!QFile::exists(out + "/y.mdb"));
+    }
 };
 
 WN_TEST_MAIN(PackToolTest)

@@ -33,8 +33,11 @@ bool run(Statement& s)
     return ok;
 }
 
-bool fillGroup(Database& db, const GroupSource& g, OutputKind kind, QString* error)
+bool fillGroup(Database& db, const GroupSource& g, OutputKind kind, QString* error, const RowSelection* selection)
 {
+    const auto picked = [selection](const std::set<qint64> RowSelection::*rows, qint64 id) {
+        return !selection || (selection->*rows).count(id) > 0;
+    };
     const QString lastMod = ParseReleaseDate(g.dateOfRelease).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     Transaction transaction(db);
     bool ok = transaction.isActive();
@@ -62,6 +65,8 @@ bool fillGroup(Database& db, const GroupSource& g, OutputKind kind, QString* err
     ok = ok && insertRows(db, QStringLiteral("INSERT INTO tests (TestID, TestName) VALUES (?, ?)"),
                           [&](Statement& s) {
                               for (const TestRow& r : g.tests) {
+                                  if (!picked(&RowSelection::tests, r.id))
+                                      continue;
                                   if (!run(s.bind(1, r.id).bind(2, r.name)))
                                       return false;
                               }
@@ -70,6 +75,8 @@ bool fillGroup(Database& db, const GroupSource& g, OutputKind kind, QString* err
     ok = ok && insertRows(db, QStringLiteral("INSERT INTO chapters (ChapterID, ChapterName, SortBy) VALUES (?, ?, ?)"),
                           [&](Statement& s) {
                               for (const ChapterRow& r : g.chapters) {
+                                  if (!picked(&RowSelection::chapters, r.id))
+                                      continue;
                                   if (!run(s.bind(1, r.id).bind(2, r.name).bind(3, r.sortBy)))
                                       return false;
                               }
@@ -80,6 +87,8 @@ bool fillGroup(Database& db, const GroupSource& g, OutputKind kind, QString* err
                           [&](Statement& s) {
                               for (const ChapterRow& c : g.chapters) {
                                   for (const CardRow& r : c.cards) {
+                                      if (!picked(&RowSelection::cards, r.id))
+                                          continue;
                                       if (!run(s.bind(1, r.id).bind(2, c.id).bind(3, r.questionText).bind(4, r.answerText)))
                                           return false;
                                   }
@@ -93,6 +102,8 @@ bool fillGroup(Database& db, const GroupSource& g, OutputKind kind, QString* err
                                   qint64 sort = 0;
                                   for (const CardRow& r : c.cards) {
                                       sort += 10;
+                                      if (!picked(&RowSelection::cards, r.id))
+                                          continue;
                                       for (qint64 test : r.tests) {
                                           if (!run(s.bind(1, r.id).bind(2, test).bind(3, c.id).bind(4, sort).bind(
                                                   5, r.important ? 1 : 0)))
@@ -115,6 +126,8 @@ bool fillGroup(Database& db, const GroupSource& g, OutputKind kind, QString* err
                                              "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                           [&](Statement& s) {
                               for (const ImageRow& r : g.images) {
+                                  if (!picked(&RowSelection::images, r.id))
+                                      continue;
                                   const bool screen = !r.screenName.isEmpty();
                                   s.bind(1, r.id).bind(2, r.bytes).bind(3, QFileInfo(r.file).fileName());
                                   s.bind(4, screen ? 2 : 1).bind(5, r.screenName).bind(6, screen ? g.groupId : 0);
@@ -126,6 +139,8 @@ bool fillGroup(Database& db, const GroupSource& g, OutputKind kind, QString* err
     ok = ok && insertRows(db, QStringLiteral("INSERT INTO Definitions (TermID, Definition) VALUES (?, ?)"),
                           [&](Statement& s) {
                               for (const TermRow& r : g.terms) {
+                                  if (!picked(&RowSelection::terms, r.id))
+                                      continue;
                                   if (!run(s.bind(1, r.id).bind(2, r.definition)))
                                       return false;
                               }
@@ -135,6 +150,8 @@ bool fillGroup(Database& db, const GroupSource& g, OutputKind kind, QString* err
                           [&](Statement& s) {
                               for (const ChapterRow& c : g.chapters) {
                                   for (const CardRow& r : c.cards) {
+                                      if (!picked(&RowSelection::cards, r.id))
+                                          continue;
                                       for (const TermLink& link : r.links) {
                                           if (!run(s.bind(1, r.id).bind(2, link.termId).bind(3, link.shownText)))
                                               return false;
@@ -146,7 +163,7 @@ bool fillGroup(Database& db, const GroupSource& g, OutputKind kind, QString* err
     if (kind == OutputKind::UpdateDatabase) {
         ok = ok && insertRows(db, QStringLiteral("INSERT INTO tblDeleted (TableName, DelID) VALUES (?, ?)"),
                               [&](Statement& s) {
-                                  for (const DeletedRow& r : g.deleted) {
+                                  for (const DeletedRow& r : selection ? selection->deleted : g.deleted) {
                                       if (!run(s.bind(1, r.table).bind(2, r.id)))
                                           return false;
                                   }
@@ -192,8 +209,14 @@ bool writeAtomically(const QString& path, const std::function<bool(const QString
 
 } // namespace
 
-bool WriteGroup(const GroupSource& group, OutputKind kind, const QString& path, QString* error)
+bool WriteGroup(const GroupSource& group, OutputKind kind, const QString& path, QString* error,
+                const RowSelection* selection)
 {
+    if (selection && kind != OutputKind::UpdateDatabase) {
+        if (error)
+            *error = QStringLiteral("only an update database holds a part of a group");
+        return false;
+    }
     return writeAtomically(path, [&](const QString& temp, QString* why) {
         DatabasePtr db = CreateDatabaseFile(temp, kind == OutputKind::GroupFile, why);
         if (!db)
@@ -204,7 +227,7 @@ bool WriteGroup(const GroupSource& group, OutputKind kind, const QString& path, 
                 *why = db->lastError();
             return false;
         }
-        return fillGroup(*db, group, kind, why);
+        return fillGroup(*db, group, kind, why, selection);
     }, error);
 }
 

@@ -2,7 +2,11 @@
 // program and the update server use.
 #include "store/database_key.h"
 #include "wingnote-pack/group_writer.h"
+#include "wingnote-pack/source_diff.h"
 #include "wingnote-pack/source_reader.h"
+#include "util/release_date.h"
+
+#include <QDateTime>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -28,10 +32,14 @@ int usage()
              "  wingnote-pack check    <source-folder>\n"
              "  wingnote-pack group    <source-folder> <output-folder or file.dat>\n"
              "  wingnote-pack update   <source-folder> <Updates.mdb>\n"
+             "  wingnote-pack update   --since <old-source-folder> <source-folder> <Updates.mdb or folder>\n"
              "  wingnote-pack userdata <UserData.dat>\n"
              "  wingnote-pack key\n"
              "A group file is written under the group's name (\"<GroupName>.dat\") when the\n"
-             "output is a folder. See docs/group-source-format.md for the source format.\n";
+             "output is a folder. An update built --since an earlier release holds only what\n"
+             "changed since then; written into a folder it is named after that release\n"
+             "(yyyy-MM-dd_HHmmss.mdb), the name the update server looks for.\n"
+             "See docs/group-source-format.md for the source format.\n";
     err().flush();
     return 2;
 }
@@ -85,6 +93,29 @@ int main(int argc, char* argv[])
         out() << group.groupName << ": " << group.tests.size() << " tests, " << group.chapters.size() << " chapters, "
               << cards << " cards, " << group.images.size() << " pictures, " << group.terms.size()
               << " glossary terms\n";
+        return 0;
+    }
+    if (command == QLatin1String("update") && args.size() == 5 && args[1] == QLatin1String("--since")) {
+        wn::pack::GroupSource old, now;
+        if (!readSource(args[2], old) || !readSource(args[3], now))
+            return 1;
+        if (old.groupId != now.groupId)
+            return fail(QStringLiteral("%1 and %2 are different groups (%3, %4)")
+                            .arg(args[2], args[3])
+                            .arg(old.groupId)
+                            .arg(now.groupId));
+        const QDateTime oldRelease = wn::ParseReleaseDate(old.dateOfRelease);
+        if (!(oldRelease < wn::ParseReleaseDate(now.dateOfRelease)))
+            return fail(QStringLiteral("the release of %1 is not later than that of %2").arg(args[3], args[2]));
+        QString target = args[4];
+        if (QFileInfo(target).isDir())
+            target += QLatin1Char('/') + oldRelease.toString(QStringLiteral("yyyy-MM-dd_HHmmss")) + QStringLiteral(".mdb");
+        const wn::pack::RowSelection selection = wn::pack::DiffSources(old, now);
+        QString error;
+        if (!wn::pack::WriteGroup(now, wn::pack::OutputKind::UpdateDatabase, target, &error, &selection))
+            return fail(error);
+        out() << target << ": " << selection.cards.size() << " cards, " << selection.chapters.size() << " chapters, "
+              << selection.deleted.size() << " deletions\n";
         return 0;
     }
     if ((command == QLatin1String("group") || command == QLatin1String("update")) && args.size() == 3) {

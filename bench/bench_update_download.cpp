@@ -1,0 +1,47 @@
+// Downloads one file through the program's HTTP routine with a progress display, and
+// prints the throughput. Usage: bench_update_download <url> <expected-size> [rounds]
+// Compare with: curl -s -o /dev/null -w '%{speed_download}\n' <url>
+#include "update/http_fetch.h"
+#include "update/progress_display.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    if (argc < 3) {
+        out << "usage: bench_update_download <url> <expected-size> [rounds]\n";
+        return 2;
+    }
+    const QString url = QString::fromLocal8Bit(argv[1]);
+    const qint64 size = QByteArray(argv[2]).toLongLong();
+    const int rounds = argc > 3 ? QByteArray(argv[3]).toInt() : 3;
+    QTemporaryDir temp;
+    QProgressBar bar;
+    QLabel label;
+    bar.show();
+    label.show();
+    wn::WidgetProgressDisplay progress(&bar, &label);
+    double best = 0;
+    for (int round = 0; round < rounds; ++round) {
+        int status = -1;
+        QElapsedTimer timer;
+        timer.start();
+        wn::HttpFetch(url, status, temp.path() + QStringLiteral("/file"), &progress, size, 1, 1, 30000);
+        const double seconds = timer.elapsed() / 1000.0;
+        const double mbps = size / 1048576.0 / seconds;
+        best = std::max(best, mbps);
+        out << "round " << round + 1 << ": status " << status << ", " << QString::number(seconds, 'f', 3) << " s, "
+            << QString::number(mbps, 'f', 1) << " MiB/s, label \"" << label.text() << "\"\n";
+    }
+    out << "best: " << QString::number(best, 'f', 1) << " MiB/s (" << QString::number(best * 1048576, 'f', 0)
+        << " bytes/s)\n";
+    return 0;
+}

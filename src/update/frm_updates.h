@@ -1,0 +1,107 @@
+#pragma once
+#include "update/progress_display.h"
+#include "update/update_host.h"
+
+#include <QDialog>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QScrollBar;
+class QToolButton;
+class QWidget;
+
+namespace wn {
+
+// "Program Updates": every group of the catalog with its install, update and select
+// actions, the run over the ticked groups, the program's own update link and the
+// progress of a running transfer.
+class frmUpdates : public QDialog, public UpdateHost
+{
+    Q_OBJECT
+public:
+    explicit frmUpdates(QWidget* owner = nullptr);
+    ~frmUpdates() override;
+
+    // The screen's side of the update operations.
+    QWidget* window() const override { return const_cast<frmUpdates*>(this); }
+    ProgressDisplay* progressDisplay() override { return &progress_; }
+    bool isRowTicked(int row) const override;
+    void BeginBusy() override;
+    void EndBusy() override;
+    void RefreshGroups() override;
+    void showRowInstalled(int row) override;
+    void showRowUpToDate(int row) override;
+
+    void ShowList(bool isRefresh);
+    void SetButtons();
+    bool isIdle() const { return idle_; }
+    int selectedRow() const { return selectedRow_; }
+
+    // The controls of catalog row i (null before the row was first shown).
+    QCheckBox* chkGroup(int i) const;
+    QPushButton* lblGroups(int i) const;
+    QToolButton* lblInstalled(int i) const;
+    QToolButton* lblUpToDate(int i) const;
+    // "imgInstall", "imgCheckUpdates", "imgSelect" or "" for the row's action pictures.
+    QString actionTag(const QToolButton* image) const;
+
+    QCheckBox* chkHeader = nullptr;
+    QToolButton* cmdUpdates = nullptr;
+    QProgressBar* pbProgress = nullptr;
+    QLabel* lblBottom = nullptr;
+    QLabel* lblCancel = nullptr;
+    QLabel* lblCurVersion = nullptr;
+    QLabel* lblUpdateEXE = nullptr;
+    QToolButton* picActiveConnect = nullptr;
+    QToolButton* imgGoBack = nullptr;
+
+public slots:
+    void cmdUpdatesClick();
+    void lblUpdateEXEClick();
+    void lblCancelClick();
+    void imgGoBackClick();
+    void HandleRowAction(QToolButton* image);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    struct RowControls
+    {
+        QWidget* line = nullptr;
+        QCheckBox* check = nullptr;
+        QPushButton* name = nullptr;
+        QToolButton* installed = nullptr;
+        QToolButton* upToDate = nullptr;
+    };
+
+    void buildWindow();
+    RowControls& rowControls(int i);
+    void setAction(QToolButton* image, const QString& tag, const QString& groupName);
+    void SyncHeaderCheck(int i);
+    void headerClicked();
+    void rowChecked(int i);
+    void SelectGroup(bool makeCurrent);
+    int rowOf(const QToolButton* image) const;
+
+    std::array<QLabel*, 4> lblHeader{};
+    QScrollArea* picScrollOuterBox = nullptr;
+    QWidget* picScrollInnerBox = nullptr;
+    QScrollBar* VScroll1 = nullptr;
+    std::vector<RowControls> rows_;
+    WidgetProgressDisplay progress_{nullptr, nullptr};
+    int selectedRow_ = 0;
+    bool idle_ = true;
+    bool loaded_ = false;
+    bool clickGuard_ = false;
+};
+
+} // namespace wn

@@ -1,0 +1,17 @@
+#include "update/updates_screen.h"
+
+#include "update/frm_updates.h"
+
+namespace wn {
+
+void OpenUpdates(QWidget* owner, bool modal)
+{
+    auto* screen = new frmUpdates(owner);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    if (modal)
+        screen->exec();
+    else
+        screen->show();
+}
+
+} // namespace wn
