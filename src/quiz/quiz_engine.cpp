@@ -2,6 +2,7 @@
 
 #include "content/aircraft.h"
 #include "content/generated_files.h"
+#include "content/glossary_terms.h"
 #include "content/parse_images.h"
 #include "content/rotor_words.h"
 #include "quiz/card_marks.h"
@@ -447,7 +448,7 @@ void QuizEngine::rerender()
 
 QString QuizEngine::currentQuestionText() const
 {
-    return ParseImages(currentRow().QuestionText, run_.Conn);
+    return PresentGlossaryTerms(ParseImages(currentRow().QuestionText, run_.Conn), run_.Conn);
 }
 
 PageContext QuizEngine::pageContext() const

@@ -1,6 +1,7 @@
 #include "quiz/quiz_page.h"
 
 #include "content/generated_files.h"
+#include "content/glossary_terms.h"
 #include "content/parse_images.h"
 #include "content/replacements.h"
 #include "content/rotor_words.h"
@@ -99,7 +100,7 @@ QString BuildAnswerPart(const QString& rawQuestion, const QString& rawAnswer, Da
                         const QString& feedbackFooter)
 {
     const QString answerText = IsMultipleChoiceText(rawQuestion) ? GetMultipleChoiceAnswerText(rawQuestion) : rawAnswer;
-    QString displayed = ParseImages(answerText, db);
+    QString displayed = PresentGlossaryTerms(ParseImages(answerText, db), db);
 
     const UserDetails& user = userDetails();
     const QString issueLink = QStringLiteral("sendissue.asp?");
