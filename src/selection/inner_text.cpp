@@ -74,3 +74,45 @@ QByteArray SearchableUtf8(const QString& cardText, bool* ascii)
 }
 
 } // namespace wn
+
+namespace wn {
+
+void AppendSearchableUtf8(const QString& cardText, QByteArray& out, bool* ascii)
+{
+    const auto* chars = reinterpret_cast<const char16_t*>(cardText.utf16());
+    const qsizetype n = cardText.size();
+    // A "<" after the last ">" has no closing mark: from there on the text is kept.
+    qsizetype lastClose = n - 1;
+    while (lastClose >= 0 && chars[lastClose] != u'>')
+        --lastClose;
+    const qsizetype start = out.size();
+    out.resize(start + n);
+    char* write = out.data() + start;
+    qsizetype w = 0;
+    bool simple = true;
+    for (qsizetype i = 0; i < n && simple;) {
+        const char16_t c = chars[i];
+        if (c == u'<' && i < lastClose) {
+            while (chars[i] != u'>')
+                ++i;
+            ++i;
+            continue;
+        }
+        // Entities, placeholders, glossary marks and other scripts take the full path.
+        if (c >= 0x80 || c == u'&' || c == u'{' || c == u'$') {
+            simple = false;
+            break;
+        }
+        write[w++] = char(c >= u'a' && c <= u'z' ? c - 32 : c);
+        ++i;
+    }
+    if (simple) {
+        out.resize(start + w);
+        *ascii = true;
+        return;
+    }
+    out.resize(start);
+    out += SearchableUtf8(cardText, ascii);
+}
+
+} // namespace wn

@@ -13,5 +13,8 @@ QString SearchableText(const QString& cardText);
 // SearchableText as UTF-8, built in one pass for the common card without pictures or
 // glossary links; *ascii tells whether it holds ASCII characters only.
 QByteArray SearchableUtf8(const QString& cardText, bool* ascii);
+// Appends SearchableUtf8(cardText) to out; *ascii as there. Plain ASCII card texts are
+// written straight into out in one pass (the first search prepares every card this way).
+void AppendSearchableUtf8(const QString& cardText, QByteArray& out, bool* ascii);
 
 } // namespace wn

@@ -60,16 +60,18 @@ struct SelectionEngine::Snapshot
         const std::size_t n = rows.size();
         searchStart.clear();
         searchStart.reserve(2 * n + 1);
+        qsizetype total = 0;
+        for (const SelectionRow& row : rows)
+            total += row.QuestionText.size() + row.AnswerText.size();
+        searchBlob.reserve(total);
         searchAscii.assign(2 * n, true);
         searchBlob.clear();
         for (std::size_t i = 0; i < n; ++i) {
             for (int side = 0; side < 2; ++side) {
                 bool ascii = true;
-                const QByteArray text =
-                    SearchableUtf8(side == 0 ? rows[i].QuestionText : rows[i].AnswerText, &ascii);
                 searchStart.push_back(searchBlob.size());
+                AppendSearchableUtf8(side == 0 ? rows[i].QuestionText : rows[i].AnswerText, searchBlob, &ascii);
                 searchAscii[2 * i + std::size_t(side)] = ascii;
-                searchBlob += text;
             }
             if (!tick(int(i)))
                 return false;
@@ -225,8 +227,10 @@ SelectionResult SelectionEngine::GenChapters(const SelectionRequest& request, co
     }
 
     const int rowCount = int(snapshot->rows.size());
-    if (searching && !snapshot->searchPrepared) {
-        // Prepared once for every row, so that later phrases only scan memory.
+    // Prepared once for every row, with the first read when the rows are kept, so that every
+    // later phrase, the first one included, only scans memory.
+    const bool prepareNow = searching || (needsRead && caching_ == Caching::KeepBetweenRuns);
+    if (prepareNow && !snapshot->searchPrepared) {
         const double before = needsRead ? double(rowCount) : 0.0;
         const double all = before + rowCount * (needsRead ? 1.0 : 1.05);
         if (!snapshot->prepareSearch([&](int k) { return ticker.tick(before + k, all); })) {

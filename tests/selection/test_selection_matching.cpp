@@ -112,6 +112,34 @@ private slots:
         QCOMPARE(QString::fromUtf8(wn::SearchableUtf8(card, &ascii)), expected);
         QCOMPARE(ascii, expected.toUtf8().size() == expected.size());
     }
+
+    // The one-pass preparation of the first search must give exactly the texts the full path
+    // gives, appended one after the other.
+    void appendedSearchTextsMatchTheFullPath_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << "Check the magnetos at 1800 rpm";
+        QTest::newRow("tags") << "<p>Vne is the <b>red</b> line</p>";
+        QTest::newRow("tag splits a word") << "V<i>ne</i>";
+        QTest::newRow("unclosed tag keeps the rest") << "a < b and c";
+        QTest::newRow("closed then unclosed") << "<b>x</b> a < b";
+        QTest::newRow("entity") << "wing&nbsp;tip&nbspvortex";
+        QTest::newRow("non-ASCII") << "Zürich approach, 5° bank";
+        QTest::newRow("picture") << "See {{IMAGE3}} here";
+        QTest::newRow("glossary link") << "$$$<a class='definitionlink' href='x'>Vmc</a>$$$ matters";
+        QTest::newRow("empty") << "";
+    }
+    void appendedSearchTextsMatchTheFullPath()
+    {
+        QFETCH(QString, text);
+        bool expectedAscii = false;
+        const QByteArray expected = wn::SearchableUtf8(text, &expectedAscii);
+        QByteArray out("PREFIX|");
+        bool ascii = !expectedAscii;
+        wn::AppendSearchableUtf8(text, out, &ascii);
+        QCOMPARE(out, QByteArray("PREFIX|") + expected);
+        QCOMPARE(ascii, expectedAscii);
+    }
 };
 
 WN_TEST_MAIN(SelectionMatchingTest)
