@@ -1,5 +1,8 @@
 // The yardstick of the start-up benchmark: a bare Qt window that quits once shown.
 #include <QApplication>
+#include <QDateTime>
+
+#include <cstdio>
 #include <QTimer>
 #include <QWidget>
 
@@ -9,6 +12,9 @@ int main(int argc, char* argv[])
     QWidget window;
     window.resize(640, 470);
     window.show();
-    QTimer::singleShot(0, &app, &QApplication::quit);
+    QTimer::singleShot(0, &app, [&app] {
+        std::fprintf(stderr, "ready %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+        app.quit();
+    });
     return app.exec();
 }

@@ -24,18 +24,19 @@ done
 cp "$build/program/wingnote" "$work/program/"
 "$work/program/wingnote" >/dev/null 2>&1 # first run: moves the groups into the data folder
 
+# Milliseconds from the process start to "ready" (the window on screen), and to the end of
+# the process; medians over the runs.
 time_runs() {
-    local total=0
     for _ in $(seq 1 "$runs"); do
-        local start end
-        start=$(date +%s%N)
-        "$@" >/dev/null 2>&1
-        end=$(date +%s%N)
-        echo $(( (end - start) / 1000000 ))
-    done | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
+        local start ready end
+        start=$(date +%s%3N)
+        ready=$("$@" 2>&1 >/dev/null | sed -n 's/^ready //p')
+        end=$(date +%s%3N)
+        echo "$((ready - start)) $((end - start))"
+    done | sort -n | awk '{r[NR]=$1; e[NR]=$2} END {m=int((NR+1)/2); print r[m], e[m]}'
 }
-bare=$(time_runs "$build/bench-bin/bench_bare_window")
-wingnote=$(time_runs "$work/program/wingnote")
-echo "bare Qt window:        median ${bare} ms over $runs runs"
-echo "wingnote to main menu: median ${wingnote} ms over $runs runs (20 groups)"
-awk -v a="$wingnote" -v b="$bare" 'BEGIN { printf "ratio: %.2f\n", a / b }'
+read -r bare bareEnd < <(time_runs "$build/bench-bin/bench_bare_window")
+read -r wingnote wingnoteEnd < <(time_runs "$work/program/wingnote")
+echo "bare Qt window:        ready after ${bare} ms, process ends after ${bareEnd} ms (medians of $runs)"
+echo "wingnote to main menu: ready after ${wingnote} ms, process ends after ${wingnoteEnd} ms (20 groups)"
+awk -v a="$wingnote" -v b="$bare" 'BEGIN { printf "ratio to ready: %.2f\n", a / b }'

@@ -14,7 +14,10 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QDateTime>
 #include <QTimer>
+
+#include <cstdio>
 
 #include <memory>
 
@@ -97,8 +100,13 @@ int RunWingnote(QApplication& app)
         menu.activateWindow();
     });
     // For the start-up benchmark: end as soon as the menu is ready to use.
-    if (qEnvironmentVariableIsSet("WINGNOTE_EXIT_WHEN_READY"))
-        QTimer::singleShot(0, &menu, &QWidget::close);
+    if (qEnvironmentVariableIsSet("WINGNOTE_EXIT_WHEN_READY")) {
+        // The menu is on screen once the event loop runs: report the moment and end.
+        QTimer::singleShot(0, &menu, [&menu] {
+            std::fprintf(stderr, "ready %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+            menu.close();
+        });
+    }
     const int code = app.exec();
     SettingsStore::syncAll();
     return code;

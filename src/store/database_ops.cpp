@@ -16,9 +16,10 @@ DatabasePtr OpenDatabase(const QString& path, bool* usedPassword, const QString&
 {
     if (usedPassword)
         *usedPassword = false;
+    // A file opens with the key or without it, never both ways, so the order of the two
+    // tries does not change the result. Nearly every file is protected: try the key first
+    // and save an open per file.
     QString why;
-    if (DatabasePtr db = Database::open(path, {}, Database::Mode::OpenExisting, &why))
-        return db;
     if (!password.isEmpty()) {
         if (DatabasePtr db = Database::open(path, RawKeyFor(password), Database::Mode::OpenExisting, &why)) {
             if (usedPassword)
@@ -26,6 +27,8 @@ DatabasePtr OpenDatabase(const QString& path, bool* usedPassword, const QString&
             return db;
         }
     }
+    if (DatabasePtr db = Database::open(path, {}, Database::Mode::OpenExisting, &why))
+        return db;
     if (error)
         *error = why;
     return nullptr;
