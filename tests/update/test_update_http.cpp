@@ -7,6 +7,10 @@
 
 #include <QUrlQuery>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using namespace wn;
 using namespace wn::test;
 
@@ -151,6 +155,32 @@ private slots:
         QCOMPARE(QDir(folders().userFolder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("target.bin")});
         if (status == 0 && expectedSize > 0)
             QCOMPARE(progress.texts.last(), QStringLiteral("100%     10000 / 10000 bytes"));
+    }
+
+    // A full disk, made real for this process by a file-size limit: the download fails with
+    // the write error, and the file that was there stays as it was.
+    void fullDiskKeepsTheOldFile()
+    {
+        const QByteArray body = pattern(200000);
+        ScriptedServer server([&](const QByteArray&) { return Reply(200, body); });
+        const QString destination = folders().userFolder + QStringLiteral("/target.bin");
+        QVERIFY(writeFile(destination, "OLD"));
+
+        struct rlimit before {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        struct rlimit small = before;
+        small.rlim_cur = 50000;
+        auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        int status = -1;
+        HttpFetch(server.baseUrl() + QStringLiteral("getupdates.asp?filename=x"), status, destination, nullptr,
+                  body.size(), 1, 1, 3000);
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previousHandler);
+
+        QCOMPARE(status, 1);
+        QCOMPARE(readFile(destination), QByteArray("OLD"));
+        QCOMPARE(QDir(folders().userFolder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("target.bin")});
     }
 
     void fetchWithoutDestinationKeepsOnlyTheHead()

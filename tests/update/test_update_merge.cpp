@@ -4,6 +4,10 @@
 #include "update/group_merge.h"
 #include "update_fixture.h"
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using namespace wn;
 using namespace wn::test;
 
@@ -175,6 +179,39 @@ private slots:
         QFile after(group_);
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), bytes);
+    }
+
+    // A disk that fills up while the merge writes: made real for this process by a file-size
+    // limit just above the group file's size.
+    void fullDiskLeavesTheFileAsItWas()
+    {
+        const QStringList before = RowDump(group_);
+        const qint64 size = QFileInfo(group_).size();
+        {
+            DatabasePtr upd = MakeUpdateFile(update_, 7, QStringLiteral("3/1/2026"));
+            Statement card(*upd, QStringLiteral("INSERT INTO questions VALUES (?, 1, ?, 'answer', NULL, NULL)"));
+            for (int id = 100; id < 400; ++id) {
+                QVERIFY(card.bind(1, id).bind(2, QString(2000, QLatin1Char('q'))).exec());
+                card.reset();
+            }
+        }
+        struct rlimit limits {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &limits), 0);
+        const struct rlimit unlimited = limits;
+        limits.rlim_cur = rlim_t(size + 8192);
+        auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limits), 0);
+        MergeError error;
+        const bool merged = merge(&error);
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+        std::signal(SIGXFSZ, previousHandler);
+
+        QVERIFY(!merged);
+        QVERIFY(!error.description.isEmpty());
+        // Schema and every row as before. (The bytes differ: pages written and then rolled
+        // back are encrypted again with fresh salts.)
+        QCOMPARE(RowDump(group_), before);
+        QVERIFY(merge()); // and the same update goes in once there is room again
     }
 
     void downloadedDatabaseCheck_data()
