@@ -44,7 +44,11 @@ QString SettingsStore::folder()
 QString SettingsStore::get(const QString& application, const QString& section, const QString& key,
                            const QString& defaultValue)
 {
-    return settingsFor(application).value(keyPath(section, key), defaultValue).toString();
+    const QVariant value = settingsFor(application).value(keyPath(section, key), defaultValue);
+    // An INI line edited by hand without quotes, such as WHICH=0,1, is read back as a list.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
 }
 
 void SettingsStore::put(const QString& application, const QString& section, const QString& key, const QString& value)
