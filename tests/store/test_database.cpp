@@ -78,6 +78,14 @@ private slots:
             QCOMPARE(countQuestions(*db), 3);
     }
 
+    // Every installed group file and every saved session is encrypted with this key: a change
+    // of the derivation would make all of them unreadable.
+    void theKeyNeverChanges()
+    {
+        QCOMPARE(wn::RawKeyFor(wn::DatabasePassword()),
+                 QByteArray("x'96D05D91A1CC2FC4BBC2054A621FD6B2AB3B306BBF2609C2273BECD4E59CB552'"));
+    }
+
     void protectedFileHasNoPlainHeader()
     {
         const QString path = makeFile("secret.dat", true);
