@@ -1,19 +1,14 @@
 #include "content/replacements.h"
+#include "util/text.h"
 
 #include "content/generated_files.h"
 #include "content/site.h"
 #include "content/user_details.h"
 
-#include <QUrl>
 
 namespace wn {
 
 namespace {
-
-QString queryValue(const QString& value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
 
 QString imageSource(const QString& path)
 {
@@ -50,9 +45,9 @@ QString DoHTMLReplacements(const QString& text)
 QString DoNameEmailReplacements(QString& text)
 {
     const UserDetails& user = userDetails();
-    text.replace(QStringLiteral("{{EMAIL}}"), queryValue(user.email.trimmed()));
-    text.replace(QStringLiteral("{{PROGNAME}}"), queryValue(QStringLiteral("Wingnote")));
-    text.replace(QStringLiteral("{{NAME}}"), queryValue(user.fullName()));
+    text.replace(QStringLiteral("{{EMAIL}}"), PercentEncoded(user.email.trimmed()));
+    text.replace(QStringLiteral("{{PROGNAME}}"), PercentEncoded(QStringLiteral("Wingnote")));
+    text.replace(QStringLiteral("{{NAME}}"), PercentEncoded(user.fullName()));
     text.replace(QStringLiteral("{{tid}}"), QString());
     text.replace(QStringLiteral("{{qid}}"), QString());
     text.replace(QStringLiteral("{{chapters}}"), QString());

@@ -13,7 +13,6 @@
 #include "util/text.h"
 
 #include <QStringList>
-#include <QUrl>
 
 namespace wn {
 
@@ -42,11 +41,6 @@ QString FirstBlockContent(const QString& text, const QString& open, const QStrin
     const QString inner = text.mid(from, end - from);
     const qsizetype gt = inner.indexOf(QLatin1Char('>'));
     return gt < 0 ? inner : inner.mid(gt + 1);
-}
-
-QString QueryValue(const QString& value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
 QString InstructionLine(bool answerShown)
@@ -106,10 +100,10 @@ QString BuildAnswerPart(const QString& rawQuestion, const QString& rawAnswer, Da
     const QString issueLink = QStringLiteral("sendissue.asp?");
     const QString email = user.email.trimmed();
     if (!email.isEmpty())
-        displayed = ReplaceNoCase(displayed, issueLink, issueLink + QStringLiteral("SEMAIL=") + QueryValue(email) + u'&');
+        displayed = ReplaceNoCase(displayed, issueLink, issueLink + QStringLiteral("SEMAIL=") + PercentEncoded(email) + u'&');
     const QString name = user.fullName();
     if (!name.isEmpty())
-        displayed = ReplaceNoCase(displayed, issueLink, issueLink + QStringLiteral("SNAME=") + QueryValue(name) + u'&');
+        displayed = ReplaceNoCase(displayed, issueLink, issueLink + QStringLiteral("SNAME=") + PercentEncoded(name) + u'&');
 
     if (HasRotorWords(answerText) || HasRotorWords(rawQuestion))
         displayed += HelicopterNote(rotorDirection);

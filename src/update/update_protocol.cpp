@@ -1,4 +1,5 @@
 #include "update/update_protocol.h"
+#include "util/text.h"
 
 #include "content/generated_files.h"
 #include "update/http_fetch.h"
@@ -9,7 +10,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
-#include <QUrl>
 
 #ifndef WINGNOTE_UPDATE_BASE_URL
 #define WINGNOTE_UPDATE_BASE_URL "http://127.0.0.1:8642/"
@@ -26,7 +26,7 @@ QString scriptRequest(QueryItems items)
     QString text = QStringLiteral("getupdates.asp");
     QChar separator = QLatin1Char('?');
     for (const auto& [key, value] : items) {
-        text += separator + QLatin1String(key) + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value));
+        text += separator + QLatin1String(key) + QLatin1Char('=') + PercentEncoded(value);
         separator = QLatin1Char('&');
     }
     return text;

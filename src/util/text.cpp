@@ -1,5 +1,7 @@
 #include "util/text.h"
 
+#include <QUrl>
+
 #include <cmath>
 #include <limits>
 
@@ -141,6 +143,11 @@ QString GetKeyValue(const QString& text, const QString& key, const QString& pair
 bool IsInList(const QStringList& list, const QString& value)
 {
     return list.contains(value, Qt::CaseInsensitive);
+}
+
+QString PercentEncoded(const QString& value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
 double LeadingNumber(const QString& text)

@@ -22,6 +22,9 @@ QString GetKeyValue(const QString& text, const QString& key, const QString& pair
                     const QString& itemSeparator);
 bool IsInList(const QStringList& list, const QString& value);
 
+// A value for a URL's query, percent-encoded (blanks, "/", "&", "@" and the like included).
+QString PercentEncoded(const QString& value);
+
 // A stored text read as a number: its leading number, anything else 0 ("12abc" is 12,
 // " -3.5" is -3.5, "x1" is 0).
 double LeadingNumber(const QString& text);
