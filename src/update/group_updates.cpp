@@ -217,8 +217,11 @@ bool GetUpdates(int row, int fileNumber, int fileCount, int& status, UpdateHost&
         }
         if (!merged) {
             status = TransferStatus::Unexpected;
-            host.warn(ErrorReportText(5, error.description, error.line, error.procedure, kModule, false) +
-                      QStringLiteral("\r\n\r\nNothing was changed in %1.").arg(entry.GroupName));
+            const QString report =
+                error.refused ? QStringLiteral("The update %1 that the server sent for %2 cannot be used: %3.")
+                                    .arg(fileName, entry.GroupName, error.description)
+                              : ErrorReportText(5, error.description, error.line, error.procedure, kModule, false);
+            host.warn(report + QStringLiteral("\r\n\r\nNothing was changed in %1.").arg(entry.GroupName));
         } else {
             // The server may now drop the file; whether it hears of it does not matter.
             int ignored = 0;
