@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 
@@ -147,7 +148,8 @@ private slots:
         if (handedOver) {
             QVERIFY(program.waitForFinished(20000));
             QCOMPARE(program.exitCode(), 0);
-            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
+            // The shell makes the file before it writes the line: wait for the line.
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(marker).size() > 0, 10000);
             QFile f(marker);
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(QString::fromUtf8(f.readAll()).trimmed(), args.join(' '));
