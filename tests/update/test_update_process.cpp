@@ -122,6 +122,9 @@ private slots:
         QVERIFY(Exec(*db, QStringLiteral("UPDATE questions SET Difficulty = 2, isFlagged = 1") + card));
         const QString oldText = Scalar(*db, QStringLiteral("SELECT QuestionText || AnswerText FROM questions") + card).toString();
         db.reset();
+        // Readable by others, as the user chose: the update keeps it so.
+        const QFileDevice::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(trainerPath_, mode));
 
         RecordingHost host;
         const int trainerRow = rowOf(QStringLiteral("101"));
@@ -148,6 +151,7 @@ private slots:
         db = OpenProtected(trainerPath_);
         QVERIFY(db);
         QVERIFY(Scalar(*db, QStringLiteral("SELECT QuestionText || AnswerText FROM questions") + card).toString() != oldText);
+        QCOMPARE(QFile::permissions(trainerPath_) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), mode);
         QCOMPARE(Scalar(*db, QStringLiteral("SELECT Difficulty || ',' || isFlagged FROM questions") + card).toString(),
                  QStringLiteral("2,1"));
         QCOMPARE(Scalar(*db, QStringLiteral("SELECT count(*) FROM questions WHERE QuestionID IN (10117, 10219, 10415, 10619)")).toInt(), 4);
