@@ -350,15 +350,16 @@ void frmMainMenu::ResumeSavedSession()
         }
         // A session that cannot be resumed (values no save writes, a test or chapters the
         // group lacks) would open the settings with nothing to select: said, and left alone.
-        const QString problem =
-            SavedSessionProblem(sessions, found < 0 ? QString() : catalog.rows[std::size_t(found)].DatabasePath);
+        const QString problem = SavedSessionProblem(
+            sessions, found < 0 ? QString() : catalog.rows[std::size_t(found)].DatabasePath);
         if (!problem.isEmpty()) {
             sessions.CloseSession();
-            QMessageBox::information(this, kApp,
-                                     QStringLiteral("Your saved session cannot be resumed: %1.\n\nIt was left as it "
-                                                    "is and is replaced when you save a session. The quiz settings "
-                                                    "open with your usual settings.")
-                                         .arg(problem));
+            QMessageBox::information(
+                this, kApp,
+                QStringLiteral("Your saved session cannot be resumed: %1.\n\nIt was left as it "
+                               "is and is replaced when you save a session. The quiz settings "
+                               "open with your usual settings.")
+                    .arg(problem));
         } else if (found < 0) {
             sessions.CloseSession();
         } else {
@@ -433,17 +434,19 @@ bool frmMainMenu::Load(frmStartup* progress)
         const QString unusable = catalog.UnusableFilesText(folders().dataFolder);
         if (!unusable.isEmpty() && !catalog.AnyGroupInstalled()) {
             haveGroups = false;
-            QMessageBox::warning(this, kApp,
-                                 unusable + QStringLiteral("\n\nNo aircraft could be loaded, so Wingnote will close now. "
-                                                           "Remove or replace these files (for example by installing "
-                                                           "Wingnote again from %1), then start Wingnote again.")
-                                                .arg(MakerSiteUrl()));
+            QMessageBox::warning(
+                this, kApp,
+                unusable + QStringLiteral("\n\nNo aircraft could be loaded, so Wingnote will close now. "
+                                          "Remove or replace these files (for example by installing "
+                                          "Wingnote again from %1), then start Wingnote again.")
+                               .arg(MakerSiteUrl()));
             return;
         }
         if (!unusable.isEmpty())
-            QMessageBox::warning(this, kApp,
-                                 unusable + QStringLiteral("\n\nThe other aircraft are ready to use. Remove or replace "
-                                                           "these files to stop this message."));
+            QMessageBox::warning(
+                this, kApp,
+                unusable + QStringLiteral("\n\nThe other aircraft are ready to use. Remove or replace "
+                                          "these files to stop this message."));
         if (!catalog.AnyGroupInstalled()) {
             haveGroups = false;
             QMessageBox::warning(
@@ -511,9 +514,10 @@ bool frmMainMenu::Load(frmStartup* progress)
         if (!run.SessionsAvailable)
             QMessageBox::information(
                 this, kApp,
-                QStringLiteral("Saved sessions are unavailable: Wingnote cannot use its session file %1 because %2.\n\n"
-                               "The file was left as it is. You can study as usual, but sessions cannot be saved or "
-                               "resumed until the file is removed or replaced.")
+                QStringLiteral(
+                    "Saved sessions are unavailable: Wingnote cannot use its session file %1 because %2.\n\n"
+                    "The file was left as it is. You can study as usual, but sessions cannot be saved or "
+                    "resumed until the file is removed or replaced.")
                     .arg(QDir::toNativeSeparators(folders().userDataPath), sessionProblem));
     });
     if (!haveGroups)

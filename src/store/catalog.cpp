@@ -103,8 +103,8 @@ void TestGroupTable::GetTestGroups(const QString& dataFolder, bool isStartup, bo
         row.Available = IsGroupAvailable(qint64(LeadingNumber(row.GroupID))) ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-QString TestGroupTable::readFile(const QString& path, QString& fileGroupId, QString& fileReleaseDate, bool isStartup,
-                                 bool keepUpToDate)
+QString TestGroupTable::readFile(const QString& path, QString& fileGroupId, QString& fileReleaseDate,
+                                 bool isStartup, bool keepUpToDate)
 {
     fileGroupId.clear();
     if (QFileInfo(path).size() == 0)
@@ -118,7 +118,8 @@ QString TestGroupTable::readFile(const QString& path, QString& fileGroupId, QStr
         // where the missing pages are read.
         Statement pages(*db, QStringLiteral("PRAGMA page_count"));
         Statement pageSize(*db, QStringLiteral("PRAGMA page_size"));
-        if (pages.next() && pageSize.next() && pages.integer(0) * pageSize.integer(0) > QFileInfo(path).size())
+        if (pages.next() && pageSize.next() &&
+            pages.integer(0) * pageSize.integer(0) > QFileInfo(path).size())
             return QStringLiteral("it is damaged (the file is cut short)");
     }
     QStringList tables;
@@ -134,17 +135,6 @@ QString TestGroupTable::readFile(const QString& path, QString& fileGroupId, QStr
         return (missing.size() == 1 ? QStringLiteral("it has no %1 table")
                                     : QStringLiteral("it is not an aircraft file (it has no %1 tables)"))
             .arg(missing.join(QStringLiteral(", ")));
-    if (isStartup) {
-        CreateTable(*db, QStringLiteral("QuestionsTerms"),
-                    {QStringLiteral("ID"), QStringLiteral("QuestionID"), QStringLiteral("TermID"), QStringLiteral("Term")},
-                    {QStringLiteral("LONG IDENTITY"), QStringLiteral("LONG"), QStringLiteral("LONG"),
-                     QStringLiteral("TEXT(255)")},
-                    QStringLiteral("ID"));
-        CreateTable(*db, QStringLiteral("Definitions"),
-                    {QStringLiteral("ID"), QStringLiteral("TermID"), QStringLiteral("Definition")},
-                    {QStringLiteral("LONG IDENTITY"), QStringLiteral("LONG"), QStringLiteral("MEMO")},
-                    QStringLiteral("ID"));
-    }
     QStringList ownGroups;
     {
         Statement groups(*db, QStringLiteral("SELECT GroupID, GroupName, GroupAbbr FROM Groups ORDER BY GROUPNAME"));
@@ -205,6 +195,18 @@ QString TestGroupTable::readFile(const QString& path, QString& fileGroupId, QStr
         return QStringLiteral("its GroupID \"%1\" is not a number").arg(groupId);
     if (!ownGroups.contains(groupId))
         return QStringLiteral("its GroupID %1 is not listed in its own Groups table").arg(groupId);
+    // Only a file in use is given what it lacks.
+    if (isStartup) {
+        CreateTable(*db, QStringLiteral("QuestionsTerms"),
+                    {QStringLiteral("ID"), QStringLiteral("QuestionID"), QStringLiteral("TermID"), QStringLiteral("Term")},
+                    {QStringLiteral("LONG IDENTITY"), QStringLiteral("LONG"), QStringLiteral("LONG"),
+                     QStringLiteral("TEXT(255)")},
+                    QStringLiteral("ID"));
+        CreateTable(*db, QStringLiteral("Definitions"),
+                    {QStringLiteral("ID"), QStringLiteral("TermID"), QStringLiteral("Definition")},
+                    {QStringLiteral("LONG IDENTITY"), QStringLiteral("LONG"), QStringLiteral("MEMO")},
+                    QStringLiteral("ID"));
+    }
     fileGroupId = groupId;
     if (!releaseText.isEmpty()) {
         const QDateTime release = ParseReleaseDate(releaseText);

@@ -144,9 +144,11 @@ QStringList RemoveLeftoverFiles(const QString& userFolder, const QString& dataFo
     static const QRegularExpression updates(QStringLiteral("^Updates\\.mdb") + journals + QLatin1Char('$'));
     static const QRegularExpression compactCopy(QStringLiteral("^Temp_[A-Za-z0-9]{6}\\.mdb") + journals +
                                                 QLatin1Char('$'));
-    static const QRegularExpression partialInstall(QStringLiteral("^\\..+\\.download") + journals + QLatin1Char('$'));
+    static const QRegularExpression partialInstall(QStringLiteral("^\\..+\\.download") + journals +
+                                                   QLatin1Char('$'));
     QStringList removed;
-    const auto sweep = [&removed](const QString& folder, const std::initializer_list<const QRegularExpression*> forms) {
+    const auto sweep = [&removed](const QString& folder,
+                                  const std::initializer_list<const QRegularExpression*> forms) {
         if (folder.isEmpty())
             return;
         const QDir dir(folder);

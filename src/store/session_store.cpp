@@ -209,7 +209,7 @@ constexpr SessionValueForm kSessionValueForms[] = {
     {"cboDuration", "\\d{1,3}", false},
     {"QuestionID", "\\d{1,18}", false},
     {"QASetting", "NORMAL|REVERSED", false},
-    {"FontSize", "-[1-5]|\\d|[1-3]\\d", false},
+    {"FontSize", "-[1-5]|\\d{1,2}", false},
     {"RandomNumber", "\\d{1,9}", false},
 };
 
@@ -236,7 +236,8 @@ QString SavedSessionProblem(SessionStore& store, const QString& groupPath)
         const QRegularExpression piece(QStringLiteral("^(%1)$").arg(QString::fromLatin1(form.pattern)));
         for (const QString& part : value.split(QLatin1Char('|'))) {
             if (!piece.match(part).hasMatch())
-                return QStringLiteral("its value \"%1\" for %2 is not one Wingnote saves").arg(value.left(60), name);
+                return QStringLiteral("its value \"%1\" for %2 is not one Wingnote saves")
+                    .arg(value.left(60), name);
         }
     }
 
@@ -254,20 +255,23 @@ QString SavedSessionProblem(SessionStore& store, const QString& groupPath)
         if (!test.next())
             return QStringLiteral("its test (TestID %1) is not in the aircraft file").arg(testId);
     }
-    const QStringList chapters = store.GetSessionParam(QStringLiteral("Chapters"), QString()).split(QLatin1Char('|'));
-    Statement linked(*group, QStringLiteral("SELECT 1 FROM questionstests WHERE LinkChapter IN (%1)%2 LIMIT 1")
-                                 .arg(placeholders(int(chapters.size())),
-                                      testId.isEmpty() ? QString() : QStringLiteral(" AND TestID = ?")));
+    const QStringList chapters =
+        store.GetSessionParam(QStringLiteral("Chapters"), QString()).split(QLatin1Char('|'));
+    Statement linked(*group,
+                     QStringLiteral("SELECT 1 FROM questionstests WHERE LinkChapter IN (%1)%2 LIMIT 1")
+                         .arg(placeholders(int(chapters.size())),
+                              testId.isEmpty() ? QString() : QStringLiteral(" AND TestID = ?")));
     int index = 1;
     for (const QString& chapter : chapters)
         linked.bind(index++, chapter.toLongLong());
     if (!testId.isEmpty())
         linked.bind(index, testId.toLongLong());
-    if (!linked.next())
-        return linked.failed() ? QStringLiteral("the aircraft file could not be read (%1)").arg(linked.error())
-                               : QStringLiteral("none of its chapters (%1) is in the chosen test of the aircraft")
-                                     .arg(chapters.join(QStringLiteral(", ")).left(60));
-    return {};
+    if (linked.next())
+        return {};
+    if (linked.failed())
+        return QStringLiteral("the aircraft file could not be read (%1)").arg(linked.error());
+    return QStringLiteral("none of its chapters (%1) is in the chosen test of the aircraft")
+        .arg(chapters.join(QStringLiteral(", ")).left(60));
 }
 
 bool EnsureUserDataFile(const QString& path, QString* error)

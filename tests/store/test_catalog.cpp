@@ -196,8 +196,7 @@ private slots:
                                  reason),
                  qPrintable(text));
         // Read only: a damaged file may still be the user's only copy of their marks.
-        if (!damage.startsWith("sql:"))
-            QCOMPARE([&] { QFile f(bad); f.open(QIODevice::ReadOnly); return f.readAll(); }(), before);
+        QCOMPARE([&] { QFile f(bad); f.open(QIODevice::ReadOnly); return f.readAll(); }(), before);
     }
 
     void emptyFolderKnowsNoGroup()
