@@ -141,15 +141,6 @@ private slots:
     void answersEqualTheReferenceServer_data()
     {
         QTest::addColumn<QString>("request");
-        const auto request = [](std::initializer_list<std::pair<const char*, QString>> items) {
-            QString text = QStringLiteral("getupdates.asp");
-            QChar separator = QLatin1Char('?');
-            for (const auto& [key, value] : items) {
-                text += separator + QLatin1String(key) + QLatin1Char('=') + PercentEncoded(value);
-                separator = QLatin1Char('&');
-            }
-            return text;
-        };
         QTest::newRow("program version") << VersionRequest();
         QTest::newRow("install the twin") << InstallRequest(103, QStringLiteral("MEP"));
         QTest::newRow("update from the first release") << UpdateRequest(101, QStringLiteral("SEP"), trainer_.dateOfRelease);
@@ -159,7 +150,8 @@ private slots:
         QTest::newRow("group file") << FileRequest(QStringLiteral("groups/Demo Twin MEP.dat"));
         QTest::newRow("update file") << FileRequest(QStringLiteral("updates/101/2026-11-20_100000.mdb"));
         QTest::newRow("file not published") << FileRequest(QStringLiteral("groups/none.dat"));
-        QTest::newRow("file outside the folder") << request({{"filename", QStringLiteral("../../etc/passwd")}});
+        QTest::newRow("file outside the folder, encoded") << FileRequest(QStringLiteral("../../etc/passwd"));
+        QTest::newRow("file outside the folder, raw") << QStringLiteral("getupdates.asp?filename=../../etc/passwd");
         QTest::newRow("help page") << QStringLiteral("APP/howto.htm");
     }
 
