@@ -40,7 +40,7 @@ namespace {
 bool restartFromUserCopy(const CommandLine& line)
 {
     const Folders& f = folders();
-    if (f.userFolder == f.programFolder || line.ideMode)
+    if (f.userFolder == f.programFolder || line.ideMode || ProgramManagedByPackage())
         return false;
     const QString copy = f.userFolder + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     const QFileInfo info(copy);

@@ -243,7 +243,7 @@ UpdateCounts ProcessGroups(int target, UpdateHost& host)
     UpdateCounts counts;
     if (!host.askYesNo(QStringLiteral("Do you want to check for, download, and install available updates now?")))
         return counts;
-    if (UpdateEXE(true, host) != 0)
+    if (!ProgramManagedByPackage() && UpdateEXE(true, host) != 0)
         return counts;
     host.BeginBusy();
 
