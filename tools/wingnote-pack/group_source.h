@@ -71,6 +71,8 @@ struct CardRow
     QString answerText;
     std::vector<TermLink> links;
     bool multipleChoice = false;
+    bool figure = false;   // the question is about reading a picture it shows
+    QString reference;     // "@ref": the documents the card's fact comes from, "; "-separated
     SourcePlace place;
 };
 
