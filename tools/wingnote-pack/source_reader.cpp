@@ -547,6 +547,7 @@ private:
         }
         MultipleChoice mc{questionHtml, choices, correct.at(0), explanation};
         card.questionText = EncodeMultipleChoice(mc);
+        card.choice = mc;
         card.answerText = hasAnswer && !answerHtml.isEmpty() ? answerHtml : choices.at(correct.at(0).unicode() - u'A');
     }
 
