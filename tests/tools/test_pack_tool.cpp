@@ -143,6 +143,20 @@ private slots:
                  QString("14 CFR 91.205(b); AIM 3-2-3"));
     }
 
+    void updateSinceCarriesAChangedReference()
+    {
+        const QString newer = copyFixture();
+        replaceInFile(newer + "/group.txt", "10/1/2026 9:30:00 PM", "11/1/2026 9:30:00 PM");
+        replaceInFile(newer + "/chapters/02-performance.txt", "AIM 3-2-3", "AIM 3-2-4");
+        const QString path = wn::test::NewScratchFolder("since") + "/u.mdb";
+        const PackRun run = runPack({"update", "--since", kFixture, newer, path});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.stdErr));
+        wn::DatabasePtr db = wn::Database::open(path, {});
+        QVERIFY(db);
+        QCOMPARE(scalar(*db, "SELECT group_concat(QuestionID || '=' || Reference) FROM questions").toString(),
+                 QString("200=14 CFR 91.205(b); AIM 3-2-4"));
+    }
+
     void referenceForms_data()
     {
         QTest::addColumn<QString>("reference");
