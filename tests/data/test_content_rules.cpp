@@ -44,7 +44,8 @@ GroupSource baseGroup()
     g.chapters.emplace_back();
     auto& cards = g.chapters.back().cards;
     for (qint64 id = 1; id <= 8; ++id)
-        cards.push_back(flashcard(id, QStringLiteral("Question %1").arg(id), QStringLiteral("Answer %1").arg(id),
+        cards.push_back(flashcard(id, QStringLiteral("Question %1").arg(id),
+                                  QStringLiteral("Answer %1").arg(id),
                                   id % 2 ? QList<qint64>{1, 2} : QList<qint64>{3}));
     for (int i = 0; i < 4; ++i)
         cards.push_back(choiceCard(20 + i, QChar(u'A' + i)));
@@ -75,13 +76,20 @@ const std::vector<FixtureRow>& fixtureRows()
     static const std::vector<FixtureRow> rows{
         {"all rules kept", [](GroupSource&) {}, {}},
         // correct letters
-        {"letter A in 3 of 6", [](GroupSource& g) { cardsOf(g).push_back(choiceCard(30, 'A')); cardsOf(g).push_back(choiceCard(31, 'A')); },
+        {"letter A in 3 of 6",
+         [](GroupSource& g) {
+             cardsOf(g).push_back(choiceCard(30, 'A'));
+             cardsOf(g).push_back(choiceCard(31, 'A'));
+         },
          {"letters"}},
         {"letter A in 2 of 5 (40 %)", [](GroupSource& g) { cardsOf(g).push_back(choiceCard(30, 'A')); }, {}},
         // pictures
-        {"picture with the question", [](GroupSource& g) { cardsOf(g)[0].questionText += "\n{{IMAGE3}}"; }, {"picture"}},
+        {"picture with the question",
+         [](GroupSource& g) { cardsOf(g)[0].questionText += "\n{{IMAGE3}}"; },
+         {"picture"}},
         {"lower-case picture placeholder counts too",
-         [](GroupSource& g) { cardsOf(g)[0].questionText += "{{image3}}"; }, {"picture"}},
+         [](GroupSource& g) { cardsOf(g)[0].questionText += "{{image3}}"; },
+         {"picture"}},
         {"picture with a figure question",
          [](GroupSource& g) {
              cardsOf(g)[0].questionText += "\n{{IMAGE3}}";
@@ -90,12 +98,18 @@ const std::vector<FixtureRow>& fixtureRows()
          {}},
         {"picture with the answer", [](GroupSource& g) { cardsOf(g)[0].answerText += "\n{{IMAGE3}}"; }, {}},
         {"picture in a choice",
-         [](GroupSource& g) { cardsOf(g).back() = choiceCard(23, 'D', {"a", "b {{IMAGE3}}", "c", "d"}); }, {"picture"}},
+         [](GroupSource& g) {
+             cardsOf(g).back() = choiceCard(23, 'D', {"a", "b {{IMAGE3}}", "c", "d"});
+         },
+         {"picture"}},
         {"picture in the explanation",
-         [](GroupSource& g) { cardsOf(g).back() = choiceCard(23, 'D', {"a", "b", "c", "d"}, "Which?", "See {{IMAGE3}}"); },
+         [](GroupSource& g) {
+             cardsOf(g).back() = choiceCard(23, 'D', {"a", "b", "c", "d"}, "Which?", "See {{IMAGE3}}");
+         },
          {}},
         // references
-        {"CFR without a reference", [](GroupSource& g) { cardsOf(g)[1].answerText = "14 CFR 91.3 makes the pilot in command"; },
+        {"CFR without a reference",
+         [](GroupSource& g) { cardsOf(g)[1].answerText = "14 CFR 91.3 makes the pilot in command"; },
          {"reference"}},
         {"CFR with a reference",
          [](GroupSource& g) {
@@ -103,10 +117,15 @@ const std::vector<FixtureRow>& fixtureRows()
              cardsOf(g)[1].reference = "14 CFR 91.3(a)";
          },
          {}},
-        {"SERA in a choice", [](GroupSource& g) { cardsOf(g).back() = choiceCard(23, 'D', {"a", "SERA.5001", "c", "d"}); },
+        {"SERA in a choice",
+         [](GroupSource& g) {
+             cardsOf(g).back() = choiceCard(23, 'D', {"a", "SERA.5001", "c", "d"});
+         },
          {"reference"}},
         {"FCL in the explanation",
-         [](GroupSource& g) { cardsOf(g).back() = choiceCard(23, 'D', {"a", "b", "c", "d"}, "Which?", "Part-FCL says so"); },
+         [](GroupSource& g) {
+             cardsOf(g).back() = choiceCard(23, 'D', {"a", "b", "c", "d"}, "Which?", "Part-FCL says so");
+         },
          {"reference"}},
         {"AIM, NCO, SFAR in the question",
          [](GroupSource& g) {
@@ -115,22 +134,32 @@ const std::vector<FixtureRow>& fixtureRows()
              cardsOf(g)[4].questionText = "Who needs SFAR 73?";
          },
          {"reference"}},
-        {"words that only contain the names", [](GroupSource& g) { cardsOf(g)[2].answerText = "aim for the SERAph; CFRs"; }, {}},
-        // rotor tags
-        {"%MORE% before pedal", [](GroupSource& g) { cardsOf(g)[0].answerText = "Add %MORE% anti-torque <b>pedal</b>."; },
-         {"rotor"}},
-        {"%MORE% opening a choice", [](GroupSource& g) { cardsOf(g).back() = choiceCard(23, 'D', {"a", "%MORE% pedal", "c", "d"}); },
-         {"rotor"}},
-        {"%LESS% after pitch", [](GroupSource& g) { cardsOf(g)[0].answerText = "The tail-rotor pitch gets %LESS%."; },
-         {"rotor"}},
-        {"%MORE% far from pedal", [](GroupSource& g) { cardsOf(g)[0].answerText = "%MORE% power, so a big yaw, then the pedal"; },
+        {"words that only contain the names",
+         [](GroupSource& g) { cardsOf(g)[2].answerText = "aim for the SERAph; CFRs"; },
          {}},
-        {"direction tags next to pedal", [](GroupSource& g) { cardsOf(g)[0].answerText = "Press the %LEFT% pedal: the nose yaws %RIGHT%."; },
+        // rotor tags
+        {"%MORE% before pedal",
+         [](GroupSource& g) { cardsOf(g)[0].answerText = "Add %MORE% anti-torque <b>pedal</b>."; },
+         {"rotor"}},
+        {"%MORE% opening a choice",
+         [](GroupSource& g) {
+             cardsOf(g).back() = choiceCard(23, 'D', {"a", "%MORE% pedal", "c", "d"});
+         },
+         {"rotor"}},
+        {"%LESS% after pitch",
+         [](GroupSource& g) { cardsOf(g)[0].answerText = "The tail-rotor pitch gets %LESS%."; },
+         {"rotor"}},
+        {"%MORE% far from pedal",
+         [](GroupSource& g) { cardsOf(g)[0].answerText = "%MORE% power, so a big yaw, then the pedal"; },
+         {}},
+        {"direction tags next to pedal",
+         [](GroupSource& g) { cardsOf(g)[0].answerText = "Press the %LEFT% pedal: the nose yaws %RIGHT%."; },
          {}},
         // test sizes
         {"one test holds 10 of 12 cards", [](GroupSource& g) { putFirstIntoTestOne(g, 10); }, {}},
         {"one test holds 11 of 12 cards", [](GroupSource& g) { putFirstIntoTestOne(g, 11); }, {"test size"}},
-        {"a group with one test", [](GroupSource& g) {
+        {"a group with one test",
+         [](GroupSource& g) {
              g.tests = {{1, "Only"}};
              for (CardRow& card : cardsOf(g))
                  card.tests = {1};
@@ -192,7 +221,8 @@ private slots:
             messages << e.toString();
         QVERIFY2(read, qPrintable(messages.join('\n')));
         const QStringList problems = wn::pack::ContentRuleProblems(g);
-        QVERIFY2(problems.isEmpty(), qPrintable(QString::number(problems.size()) + " problems:\n" + problems.join('\n')));
+        QVERIFY2(problems.isEmpty(),
+                 qPrintable(QString::number(problems.size()) + " problems:\n" + problems.join('\n')));
     }
 };
 
