@@ -90,8 +90,17 @@ QString HelicopterNote(int rotorDirection)
            QStringLiteral("</I></TD></TR></TABLE></CENTER>");
 }
 
+QString ReferenceLine(const QString& reference)
+{
+    const QString text = reference.trimmed();
+    if (text.isEmpty())
+        return QString();
+    return QStringLiteral("<P><FONT FACE=\"VERDANA\" SIZE=\"-2\" COLOR=\"#606060\">Reference: ") + text.toHtmlEscaped() +
+           QStringLiteral("</FONT>");
+}
+
 QString BuildAnswerPart(const QString& rawQuestion, const QString& rawAnswer, Database* db, int rotorDirection,
-                        const QString& feedbackFooter)
+                        const QString& feedbackFooter, const QString& reference)
 {
     const QString answerText = IsMultipleChoiceText(rawQuestion) ? GetMultipleChoiceAnswerText(rawQuestion) : rawAnswer;
     QString displayed = PresentGlossaryTerms(ParseImages(answerText, db), db);
@@ -105,6 +114,7 @@ QString BuildAnswerPart(const QString& rawQuestion, const QString& rawAnswer, Da
     if (!name.isEmpty())
         displayed = ReplaceNoCase(displayed, issueLink, issueLink + QStringLiteral("SNAME=") + PercentEncoded(name) + u'&');
 
+    displayed += ReferenceLine(reference);
     if (HasRotorWords(answerText) || HasRotorWords(rawQuestion))
         displayed += HelicopterNote(rotorDirection);
     return displayed + feedbackFooter;

@@ -95,6 +95,36 @@ private slots:
                  QStringLiteral("1=POH 4-2,2=-,3=-,4=-,60=AIM 7-1"));
     }
 
+    void updateBringsCardSourcesIntoAnOldFile()
+    {
+        {
+            // As the pack tool writes it today: the current layout, with the sources column.
+            DatabasePtr upd = CreateDatabaseFile(update_, false);
+            QVERIFY(upd && CreateUpdateSchema(*upd));
+            QVERIFY(Exec(*upd, QStringLiteral("INSERT INTO tblSettings VALUES ('GroupID', '7'), ('DateOfRelease', '2/1/2026')")));
+            QVERIFY(Exec(*upd, QStringLiteral("INSERT INTO questions (QuestionID, ChapterID, QuestionText, AnswerText, "
+                                              "Reference) VALUES (1, 1, 'Q1', 'A1', '14 CFR 91.3(a)'), "
+                                              "(2, 1, 'Q2', 'A2', NULL)")));
+        }
+        QVERIFY(!Scalar(group_, "SELECT group_concat(name) FROM pragma_table_info('questions')")
+                     .toString()
+                     .contains(QStringLiteral("Reference")));
+        QVERIFY(merge());
+        QCOMPARE(Scalar(group_, "SELECT group_concat(QuestionID || '=' || IFNULL(Reference, '-')) FROM "
+                                "(SELECT * FROM questions ORDER BY QuestionID)").toString(),
+                 QStringLiteral("1=14 CFR 91.3(a),2=-,3=-,4=-"));
+
+        // A later update written without the column changes the text and keeps the sources.
+        QVERIFY(QFile::remove(update_));
+        {
+            DatabasePtr upd = MakeUpdateFile(update_, 7, QStringLiteral("3/1/2026"));
+            QVERIFY(Exec(*upd, QStringLiteral("INSERT INTO questions VALUES (1, 1, 'Q1 new', 'A1 new', NULL, NULL)")));
+        }
+        QVERIFY(merge());
+        QCOMPARE(Scalar(group_, "SELECT AnswerText || ' / ' || Reference FROM questions WHERE QuestionID = 1").toString(),
+                 QStringLiteral("A1 new / 14 CFR 91.3(a)"));
+    }
+
     void deletionsTakeChaptersThenCardsWithTheirLinks()
     {
         {

@@ -165,7 +165,8 @@ private slots:
         const QString fresh = NewScratchFolder(QStringLiteral("fresh")) + QStringLiteral("/v2.dat");
         QString error;
         QVERIFY(pack::WriteGroup(trainerV2_, pack::OutputKind::GroupFile, fresh, &error));
-        const QString cards = QStringLiteral("SELECT group_concat(QuestionID || ChapterID || QuestionText || AnswerText, '~') "
+        const QString cards = QStringLiteral("SELECT group_concat(QuestionID || ChapterID || QuestionText || AnswerText || "
+                                             "IFNULL(Reference, ''), '~') "
                                              "FROM (SELECT * FROM questions ORDER BY QuestionID)");
         QCOMPARE(Scalar(trainerPath_, cards).toString(), Scalar(fresh, cards).toString());
         const QString links = QStringLiteral("SELECT group_concat(QuestionID || ':' || TestID || ':' || SortBy, ',') FROM "
