@@ -229,6 +229,9 @@ def airspeed_indicator(colours, marks, title, caption):
              f"{cx + 6*math.cos(a):.1f},{cy + 6*math.sin(a):.1f} {cx - 6*math.cos(a):.1f},{cy - 6*math.sin(a):.1f}' fill='#ffffff'/>\n")
     body += f"<circle cx='{cx}' cy='{cy}' r='9' fill='#444444' stroke='#ffffff' stroke-width='1.5'/>\n"
     y = 322
+    if marks.get('question'):
+        # a reading exercise: no legend, only a neutral prompt
+        body += text(cx, y, marks['question'], 12, "#222", weight="bold")
     for i, (swatch, label) in enumerate(marks['legend']):
         x = 14 + (i % 2) * 154
         yy = y + (i // 2) * 16
@@ -239,12 +242,13 @@ def airspeed_indicator(colours, marks, title, caption):
 
 
 def trainer_asi():
+    # Used for a reading question, so the picture names neither the arcs nor the speeds they mark.
     marks = dict(lo=40, hi=200, needle=110,
                  arcs=[(45, 85, "#ffffff", 118, 8), (50, 125, "#2fbf4a", 128, 10), (125, 160, "#ffd200", 128, 10)],
                  lines=[(160, "#e01b24")],
-                 legend=[("#ffffff", "White arc: Vso to Vfe"), ("#2fbf4a", "Green arc: Vs1 to Vno"),
-                         ("#ffd200", "Yellow arc: Vno to Vne"), ("#e01b24", "Red line: Vne")])
-    return airspeed_indicator(TRAINER, marks, "Airspeed indicator markings",
+                 legend=[],
+                 question="Read the markings of this airspeed indicator")
+    return airspeed_indicator(TRAINER, marks, "Airspeed indicator",
                               "Illustrative markings of a demo trainer, not of a real type")
 
 
