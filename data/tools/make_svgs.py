@@ -317,22 +317,24 @@ def traffic_pattern():
     W, H = 400, 300
     body = arrow_defs([("ap", c['dark']), ("aj", c['accent']), ("aw", "#2a9d45")])
     body += f"<rect x='0' y='0' width='{W}' height='{H}' fill='#f3f8f0'/>\n"
-    # runway, landing direction from right to left (wind from the left)
+    # runway: take-off and landing from left to right, into a wind from the right
     body += f"<rect x='110' y='186' width='180' height='22' fill='#555'/>\n"
     body += "<line x1='118' y1='197' x2='282' y2='197' stroke='#fff' stroke-width='2' stroke-dasharray='10 8'/>\n"
-    # pattern: left-hand circuit, take-off and landing to the right (towards the wind)
+    # left-hand pattern: departure leg on the extended centreline, then crosswind, downwind, base, final
     body += (f"<path d='M290,197 L340,197 Q360,197 360,177 L360,90 Q360,70 340,70 L60,70 Q40,70 40,90 L40,177 "
              f"Q40,197 60,197 L106,197' fill='none' stroke='{c['dark']}' stroke-width='3' marker-end='url(#ap)'/>\n")
-    # 45 degree entry to the middle of the downwind leg
+    # 45 degree entry to the middle of the downwind leg, at pattern altitude
     body += line(262, 12, 212, 62, c['accent'], 3, "aj", "8 5")
     body += text(306, 24, "45° entry", 12, c['accent'], weight="bold")
     body += text(150, 62, "Downwind", 13, c['dark'], weight="bold", extra="dy='-2'")
     body += text(378, 135, "Crosswind", 13, c['dark'], weight="bold", extra="transform='rotate(90 378 135)'")
     body += text(25, 135, "Base", 13, c['dark'], weight="bold", extra="transform='rotate(-90 25 135)'")
     body += text(72, 226, "Final", 13, c['dark'], weight="bold")
-    body += text(328, 226, "Upwind", 13, c['dark'], weight="bold")
+    body += text(330, 226, "Departure", 13, c['dark'], weight="bold")
     body += text(200, 180, "RUNWAY", 10, "#333", weight="bold")
-    # wind sock arrow
+    body += text(200, 100, "Pattern altitude: often 1,000 ft above the aerodrome", 10, "#666",
+                 extra="font-style='italic'")
+    # wind arrow: the wind blows from the right towards the left
     body += line(70, 270, 20, 270, "#2a9d45", 3, "aw")
     body += text(96, 274, "Wind", 12, "#2a9d45", weight="bold")
     body += text(260, 274, "Left-hand pattern, all turns to the left", 11, "#666", extra="font-style='italic'")
