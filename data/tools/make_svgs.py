@@ -500,20 +500,24 @@ def dynamic_rollover():
 # ---------------------------------------------------------------- twin card pictures
 
 def twin_asi():
+    # Legend names the markings only by colour and place: the cards ask what they mean.
     marks = dict(lo=40, hi=240, needle=150,
                  arcs=[(60, 110, "#ffffff", 118, 8), (70, 170, "#2fbf4a", 128, 10), (170, 205, "#ffd200", 128, 10)],
                  lines=[(205, "#e01b24"), (72, "#e01b24"), (95, "#1e6fd9")],
-                 legend=[("#e01b24", "Low red line: Vmc"), ("#1e6fd9", "Blue line: Vyse"),
-                         ("#2fbf4a", "Green arc: Vs1 to Vno"), ("#e01b24", "Red line at the top: Vne")])
+                 legend=[("#e01b24", "Red radial line, low end"), ("#1e6fd9", "Blue radial line"),
+                         ("#2fbf4a", "Green arc"), ("#e01b24", "Red radial line, top")])
     return airspeed_indicator(TWIN, marks, "Twin airspeed indicator markings",
                               "Illustrative markings of a demo twin, not of a real type")
 
 
 def critical_engine():
+    # Both thrust lines with their arms, no engine marked as failed: the reader works out
+    # which failure yaws the aeroplane more.
     c = TWIN
     W, H = 400, 300
-    body = arrow_defs([("at", "#2a9d45"), ("ay", "#e01b24")])
+    body = arrow_defs([("at", "#2a9d45"), ("ad", "#555")])
     body += f"<rect x='0' y='0' width='{W}' height='{H}' fill='#ffffff'/>\n"
+    body += text(W / 2, 18, "Seen from above, nose up, high angle of attack", 11, "#333", weight="bold")
     # twin seen from above, nose up
     body += "<g transform='translate(200,150)'>\n"
     body += (f"<path d='M-160,0 L-20,-6 L-16,-40 Q0,-80 16,-40 L20,-6 L160,0 L160,14 L20,16 L14,90 L46,98 L46,106 "
@@ -522,21 +526,22 @@ def critical_engine():
         body += f"<rect x='{x-10}' y='-28' width='20' height='52' rx='8' fill='{c['dark']}'/>\n"
         body += f"<line x1='{x-30}' y1='-32' x2='{x+30}' y2='-32' stroke='{c['dark']}' stroke-width='4'/>\n"
     body += "</g>\n"
-    # failed left engine
-    body += line(110, 80, 150, 140, "#999", 3)
-    body += line(150, 80, 110, 140, "#999", 3)
-    body += text(130, 66, "failed (critical)", 11, "#777", weight="bold")
-    # thrust of the right engine, offset by its descending blade
-    body += line(282, 160, 282, 60, "#2a9d45", 5, "at")
-    body += text(294, 74, "thrust line", 10, "#2a9d45", anchor="start", weight="bold")
-    body += text(294, 87, "further outboard", 10, "#2a9d45", anchor="start", weight="bold")
-    body += line(200, 186, 282, 186, "#333", 1.5)
-    body += text(241, 200, "longer arm", 10.5, "#333")
-    # yaw arrow
-    body += (f"<path d='M230,48 A60,60 0 0 0 170,48' fill='none' stroke='#e01b24' stroke-width='3' marker-end='url(#ay)'/>\n")
-    body += text(200, 20, "yaw towards the dead engine", 11, "#b00", weight="bold")
-    body += text(W / 2, H - 6, "Both propellers turn clockwise seen from behind", 10, "#666", extra="font-style='italic'")
-    return svg(W, H, body, "Critical engine")
+    body += line(200, 40, 200, 292, "#999", 1.2, dash="5,4")
+    body += text(204, 40, "centreline", 9.5, "#777", anchor="start")
+    for name, x_engine, x_thrust, y_dim, x_label, anchor in (("left", 130, 148, 270, 142, "end"),
+                                                              ("right", 270, 288, 286, 294, "start")):
+        # descending blade on the right-hand half of each disc
+        body += line(x_engine + 26, 100, x_engine + 26, 114, "#555", 2, "ad")
+        body += line(x_thrust, 182, x_thrust, 62, "#2a9d45", 4, "at")
+        body += line(x_thrust, 182, x_thrust, y_dim + 4, "#2a9d45", 1, dash="3,3")
+        body += line(200, y_dim, x_thrust, y_dim, "#333", 1.5)
+        body += text(x_label, y_dim + 4, f"arm, {name} engine", 10, "#333", anchor=anchor)
+        body += text(x_engine, 50, f"{name} engine", 10.5, c['dark'], weight="bold")
+    body += text(12, 80, "grey arrows:", 9.5, "#555", anchor="start")
+    body += text(12, 92, "descending blades", 9.5, "#555", anchor="start")
+    body += text(W - 12, 80, "green: thrust", 9.5, "#2a9d45", anchor="end")
+    body += text(W - 12, 92, "lines", 9.5, "#2a9d45", anchor="end")
+    return svg(W, H, body, "Thrust lines of a conventional twin")
 
 
 def main():
