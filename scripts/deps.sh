@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(cmake g++ ninja-build pkg-config
           qt6-base-dev qt6-webengine-dev qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
-          libsqlcipher-dev sqlcipher
+          libsqlcipher-dev sqlcipher libsodium-dev
           xvfb xauth x11-utils fonts-dejavu-core imagemagick)
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
