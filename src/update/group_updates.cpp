@@ -109,7 +109,8 @@ bool InstallGroup(int row, int fileNumber, int fileCount, int& status, UpdateHos
     const QStringList parts = ReplyLines(reply);
     if (parts.size() < 3) {
         status = TransferStatus::BadReply;
-        ShowErrorMessage(host, ErrorMessageText(status, ErrorKind::InstallGroup, entry.GroupName, shortReplyText(reply)));
+        ShowErrorMessage(host,
+                         ErrorMessageText(status, ErrorKind::InstallGroup, entry.GroupName, shortReplyText(reply)));
         return false;
     }
     const QString fileName = parts[0];
@@ -189,7 +190,8 @@ bool GetUpdates(int row, int fileNumber, int fileCount, int& status, UpdateHost&
     const QStringList parts = ReplyLines(reply);
     if (parts.size() < 3) {
         status = TransferStatus::BadReply;
-        ShowErrorMessage(host, ErrorMessageText(status, ErrorKind::UpdateGroup, entry.GroupName, shortReplyText(reply)));
+        ShowErrorMessage(host,
+                         ErrorMessageText(status, ErrorKind::UpdateGroup, entry.GroupName, shortReplyText(reply)));
         return false;
     }
     const QString fileName = parts[0];

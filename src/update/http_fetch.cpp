@@ -228,11 +228,13 @@ QString HttpFetch(const QString& url, int& status, const QString& destinationPat
     Fetch fetch;
     if (expectedSize > 0) {
         fetch.limit = expectedSize + limits.sizeMargin;
-        fetch.limitReason = QStringLiteral("The update server sent more than the %1 it announced.").arg(ByteCountText(expectedSize));
+        fetch.limitReason =
+            QStringLiteral("The update server sent more than the %1 it announced.").arg(ByteCountText(expectedSize));
     } else if (maxBytes > 0) {
         fetch.limit = maxBytes;
-        fetch.limitReason = QStringLiteral("The update server sent more than %1, the most Wingnote takes for this request.")
-                                .arg(ByteCountText(maxBytes));
+        fetch.limitReason =
+            QStringLiteral("The update server sent more than %1, the most Wingnote takes for this request.")
+                .arg(ByteCountText(maxBytes));
     }
     if (!destinationPath.isEmpty()) {
         if (!file.open(QIODevice::WriteOnly)) {
@@ -273,8 +275,8 @@ QString HttpFetch(const QString& url, int& status, const QString& destinationPat
     stall.setSingleShot(true);
     stall.setInterval(stallMs);
     QObject::connect(&stall, &QTimer::timeout, &loop, [&fetch, stallMs] {
-        fetch.stop(TransferStatus::NoConnection,
-                   QStringLiteral("No data came from the update server for %1 seconds.").arg(stallMs / 1000.0, 0, 'g', 3));
+        fetch.stop(TransferStatus::NoConnection, QStringLiteral("No data came from the update server for %1 seconds.")
+                                                     .arg(stallMs / 1000.0, 0, 'g', 3));
     });
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&fetch, &stall] {
         stall.start();
@@ -329,9 +331,9 @@ QString HttpFetch(const QString& url, int& status, const QString& destinationPat
         const qint64 elapsed = running.elapsed();
         if (elapsed <= limits.graceMs || limits.minBytesPerSecond <= 0)
             return;
-        const bool tooSlow = fetch.totalKnown
-                                 ? elapsed > limits.graceMs + qint64(fetch.total * 1000.0 / double(limits.minBytesPerSecond))
-                                 : fetch.count * 1000 < limits.minBytesPerSecond * elapsed;
+        const qint64 deadline = limits.graceMs + qint64(fetch.total * 1000.0 / double(limits.minBytesPerSecond));
+        const bool tooSlow =
+            fetch.totalKnown ? elapsed > deadline : fetch.count * 1000 < limits.minBytesPerSecond * elapsed;
         if (tooSlow)
             fetch.stop(TransferStatus::NoConnection,
                        QStringLiteral("The download was too slow: %1 in %2 seconds.")

@@ -190,7 +190,8 @@ int UpdateEXE(bool beforeData, UpdateHost& host)
     // A program without a size cannot be checked before it runs: such a reply is refused.
     if (parts.size() != 3 || LeadingNumber(parts[1]) <= 0 || size <= 0) {
         if (parts.size() != 3 || LeadingNumber(parts[1]) <= 0)
-            detail = QStringLiteral("Its answer \"%1\" is not the offer of a program.").arg(reply.left(60).simplified());
+            detail =
+                QStringLiteral("Its answer \"%1\" is not the offer of a program.").arg(reply.left(60).simplified());
         else if (size == 0)
             detail = QStringLiteral("It gave no size for the program.");
         ShowErrorMessage(host, ErrorMessageText(TransferStatus::BadReply, ErrorKind::DownloadProgram, {}, detail));

@@ -212,7 +212,8 @@ void DownloadHelpPages()
         const QString head = HttpFetch(UpdateBaseUrl() + QLatin1String(pages[i]), status, fresh, nullptr, 0, 1, 1,
                                        30000, transferLimits().pageLimit);
         const bool isPage = status == TransferStatus::Ok && !IsFailedReply(head) && looksLikeHtmlPage(head);
-        if (!isPage || std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(targets[i]).constData()) != 0)
+        if (!isPage ||
+            std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(targets[i]).constData()) != 0)
             QFile::remove(fresh);
     }
 }

@@ -64,7 +64,8 @@ int keygen(const QStringList& args, QTextStream& out, QTextStream& err)
     if (keep && haveSecret && havePublic)
         return 0;
     if (haveSecret || havePublic)
-        return fail(err, QStringLiteral("%1 exists already; a key is never replaced").arg(haveSecret ? secretPath : publicPath));
+        return fail(err, QStringLiteral("%1 exists already; a key is never replaced")
+                             .arg(haveSecret ? secretPath : publicPath));
     SigningKeys keys;
     QString why;
     if (!MakeSigningKeys(&keys, &why))
@@ -91,7 +92,8 @@ int sign(const QStringList& args, QTextStream& out, QTextStream& err)
         return fail(err, why);
     for (const QString& path : args.mid(2)) {
         const QByteArray signature = SignFile(path, secret, &why);
-        if (signature.isEmpty() || !WriteFileAtomic(path + QStringLiteral(".sig"), EncodeKeyText(signature) + '\n', &why))
+        const QString target = path + QStringLiteral(".sig");
+        if (signature.isEmpty() || !WriteFileAtomic(target, EncodeKeyText(signature) + '\n', &why))
             return fail(err, why);
         out << path << ".sig\n";
     }
