@@ -89,13 +89,23 @@ private slots:
         const pack::RowSelection selection = pack::DiffSources(trainer_, trainerV2_);
         const QString since = QStringLiteral("/updates/101/2026-11-20_100000.mdb");
         QVERIFY(pack::WriteGroup(trainerV2_, pack::OutputKind::UpdateDatabase, publish_ + since, &error, &selection));
+        // A program build with its signature beside it (the bytes do not matter here), older
+        // than this program, so that only the older client below is offered it.
+        QDir().mkpath(publish_ + QStringLiteral("/program"));
+        for (const char* name : {"/program/wingnote-2.20", "/program/wingnote-2.20.sig"}) {
+            QFile file(publish_ + QLatin1String(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(name);
+        }
         QFile page(publish_ + QStringLiteral("/APP/howto.htm"));
         QVERIFY(page.open(QIODevice::WriteOnly));
         page.write("<html><body>How to</body></html>");
         page.close();
         int written = 0;
-        QVERIFY2(pack::WriteStaticReplies(publish_, {QStringLiteral("2.27")}, &error, &written), qPrintable(error));
+        QVERIFY2(pack::WriteStaticReplies(publish_, {QStringLiteral("2.27"), QStringLiteral("2.10")}, &error, &written), qPrintable(error));
         QVERIFY(written > 0);
+        QVERIFY(QFileInfo::exists(publish_ + QStringLiteral("/replies/ver/2.20")));
+        QVERIFY(!QFileInfo::exists(publish_ + QStringLiteral("/replies/ver/2.20.sig")));
 
         // nginx with the guide's server block, only its root and port changed.
         QFile conf(SourceDir() + QStringLiteral("/docs/nginx/wingnote.conf"));
@@ -149,6 +159,10 @@ private slots:
         QTest::newRow("delete notice") << DeleteNotice(QStringLiteral("updates/101/2026-11-20_100000.mdb"));
         QTest::newRow("group file") << FileRequest(QStringLiteral("groups/Demo Twin MEP.dat"));
         QTest::newRow("update file") << FileRequest(QStringLiteral("updates/101/2026-11-20_100000.mdb"));
+        QTest::newRow("program build") << FileRequest(QStringLiteral("program/wingnote-2.20"));
+        QTest::newRow("its signature") << FileRequest(QStringLiteral("program/wingnote-2.20.sig"));
+        QTest::newRow("older client is offered the build")
+            << VersionRequest().replace(QStringLiteral("2.27"), QStringLiteral("2.10"));
         QTest::newRow("file not published") << FileRequest(QStringLiteral("groups/none.dat"));
         QTest::newRow("file outside the folder, encoded") << FileRequest(QStringLiteral("../../etc/passwd"));
         QTest::newRow("file outside the folder, raw") << QStringLiteral("getupdates.asp?filename=../../etc/passwd");

@@ -142,7 +142,8 @@ QStringList PublishFolder::programVersions() const
     const QDir programs(root_ + QStringLiteral("/program"));
     const auto names = programs.entryList({QStringLiteral("wingnote-*")}, QDir::Files, QDir::Name);
     for (const QString& name : names) {
-        if (versionNumber(name.mid(9)) > 0)
+        // A build's signature is served beside it, never offered as a version of its own.
+        if (!name.endsWith(kSignatureSuffix) && versionNumber(name.mid(9)) > 0)
             versions.append(name.mid(9));
     }
     return versions;
