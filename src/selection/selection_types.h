@@ -38,8 +38,8 @@ struct QuizSettings
     QString strSearch;
 };
 
-// What a started run hands to the quiz screen. Positions and list entries are 1-based as
-// in the design: element 0 of CardList and RandomOrder is unused.
+// What a started run hands to the quiz screen. Positions and list entries are 1-based, as
+// saved sessions store them: element 0 of CardList and RandomOrder is unused.
 struct QuizHandOver
 {
     Database* Conn = nullptr;                     // the settings screen's connection, borrowed

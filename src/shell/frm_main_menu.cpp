@@ -523,8 +523,8 @@ bool frmMainMenu::Load(frmStartup* progress)
     if (!haveGroups)
         return false;
     if (!loaded) {
-        // The design shows the report a second time, plainly, then opens the menu as far as
-        // it got.
+        // The report comes a second time, plainly, then the menu opens as far as it got, so
+        // that the user can still reach the updates screen.
         QMessageBox::information(this, kApp, QStringLiteral("Wingnote could not finish starting up."));
     }
     menuReady_ = true;

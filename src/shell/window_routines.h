@@ -6,7 +6,7 @@ class QWidget;
 
 namespace wn {
 
-// Twips are the design's unit: 15 to a pixel.
+// The screens' layout figures are written in twips, 15 to a pixel.
 constexpr int TwipsToPixels(int twips)
 {
     return twips / 15;

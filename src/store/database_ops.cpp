@@ -180,8 +180,8 @@ bool TableExists(Database& db, const QString& table)
 
 namespace {
 
-// Index names are per table in the design but per database in SQLite: the physical name
-// carries the table's name.
+// Callers name indexes per table (as the group files' schema does), but SQLite names them
+// per database: the physical name carries the table's name.
 QString physicalIndexName(const QString& table, const QString& index)
 {
     return index + QLatin1Char('_') + table.toLower();

@@ -34,7 +34,7 @@ QStringList RemoveLeftoverFiles(const QString& userFolder, const QString& dataFo
 bool TableExists(Database& db, const QString& table);
 bool IndexExists(Database& db, const QString& table, const QString& index);
 
-// The declared SQLite type for a type text of the design ("bit", "byte", "LONG",
+// The declared SQLite type for a schema type text ("bit", "byte", "LONG",
 // "TEXT(255)", "MEMO", ...) or of another SQLite file; "" when it is not a plain type name.
 QString SqlTypeFor(const QString& type);
 // True for a name usable as a table or column name after brackets are removed.

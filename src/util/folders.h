@@ -22,7 +22,7 @@ QString ApplicationDataFolder();
 QString UserFolderWithSlash();
 
 // Joins base and name with exactly one separator; the program folder stands for the
-// UserFolder, so files the design keeps "beside the program" live with the user's data.
+// UserFolder, so files kept "beside the program" live with the user's data.
 QString BuildPath(const QString& base, const QString& name, const QString& separator = QStringLiteral("/"));
 
 QString StripTrailingBackslash(const QString& path);

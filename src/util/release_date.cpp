@@ -39,7 +39,7 @@ QDateTime ParseReleaseDate(const QString& text)
     else if (half == Half::Afternoon && hour < 12)
         hour += 12;
     if (year >= 0 && year < 30)
-        year += 2000; // two-digit years as the design's date parser reads them
+        year += 2000; // two-digit years are read as 20xx, as publishers' release dates mean them
     else if (year >= 30 && year < 100)
         year += 1900;
     const QDate date(year, month, day);
