@@ -55,7 +55,8 @@ QString PageHost()
 QString PageUrlForPath(const QString& path)
 {
     const QFileInfo file(path);
-    if (!folders().tempFolder.isEmpty() && file.absolutePath() == QFileInfo(folders().tempFolder).absoluteFilePath()) {
+    if (!folders().tempFolder.isEmpty() &&
+        file.absolutePath() == QFileInfo(folders().tempFolder).absoluteFilePath()) {
         QUrl url;
         url.setScheme(PageScheme());
         url.setHost(PageHost());

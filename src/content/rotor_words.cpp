@@ -19,11 +19,14 @@ const QRegularExpression& TagPattern()
 QString MirroredWord(const QString& word)
 {
     static const QHash<QString, QString> pairs{
-        {QStringLiteral("LEFT"), QStringLiteral("RIGHT")},   {QStringLiteral("RIGHT"), QStringLiteral("LEFT")},
+        {QStringLiteral("LEFT"), QStringLiteral("RIGHT")},
+        {QStringLiteral("RIGHT"), QStringLiteral("LEFT")},
         {QStringLiteral("CLOCKWISE"), QStringLiteral("COUNTERCLOCKWISE")},
         {QStringLiteral("COUNTERCLOCKWISE"), QStringLiteral("CLOCKWISE")},
-        {QStringLiteral("UP"), QStringLiteral("DOWN")},      {QStringLiteral("DOWN"), QStringLiteral("UP")},
-        {QStringLiteral("MORE"), QStringLiteral("LESS")},    {QStringLiteral("LESS"), QStringLiteral("MORE")}};
+        {QStringLiteral("UP"), QStringLiteral("DOWN")},
+        {QStringLiteral("DOWN"), QStringLiteral("UP")},
+        {QStringLiteral("MORE"), QStringLiteral("LESS")},
+        {QStringLiteral("LESS"), QStringLiteral("MORE")}};
     return pairs.value(word, word);
 }
 

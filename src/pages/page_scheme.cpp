@@ -76,8 +76,8 @@ QString ServedFile(const QUrl& url)
     if (!path.startsWith(QLatin1Char('/')))
         return {};
     const QString name = path.mid(1);
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/')) ||
-        name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
         return {};
     const QString folder = folders().tempFolder;
     if (folder.isEmpty())
@@ -166,7 +166,8 @@ QString NewScriptNonce()
     std::array<quint32, 4> words{};
     QRandomGenerator::system()->fillRange(words.data(), qsizetype(words.size()));
     const QByteArray bytes(reinterpret_cast<const char*>(words.data()), qsizetype(sizeof(words)));
-    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return QString::fromLatin1(
+        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 void AllowPageScripts(const QString& path, const QString& nonce)
@@ -177,10 +178,12 @@ void AllowPageScripts(const QString& path, const QString& nonce)
 
 QString PagePolicy(const QString& nonce)
 {
-    const QString scripts = nonce.isEmpty() ? QStringLiteral("'none'") : QStringLiteral("'nonce-%1'").arg(nonce);
+    const QString scripts =
+        nonce.isEmpty() ? QStringLiteral("'none'") : QStringLiteral("'nonce-%1'").arg(nonce);
     const QString self = PageScheme() + QLatin1Char(':');
-    return QStringLiteral("default-src 'none'; script-src %1; img-src %2 data:; style-src %2 'unsafe-inline'; "
-                          "font-src %2; base-uri 'none'; form-action 'none'; frame-src 'none'; object-src 'none'")
+    return QStringLiteral("default-src 'none'; script-src %1; img-src %2 data:; "
+                          "style-src %2 'unsafe-inline'; font-src %2; base-uri 'none'; form-action 'none'; "
+                          "frame-src 'none'; object-src 'none'")
         .arg(scripts, self);
 }
 
