@@ -467,24 +467,29 @@ void frmQuiz::reportFailure(const QString& message)
 
 // ---- commands ------------------------------------------------------------------------------
 
+QString QuizHelpText(bool helicopterGroup, int rotorDirection)
+{
+    QString text = QStringLiteral(
+        "About these 'easy/neutral/hard' settings: \r\n\r\nPlease make sure you know how this works. "
+        "Our editors do not sort the cards by difficulty. Every card is 'Neutral' when the software is "
+        "first installed, and a card only becomes 'easy' or 'hard' when you explicitly click easy or "
+        "hard here (or back to neutral). This lets you sort the questions as you see fit.\r\n\r\n"
+        "In the options screen before this one you can then choose to see, for example, only the "
+        "questions you marked 'hard'.");
+    if (helicopterGroup) {
+        text += QStringLiteral("\r\n\r\nMain rotor: the cards of this helicopter are worded for the main-rotor "
+                               "direction chosen on the options screen (%1 seen from above). Left and right, "
+                               "up and down, more and less follow from it; a note under such an answer says so. "
+                               "Go back to the options screen to change it; figures are not changed.")
+                    .arg(rotorDirection == 1 ? QStringLiteral("clockwise") : QStringLiteral("counterclockwise"));
+    }
+    return text;
+}
+
 void frmQuiz::showHelp()
 {
-    QMessageBox::information(
-        this, QStringLiteral("About 'Easy/Neutral/Hard'"),
-        QStringLiteral("About these 'easy/neutral/hard' settings: \r\n\r\nPlease make sure you know how this works. "
-                       "Our editors do not sort the cards by difficulty. Every card is 'Neutral' when the software is "
-                       "first installed, and a card only becomes 'easy' or 'hard' when you explicitly click easy or "
-                       "hard here (or back to neutral). This lets you sort the questions as you see fit.\r\n\r\n"
-                       "In the options screen before this one you can then choose to see, for example, only the "
-                       "questions you marked 'hard'.") +
-            (engine_.wordsRotorTags()
-                 ? QStringLiteral("\r\n\r\nMain rotor: the cards of this helicopter are worded for the main-rotor "
-                                  "direction chosen on the options screen (%1 seen from above). Left and right, "
-                                  "up and down, more and less follow from it; a note under such an answer says so. "
-                                  "Go back to the options screen to change it; figures are not changed.")
-                       .arg(engine_.rotorDirection() == 1 ? QStringLiteral("clockwise")
-                                                                        : QStringLiteral("counterclockwise"))
-                 : QString()));
+    QMessageBox::information(this, QStringLiteral("About 'Easy/Neutral/Hard'"),
+                             QuizHelpText(engine_.wordsRotorTags(), engine_.rotorDirection()));
 }
 
 void frmQuiz::SaveSession()

@@ -1,5 +1,6 @@
 // The run engine on a real group file, with a recording view in place of the window.
 #include "quiz/card_marks.h"
+#include "quiz/frm_quiz.h"
 #include "quiz/quiz_engine.h"
 #include "quiz/quiz_session.h"
 #include "quiz_fixture.h"
@@ -397,6 +398,14 @@ private slots:
         for (const QString& text : notShown)
             QVERIFY2(!pages.contains(text), qPrintable(text));
         runState().catalog.CurrentGroupCode.clear();
+    }
+
+    void helpTellsHowTheRotorChoiceWorks()
+    {
+        QVERIFY(!QuizHelpText(false, 1).contains(QStringLiteral("rotor")));
+        QVERIFY(QuizHelpText(true, 1).contains(QStringLiteral("main-rotor direction chosen on the options screen "
+                                                              "(clockwise seen from above)")));
+        QVERIFY(QuizHelpText(true, 0).contains(QStringLiteral("(counterclockwise seen from above)")));
     }
 
     void inputWaitsForThePagesAnswer()
