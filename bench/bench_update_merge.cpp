@@ -21,7 +21,7 @@ namespace {
 bool fill(Database& db, int first, int count, const QString& tag)
 {
     Transaction t(db);
-    Statement card(db, QStringLiteral("INSERT INTO questions VALUES (?, ?, ?, ?, NULL, NULL)"));
+    Statement card(db, QStringLiteral("INSERT INTO questions (QuestionID, ChapterID, QuestionText, AnswerText) VALUES (?, ?, ?, ?)"));
     Statement link(db, QStringLiteral("INSERT INTO questionstests (QuestionID, TestID, LinkChapter, SortBy, isImportant) "
                                       "VALUES (?, 1, ?, ?, 0)"));
     for (int id = first; id < first + count; ++id) {

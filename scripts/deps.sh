@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(cmake g++ ninja-build pkg-config
           qt6-base-dev qt6-webengine-dev qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
           libsqlcipher-dev sqlcipher
-          xvfb xauth x11-utils fonts-dejavu-core imagemagick)
+          xvfb xauth x11-utils fonts-dejavu-core imagemagick
+          dpkg-dev desktop-file-utils appstream nginx-light)
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive

@@ -229,6 +229,9 @@ def airspeed_indicator(colours, marks, title, caption):
              f"{cx + 6*math.cos(a):.1f},{cy + 6*math.sin(a):.1f} {cx - 6*math.cos(a):.1f},{cy - 6*math.sin(a):.1f}' fill='#ffffff'/>\n")
     body += f"<circle cx='{cx}' cy='{cy}' r='9' fill='#444444' stroke='#ffffff' stroke-width='1.5'/>\n"
     y = 322
+    if marks.get('question'):
+        # a reading exercise: no legend, only a neutral prompt
+        body += text(cx, y, marks['question'], 12, "#222", weight="bold")
     for i, (swatch, label) in enumerate(marks['legend']):
         x = 14 + (i % 2) * 154
         yy = y + (i // 2) * 16
@@ -239,12 +242,13 @@ def airspeed_indicator(colours, marks, title, caption):
 
 
 def trainer_asi():
+    # Used for a reading question, so the picture names neither the arcs nor the speeds they mark.
     marks = dict(lo=40, hi=200, needle=110,
                  arcs=[(45, 85, "#ffffff", 118, 8), (50, 125, "#2fbf4a", 128, 10), (125, 160, "#ffd200", 128, 10)],
                  lines=[(160, "#e01b24")],
-                 legend=[("#ffffff", "White arc: Vso to Vfe"), ("#2fbf4a", "Green arc: Vs1 to Vno"),
-                         ("#ffd200", "Yellow arc: Vno to Vne"), ("#e01b24", "Red line: Vne")])
-    return airspeed_indicator(TRAINER, marks, "Airspeed indicator markings",
+                 legend=[],
+                 question="Read the markings of this airspeed indicator")
+    return airspeed_indicator(TRAINER, marks, "Airspeed indicator",
                               "Illustrative markings of a demo trainer, not of a real type")
 
 
@@ -313,22 +317,24 @@ def traffic_pattern():
     W, H = 400, 300
     body = arrow_defs([("ap", c['dark']), ("aj", c['accent']), ("aw", "#2a9d45")])
     body += f"<rect x='0' y='0' width='{W}' height='{H}' fill='#f3f8f0'/>\n"
-    # runway, landing direction from right to left (wind from the left)
+    # runway: take-off and landing from left to right, into a wind from the right
     body += f"<rect x='110' y='186' width='180' height='22' fill='#555'/>\n"
     body += "<line x1='118' y1='197' x2='282' y2='197' stroke='#fff' stroke-width='2' stroke-dasharray='10 8'/>\n"
-    # pattern: left-hand circuit, take-off and landing to the right (towards the wind)
+    # left-hand pattern: departure leg on the extended centreline, then crosswind, downwind, base, final
     body += (f"<path d='M290,197 L340,197 Q360,197 360,177 L360,90 Q360,70 340,70 L60,70 Q40,70 40,90 L40,177 "
              f"Q40,197 60,197 L106,197' fill='none' stroke='{c['dark']}' stroke-width='3' marker-end='url(#ap)'/>\n")
-    # 45 degree entry to the middle of the downwind leg
+    # 45 degree entry to the middle of the downwind leg, at pattern altitude
     body += line(262, 12, 212, 62, c['accent'], 3, "aj", "8 5")
     body += text(306, 24, "45° entry", 12, c['accent'], weight="bold")
     body += text(150, 62, "Downwind", 13, c['dark'], weight="bold", extra="dy='-2'")
     body += text(378, 135, "Crosswind", 13, c['dark'], weight="bold", extra="transform='rotate(90 378 135)'")
     body += text(25, 135, "Base", 13, c['dark'], weight="bold", extra="transform='rotate(-90 25 135)'")
     body += text(72, 226, "Final", 13, c['dark'], weight="bold")
-    body += text(328, 226, "Upwind", 13, c['dark'], weight="bold")
+    body += text(330, 226, "Departure", 13, c['dark'], weight="bold")
     body += text(200, 180, "RUNWAY", 10, "#333", weight="bold")
-    # wind sock arrow
+    body += text(200, 100, "Pattern altitude: often 1,000 ft above the aerodrome", 10, "#666",
+                 extra="font-style='italic'")
+    # wind arrow: the wind blows from the right towards the left
     body += line(70, 270, 20, 270, "#2a9d45", 3, "aw")
     body += text(96, 274, "Wind", 12, "#2a9d45", weight="bold")
     body += text(260, 274, "Left-hand pattern, all turns to the left", 11, "#666", extra="font-style='italic'")
@@ -494,20 +500,24 @@ def dynamic_rollover():
 # ---------------------------------------------------------------- twin card pictures
 
 def twin_asi():
+    # Legend names the markings only by colour and place: the cards ask what they mean.
     marks = dict(lo=40, hi=240, needle=150,
                  arcs=[(60, 110, "#ffffff", 118, 8), (70, 170, "#2fbf4a", 128, 10), (170, 205, "#ffd200", 128, 10)],
                  lines=[(205, "#e01b24"), (72, "#e01b24"), (95, "#1e6fd9")],
-                 legend=[("#e01b24", "Low red line: Vmc"), ("#1e6fd9", "Blue line: Vyse"),
-                         ("#2fbf4a", "Green arc: Vs1 to Vno"), ("#e01b24", "Red line at the top: Vne")])
+                 legend=[("#e01b24", "Red radial line, low end"), ("#1e6fd9", "Blue radial line"),
+                         ("#2fbf4a", "Green arc"), ("#e01b24", "Red radial line, top")])
     return airspeed_indicator(TWIN, marks, "Twin airspeed indicator markings",
                               "Illustrative markings of a demo twin, not of a real type")
 
 
 def critical_engine():
+    # Both thrust lines with their arms, no engine marked as failed: the reader works out
+    # which failure yaws the aeroplane more.
     c = TWIN
     W, H = 400, 300
-    body = arrow_defs([("at", "#2a9d45"), ("ay", "#e01b24")])
+    body = arrow_defs([("at", "#2a9d45"), ("ad", "#555")])
     body += f"<rect x='0' y='0' width='{W}' height='{H}' fill='#ffffff'/>\n"
+    body += text(W / 2, 18, "Seen from above, nose up, high angle of attack", 11, "#333", weight="bold")
     # twin seen from above, nose up
     body += "<g transform='translate(200,150)'>\n"
     body += (f"<path d='M-160,0 L-20,-6 L-16,-40 Q0,-80 16,-40 L20,-6 L160,0 L160,14 L20,16 L14,90 L46,98 L46,106 "
@@ -516,21 +526,22 @@ def critical_engine():
         body += f"<rect x='{x-10}' y='-28' width='20' height='52' rx='8' fill='{c['dark']}'/>\n"
         body += f"<line x1='{x-30}' y1='-32' x2='{x+30}' y2='-32' stroke='{c['dark']}' stroke-width='4'/>\n"
     body += "</g>\n"
-    # failed left engine
-    body += line(110, 80, 150, 140, "#999", 3)
-    body += line(150, 80, 110, 140, "#999", 3)
-    body += text(130, 66, "failed (critical)", 11, "#777", weight="bold")
-    # thrust of the right engine, offset by its descending blade
-    body += line(282, 160, 282, 60, "#2a9d45", 5, "at")
-    body += text(294, 74, "thrust line", 10, "#2a9d45", anchor="start", weight="bold")
-    body += text(294, 87, "further outboard", 10, "#2a9d45", anchor="start", weight="bold")
-    body += line(200, 186, 282, 186, "#333", 1.5)
-    body += text(241, 200, "longer arm", 10.5, "#333")
-    # yaw arrow
-    body += (f"<path d='M230,48 A60,60 0 0 0 170,48' fill='none' stroke='#e01b24' stroke-width='3' marker-end='url(#ay)'/>\n")
-    body += text(200, 20, "yaw towards the dead engine", 11, "#b00", weight="bold")
-    body += text(W / 2, H - 6, "Both propellers turn clockwise seen from behind", 10, "#666", extra="font-style='italic'")
-    return svg(W, H, body, "Critical engine")
+    body += line(200, 40, 200, 292, "#999", 1.2, dash="5,4")
+    body += text(204, 40, "centreline", 9.5, "#777", anchor="start")
+    for name, x_engine, x_thrust, y_dim, x_label, anchor in (("left", 130, 148, 270, 142, "end"),
+                                                              ("right", 270, 288, 286, 294, "start")):
+        # descending blade on the right-hand half of each disc
+        body += line(x_engine + 26, 100, x_engine + 26, 114, "#555", 2, "ad")
+        body += line(x_thrust, 182, x_thrust, 62, "#2a9d45", 4, "at")
+        body += line(x_thrust, 182, x_thrust, y_dim + 4, "#2a9d45", 1, dash="3,3")
+        body += line(200, y_dim, x_thrust, y_dim, "#333", 1.5)
+        body += text(x_label, y_dim + 4, f"arm, {name} engine", 10, "#333", anchor=anchor)
+        body += text(x_engine, 50, f"{name} engine", 10.5, c['dark'], weight="bold")
+    body += text(12, 80, "grey arrows:", 9.5, "#555", anchor="start")
+    body += text(12, 92, "descending blades", 9.5, "#555", anchor="start")
+    body += text(W - 12, 80, "green: thrust", 9.5, "#2a9d45", anchor="end")
+    body += text(W - 12, 92, "lines", 9.5, "#2a9d45", anchor="end")
+    return svg(W, H, body, "Thrust lines of a conventional twin")
 
 
 def main():

@@ -20,6 +20,9 @@ constexpr MarkColumn kMarkColumns[] = {
     {"questions", "isFlagged", "bit"},
     {"questions", "Difficulty", "byte"},
     {"QuestionsTests", "isImportant", "bit"},
+    // Not a mark, but read beside the card the same way: the card's sources, newer than
+    // the first group files.
+    {"questions", "Reference", "text"},
 };
 
 } // namespace

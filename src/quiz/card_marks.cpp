@@ -70,4 +70,13 @@ bool WriteFlag(Database& db, qint64 questionId, bool flagged, QString* error)
                      questionId, error);
 }
 
+QString ReadCardReference(Database& db, qint64 questionId)
+{
+    if (!db.columnNames(QStringLiteral("questions")).contains(QStringLiteral("Reference"), Qt::CaseInsensitive))
+        return {};
+    Statement read(db, QStringLiteral("SELECT Reference FROM questions WHERE QuestionID = ?"));
+    read.bind(1, questionId);
+    return read.next() && !read.isNull(0) ? read.text(0).trimmed() : QString();
+}
+
 } // namespace wn

@@ -26,4 +26,8 @@ std::optional<StoredMarks> ReadCardMarks(Database& db, qint64 questionId, QStrin
 bool WriteDifficulty(Database& db, qint64 questionId, int difficultyIndex, QString* error = nullptr);
 bool WriteFlag(Database& db, qint64 questionId, bool flagged, QString* error = nullptr);
 
+// The card's sources as stored (questions.Reference); "" when it has none, when the file
+// predates the column, or when the read fails.
+QString ReadCardReference(Database& db, qint64 questionId);
+
 } // namespace wn

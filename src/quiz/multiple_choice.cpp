@@ -47,7 +47,26 @@ MultipleChoiceCard ParseMultipleChoiceQuestion(const QString& text)
     QString rest = text;
     rest.remove(kMarker);
     QString correct;
-    for (const QString& piece : rest.split(QStringLiteral("$$$$"))) {
+    const QStringList pieces = rest.split(QStringLiteral("$$$$"));
+    // The explanation closes the stored card: from the first "$X" entry after a "$!" entry
+    // on, everything is explanation text, so that "$$$$$!B" written in an explanation can
+    // never replace the key before it. A "$!" inside a choice is followed by the real one.
+    qsizetype explanationAt = pieces.size();
+    bool keySeen = false;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const QString code = pieces.at(i).trimmed().left(2).toUpper();
+        if (code == QLatin1String("$!")) {
+            keySeen = true;
+        } else if (keySeen && code == QLatin1String("$X")) {
+            explanationAt = i;
+            break;
+        }
+    }
+    if (explanationAt < pieces.size()) {
+        const QString tail = pieces.mid(explanationAt).join(QStringLiteral("$$$$"));
+        card.explanation = tail.trimmed().mid(2).trimmed();
+    }
+    for (const QString& piece : pieces.mid(0, explanationAt)) {
         const QString entry = piece.trimmed();
         if (entry.isEmpty())
             continue;

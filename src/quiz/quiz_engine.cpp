@@ -373,7 +373,9 @@ void QuizEngine::ShowAnswer()
         return;
     const SelectionRow& row = currentRow();
     state_.AnswerPart = BuildAnswerPart(row.QuestionText, row.AnswerText, run_.Conn, run_.Settings.RotorDirection,
-                                        pageContext().FeedbackFooter, helicopterGroup_);
+                                        pageContext().FeedbackFooter,
+                                        run_.Conn ? ReadCardReference(*run_.Conn, row.QuestionID) : QString(),
+                                        helicopterGroup_);
     display(currentQuestionText(), state_.AnswerPart);
     state_.SeenFlags[size_t(state_.Position)] = true;
     view_.controlsChanged();

@@ -103,8 +103,17 @@ QString HelicopterNote(int rotorDirection)
            QStringLiteral("</I></TD></TR></TABLE></CENTER>");
 }
 
+QString ReferenceLine(const QString& reference)
+{
+    const QString text = reference.trimmed();
+    if (text.isEmpty())
+        return QString();
+    return QStringLiteral("<P><FONT FACE=\"VERDANA\" SIZE=\"-2\" COLOR=\"#606060\">Reference: ") + text.toHtmlEscaped() +
+           QStringLiteral("</FONT>");
+}
+
 QString BuildAnswerPart(const QString& rawQuestion, const QString& rawAnswer, Database* db, int rotorDirection,
-                        const QString& feedbackFooter, bool helicopterGroup)
+                        const QString& feedbackFooter, const QString& reference, bool helicopterGroup)
 {
     const QString storedAnswer =
         IsMultipleChoiceText(rawQuestion) ? GetMultipleChoiceAnswerText(rawQuestion) : rawAnswer;
@@ -120,6 +129,7 @@ QString BuildAnswerPart(const QString& rawQuestion, const QString& rawAnswer, Da
     if (!name.isEmpty())
         displayed = ReplaceNoCase(displayed, issueLink, issueLink + QStringLiteral("SNAME=") + PercentEncoded(name) + u'&');
 
+    displayed += ReferenceLine(reference);
     if (HasRotorWords(storedAnswer) || HasRotorWords(rawQuestion))
         displayed += HelicopterNote(rotorDirection);
     return displayed + feedbackFooter;

@@ -44,13 +44,18 @@ QString FeedbackFooter(const FeedbackContext& context);
 // clockwise, anything else counterclockwise.
 QString HelicopterNote(int rotorDirection);
 
+// The small "Reference:" line closing an answer, the card's sources as plain text; "" for
+// a card without any.
+QString ReferenceLine(const QString& reference);
+
 // The answer part of a card page: the card's answer (for a multiple-choice card the
 // correct choice and the other choices) with its pictures, the user's details in issue
-// links, the helicopter note when either text has rotor words, then the footer. In a
-// helicopter group the rotor tags are worded for rotorDirection (ReplaceRotorWords); other
-// groups show them as stored.
+// links, the card's reference line, the helicopter note when either text has rotor words,
+// then the footer. In a helicopter group the rotor tags are worded for rotorDirection
+// (ReplaceRotorWords); other groups show them as stored.
 QString BuildAnswerPart(const QString& rawQuestion, const QString& rawAnswer, Database* db,
-                        int rotorDirection, const QString& feedbackFooter, bool helicopterGroup = false);
+                        int rotorDirection, const QString& feedbackFooter, const QString& reference = QString(),
+                        bool helicopterGroup = false);
 
 QString DisplayTable(const QString& text, int fontOffset);
 QString FlaggedHTMLTable(const QString& flagPicturePath);

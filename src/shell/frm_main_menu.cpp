@@ -27,6 +27,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -360,7 +361,19 @@ void frmMainMenu::ResumeSavedSession()
                 row.Installed == QLatin1String("1"))
                 found = int(i);
         }
-        if (found < 0) {
+        // A session that cannot be resumed (values no save writes, a test or chapters the
+        // group lacks) would open the settings with nothing to select: said, and left alone.
+        const QString problem = SavedSessionProblem(
+            sessions, found < 0 ? QString() : catalog.rows[std::size_t(found)].DatabasePath);
+        if (!problem.isEmpty()) {
+            sessions.CloseSession();
+            QMessageBox::information(
+                this, kApp,
+                QStringLiteral("Your saved session cannot be resumed: %1.\n\nIt was left as it "
+                               "is and is replaced when you save a session. The quiz settings "
+                               "open with your usual settings.")
+                    .arg(problem));
+        } else if (found < 0) {
             sessions.CloseSession();
         } else {
             const int answer = ShowStandardDialog(
@@ -430,7 +443,24 @@ bool frmMainMenu::Load(frmStartup* progress)
         catalog.GetTestGroups(folders().dataFolder, true, run.ForceStart);
         setPercent(progress, 15);
         line = 30;
-        if (catalog.NoGroupKnown()) {
+        // Once per start: which files were skipped, and why.
+        const QString unusable = catalog.UnusableFilesText(folders().dataFolder);
+        if (!unusable.isEmpty() && !catalog.AnyGroupInstalled()) {
+            haveGroups = false;
+            QMessageBox::warning(
+                this, kApp,
+                unusable + QStringLiteral("\n\nNo aircraft could be loaded, so Wingnote will close now. "
+                                          "Remove or replace these files (for example by installing "
+                                          "Wingnote again from %1), then start Wingnote again.")
+                               .arg(MakerSiteUrl()));
+            return;
+        }
+        if (!unusable.isEmpty())
+            QMessageBox::warning(
+                this, kApp,
+                unusable + QStringLiteral("\n\nThe other aircraft are ready to use. Remove or replace "
+                                          "these files to stop this message."));
+        if (!catalog.AnyGroupInstalled()) {
             haveGroups = false;
             QMessageBox::warning(
                 this, kApp,
@@ -490,7 +520,16 @@ bool frmMainMenu::Load(frmStartup* progress)
         // over a file that exists, readable or not).
         EnsureUserDataFile(folders().userDataPath);
         sessionStore().setPath(folders().userDataPath);
-        run.SessionsAvailable = SessionTablesExist(folders().userDataPath);
+        const QString sessionProblem = SessionFileProblem(folders().userDataPath);
+        run.SessionsAvailable = sessionProblem.isEmpty();
+        if (!run.SessionsAvailable)
+            QMessageBox::information(
+                this, kApp,
+                QStringLiteral(
+                    "Saved sessions are unavailable: Wingnote cannot use its session file %1 because %2.\n\n"
+                    "The file was left as it is. You can study as usual, but sessions cannot be saved or "
+                    "resumed until the file is removed or replaced.")
+                    .arg(QDir::toNativeSeparators(folders().userDataPath), sessionProblem));
     });
     if (!haveGroups)
         return false;

@@ -36,6 +36,15 @@ bool SingleInstance::handOverToRunningCopy(int timeoutMs)
     return socket.waitForReadyRead(timeoutMs) && socket.readAll().startsWith("ok");
 }
 
+bool SingleInstance::anotherCopyRuns(int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverName());
+    const bool answered = socket.waitForConnected(timeoutMs);
+    socket.abort();
+    return answered;
+}
+
 bool SingleInstance::listen()
 {
     server_ = new QLocalServer(this);

@@ -17,6 +17,8 @@ public:
 
     // True when another copy answered and was asked to come to the front.
     bool handOverToRunningCopy(int timeoutMs = 1500);
+    // True when another copy listens, without asking it for anything.
+    static bool anotherCopyRuns(int timeoutMs = 500);
     // Starts listening; a socket left behind by a crashed copy is removed first.
     bool listen();
 

@@ -6,6 +6,7 @@
 #include "shell/single_instance.h"
 #include "shell/user_folder.h"
 #include "store/database.h"
+#include "store/database_ops.h"
 #include "store/run_state.h"
 #include "util/folders.h"
 #include "util/settings_store.h"
@@ -39,7 +40,7 @@ namespace {
 bool restartFromUserCopy(const CommandLine& line)
 {
     const Folders& f = folders();
-    if (f.userFolder == f.programFolder || line.ideMode)
+    if (f.userFolder == f.programFolder || line.ideMode || ProgramManagedByPackage())
         return false;
     const QString copy = f.userFolder + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     const QFileInfo info(copy);
@@ -68,6 +69,8 @@ int RunWingnote(QApplication& app)
                                              "(SQLCipher) and cannot open test groups."));
         return 1;
     }
+    // The restart after an update runs beside the copy that is still closing.
+    const bool alone = !SingleInstance::anotherCopyRuns();
     instance.listen();
 
     auto splash = std::make_unique<frmStartup>();
@@ -87,6 +90,10 @@ int RunWingnote(QApplication& app)
     if (restartFromUserCopy(line))
         return 0;
     SetUserPaths();
+    // What a crash in an update or a compaction left behind; a copy that still runs may be
+    // using those files, so they wait for a start without one.
+    if (alone)
+        RemoveLeftoverFiles(f.userFolder, f.dataFolder);
 
     frmMainMenu menu;
     if (!menu.Load(splash.get()))

@@ -18,7 +18,8 @@ QString GetProgramFolder(const QString& programFolder, const std::function<void(
     if (!CreateFolderPath(target))
         return programFolder;
 
-    const QString shippedData = programFolder + QStringLiteral("/WingnoteData");
+    bool installedShare = false;
+    const QString shippedData = ShippedDataFolder(programFolder, &installedShare);
     const QString userData = target + QStringLiteral("/WingnoteData");
     for (const QString& folder : {userData, target + QStringLiteral("/Temp")}) {
         if (!CreateFolderPath(folder))
@@ -31,6 +32,10 @@ QString GetProgramFolder(const QString& programFolder, const std::function<void(
         if (!CopyFileList(shippedData, userData, missing))
             return programFolder;
     }
+    // A portable program hands its groups over to the user once; an installed share folder
+    // belongs to the package manager and stays as it is for every user.
+    if (installedShare)
+        return target;
     for (const QString& folder : {shippedData, programFolder + QStringLiteral("/Temp")}) {
         if (FolderExists(folder))
             DeleteFolder(folder);

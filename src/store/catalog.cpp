@@ -1,11 +1,14 @@
 #include "store/catalog.h"
 
 #include "store/database_ops.h"
+#include "store/schema.h"
 #include "util/release_date.h"
 #include "util/settings_store.h"
 #include "util/text.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace wn {
 
@@ -19,6 +22,27 @@ const QString kUpdates = QStringLiteral("Updates");
 QString farFutureDate()
 {
     return QStringLiteral("1/1/2100");
+}
+
+bool isWholeNumber(const QString& text)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,18}$"));
+    return digits.match(text).hasMatch();
+}
+
+// The tables every part of the program reads from a group file. The glossary tables are
+// made at start-up when missing.
+QStringList missingTables(const QStringList& present)
+{
+    QStringList missing;
+    for (const TableDef& table : GroupFileTables()) {
+        if (table.name.compare(QLatin1String("QuestionsTerms"), Qt::CaseInsensitive) == 0 ||
+            table.name.compare(QLatin1String("Definitions"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (!present.contains(table.name, Qt::CaseInsensitive))
+            missing << table.name;
+    }
+    return missing;
 }
 
 bool isListedIn(const QString& list, const QString& item)
@@ -51,6 +75,7 @@ void TestGroupTable::GetTestGroups(const QString& dataFolder, bool isStartup, bo
     rows.assign(1, TestGroupEntry{});
     AvailableGroupsList.clear();
     GroupCodeList.clear();
+    UnusableFiles.clear();
     newestRelease_ = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
 
     const QDir dir(dataFolder);
@@ -60,9 +85,11 @@ void TestGroupTable::GetTestGroups(const QString& dataFolder, bool isStartup, bo
     for (const QString& name : names) {
         const QString path = dir.filePath(name);
         QString fileGroupId, fileReleaseDate;
-        readFile(path, fileGroupId, fileReleaseDate, isStartup, keepUpToDate);
-        if (fileGroupId.isEmpty())
+        const QString unusable = readFile(path, fileGroupId, fileReleaseDate, isStartup, keepUpToDate);
+        if (!unusable.isEmpty()) {
+            UnusableFiles.push_back({path, unusable});
             continue;
+        }
         for (TestGroupEntry& row : rows) {
             if (row.GroupID == fileGroupId) {
                 row.Installed = QStringLiteral("1");
@@ -76,32 +103,46 @@ void TestGroupTable::GetTestGroups(const QString& dataFolder, bool isStartup, bo
         row.Available = IsGroupAvailable(qint64(LeadingNumber(row.GroupID))) ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-void TestGroupTable::readFile(const QString& path, QString& fileGroupId, QString& fileReleaseDate, bool isStartup,
-                              bool keepUpToDate)
+QString TestGroupTable::readFile(const QString& path, QString& fileGroupId, QString& fileReleaseDate,
+                                 bool isStartup, bool keepUpToDate)
 {
     fileGroupId.clear();
-    DatabasePtr db = OpenProtected(path);
+    if (QFileInfo(path).size() == 0)
+        return QStringLiteral("the file is empty");
+    QString why;
+    DatabasePtr db = OpenProtected(path, &why);
     if (!db)
-        return; // not a group file of ours: skipped without a message
-    // Another program's database that happens to end in ".dat" is left exactly as it is.
-    if (!TableExists(*db, QStringLiteral("Groups")) || !TableExists(*db, QStringLiteral("tblSettings")))
-        return;
-    if (isStartup) {
-        CreateTable(*db, QStringLiteral("QuestionsTerms"),
-                    {QStringLiteral("ID"), QStringLiteral("QuestionID"), QStringLiteral("TermID"), QStringLiteral("Term")},
-                    {QStringLiteral("LONG IDENTITY"), QStringLiteral("LONG"), QStringLiteral("LONG"),
-                     QStringLiteral("TEXT(255)")},
-                    QStringLiteral("ID"));
-        CreateTable(*db, QStringLiteral("Definitions"),
-                    {QStringLiteral("ID"), QStringLiteral("TermID"), QStringLiteral("Definition")},
-                    {QStringLiteral("LONG IDENTITY"), QStringLiteral("LONG"), QStringLiteral("MEMO")},
-                    QStringLiteral("ID"));
+        return QStringLiteral("it is damaged or is not an aircraft file (%1)").arg(why);
+    {
+        // A file cut short (a copy or download that stopped) still opens, and fails only
+        // where the missing pages are read.
+        Statement pages(*db, QStringLiteral("PRAGMA page_count"));
+        Statement pageSize(*db, QStringLiteral("PRAGMA page_size"));
+        if (pages.next() && pageSize.next() &&
+            pages.integer(0) * pageSize.integer(0) > QFileInfo(path).size())
+            return QStringLiteral("it is damaged (the file is cut short)");
     }
+    QStringList tables;
+    {
+        Statement list(*db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+        while (list.next())
+            tables << list.text(0);
+        if (list.failed())
+            return QStringLiteral("it is damaged (%1)").arg(list.error());
+    }
+    // Another program's database that happens to end in ".dat" is left exactly as it is.
+    if (const QStringList missing = missingTables(tables); !missing.isEmpty())
+        return (missing.size() == 1 ? QStringLiteral("it has no %1 table")
+                                    : QStringLiteral("it is not an aircraft file (it has no %1 tables)"))
+            .arg(missing.join(QStringLiteral(", ")));
+    QStringList ownGroups;
     {
         Statement groups(*db, QStringLiteral("SELECT GroupID, GroupName, GroupAbbr FROM Groups ORDER BY GROUPNAME"));
         while (groups.next()) {
             const QString id = groups.text(0);
-            if (!FindGroupName(id).isEmpty() || id.isEmpty())
+            ownGroups << id;
+            // A group is asked for by its number: a row without one could never be installed.
+            if (!FindGroupName(id).isEmpty() || !isWholeNumber(id))
                 continue;
             if (!rows.front().GroupID.isEmpty())
                 rows.emplace_back();
@@ -122,24 +163,49 @@ void TestGroupTable::readFile(const QString& path, QString& fileGroupId, QString
             row.Available = QStringLiteral("1");
             AppendWithSeparator(GroupCodeList, id + QLatin1Char(':') + groups.text(2), QStringLiteral(","));
         }
+        if (groups.failed())
+            return QStringLiteral("it is damaged (%1)").arg(groups.error());
     }
 
     fileReleaseDate = farFutureDate();
     QString groupId, releaseText, available;
     bool haveAvailable = false;
-    Statement settings(*db, QStringLiteral("SELECT SName, SValue FROM tblSettings"));
-    while (settings.next()) {
-        const QString name = settings.text(0);
-        const QString value = settings.text(1).trimmed();
-        // First row of each name wins, like a filter's first match.
-        if (name == QLatin1String("GroupID") && groupId.isNull())
-            groupId = value.isNull() ? QStringLiteral("") : value;
-        else if (name == QLatin1String("DateOfRelease") && releaseText.isNull())
-            releaseText = value.isNull() ? QStringLiteral("") : value;
-        else if (name == QLatin1String("AvailableGroups") && !haveAvailable) {
-            available = value;
-            haveAvailable = true;
+    {
+        Statement settings(*db, QStringLiteral("SELECT SName, SValue FROM tblSettings"));
+        while (settings.next()) {
+            const QString name = settings.text(0);
+            const QString value = settings.text(1).trimmed();
+            // First row of each name wins, like a filter's first match.
+            if (name == QLatin1String("GroupID") && groupId.isNull())
+                groupId = value.isNull() ? QStringLiteral("") : value;
+            else if (name == QLatin1String("DateOfRelease") && releaseText.isNull())
+                releaseText = value.isNull() ? QStringLiteral("") : value;
+            else if (name == QLatin1String("AvailableGroups") && !haveAvailable) {
+                available = value;
+                haveAvailable = true;
+            }
         }
+        if (settings.failed())
+            return QStringLiteral("it is damaged (%1)").arg(settings.error());
+    }
+    // The file still lists its groups (above), so they can be installed anew; it is not used.
+    if (groupId.isNull())
+        return QStringLiteral("it does not say which aircraft it holds (no GroupID setting)");
+    if (!isWholeNumber(groupId))
+        return QStringLiteral("its GroupID \"%1\" is not a number").arg(groupId);
+    if (!ownGroups.contains(groupId))
+        return QStringLiteral("its GroupID %1 is not listed in its own Groups table").arg(groupId);
+    // Only a file in use is given what it lacks.
+    if (isStartup) {
+        CreateTable(*db, QStringLiteral("QuestionsTerms"),
+                    {QStringLiteral("ID"), QStringLiteral("QuestionID"), QStringLiteral("TermID"), QStringLiteral("Term")},
+                    {QStringLiteral("LONG IDENTITY"), QStringLiteral("LONG"), QStringLiteral("LONG"),
+                     QStringLiteral("TEXT(255)")},
+                    QStringLiteral("ID"));
+        CreateTable(*db, QStringLiteral("Definitions"),
+                    {QStringLiteral("ID"), QStringLiteral("TermID"), QStringLiteral("Definition")},
+                    {QStringLiteral("LONG IDENTITY"), QStringLiteral("LONG"), QStringLiteral("MEMO")},
+                    QStringLiteral("ID"));
     }
     fileGroupId = groupId;
     if (!releaseText.isEmpty()) {
@@ -153,6 +219,28 @@ void TestGroupTable::readFile(const QString& path, QString& fileGroupId, QString
             }
         }
     }
+    return {};
+}
+
+bool TestGroupTable::AnyGroupInstalled() const
+{
+    for (const TestGroupEntry& row : rows) {
+        if (row.Installed == QLatin1String("1"))
+            return true;
+    }
+    return false;
+}
+
+QString TestGroupTable::UnusableFilesText(const QString& dataFolder) const
+{
+    if (UnusableFiles.empty())
+        return {};
+    QString text = QStringLiteral("Wingnote could not use %1 in its aircraft folder (%2):\n")
+                       .arg(QLatin1String(UnusableFiles.size() == 1 ? "this file" : "these files"),
+                            QDir::toNativeSeparators(dataFolder));
+    for (const UnusableGroupFile& file : UnusableFiles)
+        text += QStringLiteral("\n- %1: %2.").arg(QFileInfo(file.path).fileName(), file.reason);
+    return text;
 }
 
 QString TestGroupTable::FindGroupName(const QString& groupId, int* index) const

@@ -18,6 +18,13 @@ struct TestGroupEntry
     QString Available;     // "1" still offered, "0" not
 };
 
+// A ".dat" file of the data folder that holds no usable group, and why.
+struct UnusableGroupFile
+{
+    QString path;
+    QString reason;
+};
+
 // All groups that any installed file lists, with the current group. Row indexes are keys
 // in the settings ("CurrentGroup", "UpToDate<n>"), so the same files always give the
 // same order.
@@ -31,6 +38,7 @@ public:
     QString CurrentGroupCode;
     QString GroupCodeList;       // "12:ABC,13:OHP"
     QString AvailableGroupsList; // from the newest installed file
+    std::vector<UnusableGroupFile> UnusableFiles; // skipped by the last rebuild, in folder order
 
     // Rebuilds the table from the ".dat" files of dataFolder. keepUpToDate: the start after an
     // install or update ("FORCESTART") keeps the up-to-date marks of the previous run.
@@ -38,6 +46,10 @@ public:
     QString FindGroupName(const QString& groupId, int* index = nullptr) const;
     bool IsGroupAvailable(qint64 groupId) const;
     bool NoGroupKnown() const { return rows.front().GroupID.isEmpty(); }
+    bool AnyGroupInstalled() const;
+    // The files of UnusableFiles, one line each with its reason, for the start-up message;
+    // "" when every file was usable.
+    QString UnusableFilesText(const QString& dataFolder) const;
     // Picks the current group from the stored index, or the first installed row.
     void ChooseCurrentGroup(const QString& storedIndex);
 
@@ -45,8 +57,9 @@ public:
     TestGroupEntry& current();
 
 private:
-    void readFile(const QString& path, QString& fileGroupId, QString& fileReleaseDate, bool isStartup,
-                  bool keepUpToDate);
+    // Reads one file into the table; the reason it cannot be used ("" when it can).
+    QString readFile(const QString& path, QString& fileGroupId, QString& fileReleaseDate, bool isStartup,
+                     bool keepUpToDate);
     QDateTime newestRelease_;
 };
 

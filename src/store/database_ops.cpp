@@ -10,7 +10,16 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
 namespace wn {
+
+namespace {
+
+// QTemporaryFile fills the X's with six letters or digits.
+const QString kCompactTemplate = QStringLiteral("Temp_XXXXXX.mdb");
+
+} // namespace
 
 DatabasePtr OpenDatabase(const QString& path, bool* usedPassword, const QString& password, QString* error)
 {
@@ -74,7 +83,7 @@ CompactResult CompactDB(const QString& target, bool protectResult, QString* erro
     // compactions never share a temporary file.
     QString tempPath;
     {
-        QTemporaryFile temp(QFileInfo(target).absolutePath() + QStringLiteral("/Temp_XXXXXX.mdb"));
+        QTemporaryFile temp(QFileInfo(target).absolutePath() + QLatin1Char('/') + kCompactTemplate);
         temp.setAutoRemove(false);
         if (!temp.open())
             return failed(temp.errorString());
@@ -118,10 +127,47 @@ CompactResult CompactDB(const QString& target, bool protectResult, QString* erro
         if (!quick.next() || quick.text(0) != QLatin1String("ok"))
             return failed(QStringLiteral("The compacted copy failed its integrity check."));
     }
-    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(target).constData()) != 0)
+    // The copy was made private; the file keeps the access the user gave it.
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat original {};
+    if (::stat(targetName.constData(), &original) == 0)
+        ::chmod(QFile::encodeName(tempPath).constData(), original.st_mode & 07777);
+    if (std::rename(QFile::encodeName(tempPath).constData(), targetName.constData()) != 0)
         return failed(QStringLiteral("Could not replace %1 with its compacted copy.").arg(target));
     leftover.path.clear();
     return CompactResult::Compacted;
+}
+
+QStringList RemoveLeftoverFiles(const QString& userFolder, const QString& dataFolder)
+{
+    static const QString journals = QStringLiteral("(-journal|-wal|-shm)?");
+    static const QRegularExpression updates(QStringLiteral("^Updates\\.mdb") + journals + QLatin1Char('$'));
+    static const QRegularExpression compactCopy(QStringLiteral("^Temp_[A-Za-z0-9]{6}\\.mdb") + journals +
+                                                QLatin1Char('$'));
+    static const QRegularExpression partialInstall(QStringLiteral("^\\..+\\.download") + journals +
+                                                   QLatin1Char('$'));
+    QStringList removed;
+    const auto sweep = [&removed](const QString& folder,
+                                  const std::initializer_list<const QRegularExpression*> forms) {
+        if (folder.isEmpty())
+            return;
+        const QDir dir(folder);
+        const auto names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& name : names) {
+            for (const QRegularExpression* form : forms) {
+                if (form->match(name).hasMatch()) {
+                    const QString path = dir.filePath(name);
+                    // A link is never followed out of the folder: only the entry itself goes.
+                    if (QFile::remove(path))
+                        removed << path;
+                    break;
+                }
+            }
+        }
+    };
+    sweep(userFolder, {&updates});
+    sweep(dataFolder, {&compactCopy, &partialInstall});
+    return removed;
 }
 
 bool TableExists(Database& db, const QString& table)

@@ -24,6 +24,13 @@ enum class CompactResult { Compacted, CannotOpen, Failed };
 // only when the new file is complete, so a failure leaves it exactly as it was.
 CompactResult CompactDB(const QString& target, bool protectResult, QString* error = nullptr);
 
+// Removes what an interrupted update, install or compaction leaves behind: the downloaded
+// update database ("Updates.mdb") in userFolder, and compaction copies ("Temp_XXXXXX.mdb") and
+// partial installs (".<name>.download") in dataFolder, each with its journals. Only names of
+// exactly those forms are touched; the caller makes sure no other running copy can be using
+// them. Returns the paths removed.
+QStringList RemoveLeftoverFiles(const QString& userFolder, const QString& dataFolder);
+
 bool TableExists(Database& db, const QString& table);
 bool IndexExists(Database& db, const QString& table, const QString& index);
 

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <unistd.h>
@@ -156,6 +157,121 @@ SessionStore& sessionStore()
 {
     static SessionStore store;
     return store;
+}
+
+QString SessionFileProblem(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("it is a folder, not a file");
+    if (!info.exists())
+        return QStringLiteral("it does not exist and could not be created");
+    if (info.size() == 0)
+        return QStringLiteral("the file is empty");
+    QString why;
+    DatabasePtr db = OpenProtected(path, &why);
+    if (!db)
+        return QStringLiteral("it is damaged or is not a session file (%1)").arg(why);
+    QStringList missing;
+    for (const TableDef& table : SessionTables()) {
+        if (!TableExists(*db, table.name))
+            missing << table.name;
+    }
+    if (!missing.isEmpty())
+        return QStringLiteral("it has no %1 table").arg(missing.join(QStringLiteral(" or ")));
+    Statement check(*db, QStringLiteral("SELECT count(*) FROM SessionSummary, SessionDetails WHERE 0"));
+    if (!check.next())
+        return QStringLiteral("it is damaged (%1)").arg(check.error());
+    return {};
+}
+
+namespace {
+
+// The form of each value a save writes; a value that does not match was not written by us.
+struct SessionValueForm
+{
+    const char* name;
+    const char* pattern; // for each "|"-separated piece
+    bool required;
+};
+
+constexpr SessionValueForm kSessionValueForms[] = {
+    {"GroupID", "\\d{1,18}", true},
+    {"AirID", "-?\\d{1,9}", false},
+    {"AirType", "-?\\d{1,9}", false},
+    {"TestID", "\\d{1,18}", false},
+    {"Chapters", "\\d{1,18}", true},
+    {"chkWhich", "[01](,[01]){0,3}", false},
+    {"optAsk", "\\d", false},
+    {"optOrder", "\\d", false},
+    {"optA", "\\d", false},
+    {"optRotorDirection", "\\d", false},
+    {"cboDuration", "\\d{1,3}", false},
+    {"QuestionID", "\\d{1,18}", false},
+    {"QASetting", "NORMAL|REVERSED", false},
+    {"FontSize", "-[1-5]|\\d{1,2}", false},
+    {"RandomNumber", "\\d{1,9}", false},
+};
+
+QString placeholders(int count)
+{
+    QStringList marks;
+    for (int i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QLatin1Char(','));
+}
+
+} // namespace
+
+QString SavedSessionProblem(SessionStore& store, const QString& groupPath)
+{
+    for (const SessionValueForm& form : kSessionValueForms) {
+        const QString name = QString::fromLatin1(form.name);
+        const QString value = store.GetSessionParam(name, QString());
+        if (value.isEmpty()) {
+            if (form.required)
+                return QStringLiteral("it has no value for %1").arg(name);
+            continue;
+        }
+        const QRegularExpression piece(QStringLiteral("^(%1)$").arg(QString::fromLatin1(form.pattern)));
+        for (const QString& part : value.split(QLatin1Char('|'))) {
+            if (!piece.match(part).hasMatch())
+                return QStringLiteral("its value \"%1\" for %2 is not one Wingnote saves")
+                    .arg(value.left(60), name);
+        }
+    }
+
+    // Values of the right form that the group does not have leave nothing to select.
+    if (groupPath.isEmpty())
+        return {};
+    QString why;
+    DatabasePtr group = OpenProtected(groupPath, &why);
+    if (!group)
+        return QStringLiteral("the aircraft file %1 does not open (%2)").arg(groupPath, why);
+    const QString testId = store.GetSessionParam(QStringLiteral("TestID"), QString());
+    if (!testId.isEmpty()) {
+        Statement test(*group, QStringLiteral("SELECT 1 FROM tests WHERE TestID = ?"));
+        test.bind(1, testId.toLongLong());
+        if (!test.next())
+            return QStringLiteral("its test (TestID %1) is not in the aircraft file").arg(testId);
+    }
+    const QStringList chapters =
+        store.GetSessionParam(QStringLiteral("Chapters"), QString()).split(QLatin1Char('|'));
+    Statement linked(*group,
+                     QStringLiteral("SELECT 1 FROM questionstests WHERE LinkChapter IN (%1)%2 LIMIT 1")
+                         .arg(placeholders(int(chapters.size())),
+                              testId.isEmpty() ? QString() : QStringLiteral(" AND TestID = ?")));
+    int index = 1;
+    for (const QString& chapter : chapters)
+        linked.bind(index++, chapter.toLongLong());
+    if (!testId.isEmpty())
+        linked.bind(index, testId.toLongLong());
+    if (linked.next())
+        return {};
+    if (linked.failed())
+        return QStringLiteral("the aircraft file could not be read (%1)").arg(linked.error());
+    return QStringLiteral("none of its chapters (%1) is in the chosen test of the aircraft")
+        .arg(chapters.join(QStringLiteral(", ")).left(60));
 }
 
 bool EnsureUserDataFile(const QString& path, QString* error)

@@ -41,6 +41,15 @@ private:
 // The session store of the running program (UserDataPath).
 SessionStore& sessionStore();
 
+// Why the session database at path cannot be used, for the message that says so; "" when
+// it can. The file is only read.
+QString SessionFileProblem(const QString& path);
+
+// Why the session that store has open for reading cannot be resumed with the group file
+// groupPath: a value that is not of its form, or a test or chapters the group does not
+// have ("": the values alone are checked). "" when it can.
+QString SavedSessionProblem(SessionStore& store, const QString& groupPath);
+
 // Creates the session database with its two tables when the file does not exist. An
 // existing file is never replaced, even when it cannot be read.
 bool EnsureUserDataFile(const QString& path, QString* error = nullptr);

@@ -12,6 +12,7 @@
 #include "update/self_update.h"
 #include "update/transfer_status.h"
 #include "update/update_protocol.h"
+#include "util/folders.h"
 #include "util/settings_store.h"
 #include "util/text.h"
 
@@ -142,6 +143,8 @@ void frmUpdates::buildWindow()
     lblUpdateEXE->setToolTip(QStringLiteral("Check for a new version of the Wingnote program itself"));
     connect(lblUpdateEXE, &QLabel::linkActivated, this, [this] { lblUpdateEXEClick(); });
     topLayout->addWidget(lblUpdateEXE);
+    // The package manager brings new program versions; offering our own would fight it.
+    lblUpdateEXE->setVisible(!ProgramManagedByPackage());
     layout->addWidget(top);
 
     auto* body = new QWidget(this);

@@ -3,6 +3,10 @@
 #include "store/database.h"
 #include "store/database_ops.h"
 #include "store/schema.h"
+#include "util/release_date.h"
+
+#include <utility>
+#include <vector>
 
 namespace wn {
 
@@ -56,6 +60,19 @@ constexpr PlanStep kPlan[] = {
     // Glossary definitions are numbered per file; the term they explain is the key.
     {"Definitions", "TermID", ""},
 };
+
+// Key columns of the tables that are copied row for row without a key of their own.
+constexpr std::pair<const char*, const char*> kLinkKeys[] = {
+    {"questionstests", "QuestionID"},
+    {"questionstests", "TestID"},
+    {"QuestionsTerms", "QuestionID"},
+};
+
+// Release dates before this are not dates a publisher ever gave.
+bool isReleaseDate(const QDateTime& moment)
+{
+    return moment.isValid() && moment > QDateTime(QDate(1990, 1, 1), QTime(0, 0));
+}
 
 } // namespace
 
@@ -325,6 +342,68 @@ bool GroupMerge::ReplaceSettings()
            exec(QStringLiteral("INSERT INTO main.tblSettings (SName, SValue) SELECT SName, SValue FROM upd.tblSettings"));
 }
 
+QString GroupMerge::releaseText(const QString& schema)
+{
+    if (!tableIn(schema, QStringLiteral("tblSettings")))
+        return {};
+    // The first row of the name counts, as in the catalog.
+    Statement date(db_, QStringLiteral("SELECT SValue FROM %1.tblSettings WHERE SName = 'DateOfRelease' "
+                                       "ORDER BY rowid LIMIT 1")
+                            .arg(schema));
+    return date.next() && !date.isNull(0) ? date.text(0).trimmed() : QString();
+}
+
+bool GroupMerge::CheckUpdate()
+{
+    procedure_ = QStringLiteral("CheckUpdate");
+    const auto refuse = [this](const QString& reason) {
+        error_ = {procedure_, line_, reason, true};
+        return false;
+    };
+    // The group's release date is what the next update request sends: an update that
+    // would take it away or set it back is never merged.
+    line_ = 10;
+    const QString updateDate = releaseText(QStringLiteral("upd"));
+    if (updateDate.isEmpty())
+        return refuse(QStringLiteral("the update carries no release date (DateOfRelease)"));
+    const QDateTime updateRelease = ParseReleaseDate(updateDate);
+    if (!isReleaseDate(updateRelease))
+        return refuse(QStringLiteral("the update's release date \"%1\" is not a date").arg(updateDate));
+    line_ = 20;
+    const QString groupDate = releaseText(QStringLiteral("main"));
+    const QDateTime groupRelease = ParseReleaseDate(groupDate);
+    if (isReleaseDate(groupRelease) && updateRelease <= groupRelease)
+        return refuse(QStringLiteral("the update's release date %1 is not newer than the group's (%2)")
+                          .arg(updateDate, groupDate));
+
+    // A row without its key would be inserted as a new row under a number of its own.
+    line_ = 30;
+    std::vector<std::pair<QString, QString>> keys;
+    for (const PlanStep& step : kPlan)
+        keys.emplace_back(QString::fromLatin1(step.table), QString::fromLatin1(step.key));
+    for (const auto& [table, key] : kLinkKeys)
+        keys.emplace_back(QString::fromLatin1(table), QString::fromLatin1(key));
+    for (const auto& [table, key] : keys) {
+        if (!tableIn(QStringLiteral("upd"), table))
+            continue;
+        // A table without the column at all is MergeTable's to report.
+        QString identity;
+        QStringList columns = GetFieldsList(QStringLiteral("upd"), table, &identity);
+        columns << identity;
+        if (!containsName(columns, key))
+            continue;
+        Statement missing(db_, QStringLiteral("SELECT count(*) FROM upd.%1 WHERE %2 IS NULL OR trim(%2) = ''")
+                                   .arg(q(table), q(key)));
+        if (!missing.next())
+            return fail(procedure_, line_, missing.error());
+        if (const qint64 n = missing.integer(0); n > 0)
+            return refuse(QStringLiteral("%1 of the update's %2 rows %3 no %4")
+                              .arg(n)
+                              .arg(table, QLatin1String(n == 1 ? "has" : "have"), key));
+    }
+    return true;
+}
+
 bool GroupMerge::Merge(const QString& updatePath, MergeError* error)
 {
     error_ = {};
@@ -337,6 +416,8 @@ bool GroupMerge::Merge(const QString& updatePath, MergeError* error)
         if (!attach.exec())
             return fail(procedure_, line_, attach.error());
         attachment.attached = true;
+        if (!CheckUpdate())
+            return false;
 
         Transaction transaction(db_);
         if (!transaction.isActive())

@@ -12,6 +12,7 @@ struct MergeError
     QString procedure;
     int line = 0;
     QString description;
+    bool refused = false; // the update itself is unusable; it was refused before any change
 };
 
 // Merges an update database into an open group file: new and changed rows of textconst,
@@ -43,6 +44,8 @@ public:
     bool MergeTable(const QString& table, const QString& updateKey, const QString& localKey, const QStringList& keep);
 
 private:
+    bool CheckUpdate();
+    QString releaseText(const QString& schema);
     bool AddNewFields(const QString& table, const QStringList& names);
     bool MergeSubTables();
     bool ApplyDeletions();

@@ -217,8 +217,13 @@ bool GetUpdates(int row, int fileNumber, int fileCount, int& status, UpdateHost&
         }
         if (!merged) {
             status = TransferStatus::Unexpected;
-            host.warn(ErrorReportText(5, error.description, error.line, error.procedure, kModule, false) +
-                      QStringLiteral("\r\n\r\nNothing was changed in %1.").arg(entry.GroupName));
+            // A refused update is the publisher's fault, not a failure of this program.
+            const QString report =
+                error.refused
+                    ? QStringLiteral("The update %1 that the server sent for %2 cannot be used: %3.")
+                          .arg(fileName, entry.GroupName, error.description)
+                    : ErrorReportText(5, error.description, error.line, error.procedure, kModule, false);
+            host.warn(report + QStringLiteral("\r\n\r\nNothing was changed in %1.").arg(entry.GroupName));
         } else {
             // The server may now drop the file; whether it hears of it does not matter.
             int ignored = 0;
@@ -238,7 +243,7 @@ UpdateCounts ProcessGroups(int target, UpdateHost& host)
     UpdateCounts counts;
     if (!host.askYesNo(QStringLiteral("Do you want to check for, download, and install available updates now?")))
         return counts;
-    if (UpdateEXE(true, host) != 0)
+    if (!ProgramManagedByPackage() && UpdateEXE(true, host) != 0)
         return counts;
     host.BeginBusy();
 

@@ -133,7 +133,7 @@ bool IsRunnableProgram(const QString& path, qint64 expectedSize, QString* why)
 
 bool SaveSwapProgram(QString* why)
 {
-    const QString source = folders().programFolder + QStringLiteral("/wingnote-swap");
+    const QString source = HelperProgramPath(folders().programFolder, QStringLiteral("wingnote-swap"));
     const QString target = SwapProgramPath();
     if (source == target) {
         // Running from the UserFolder: the swap program is already where it is started.

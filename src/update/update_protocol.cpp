@@ -41,8 +41,12 @@ QString ProgramVersion()
 
 QString UpdateBaseUrl()
 {
-    QString url = SettingsStore::get(QStringLiteral("Wingnote"), QStringLiteral("Updates"), QStringLiteral("ServerUrl"))
-                      .trimmed();
+    // A server named for this run only (the demo start script uses it) wins over the
+    // settings, which it must not change.
+    QString url = qEnvironmentVariable("WINGNOTE_UPDATE_URL").trimmed();
+    if (url.isEmpty())
+        url = SettingsStore::get(QStringLiteral("Wingnote"), QStringLiteral("Updates"), QStringLiteral("ServerUrl"))
+                  .trimmed();
     if (url.isEmpty())
         url = QStringLiteral(WINGNOTE_UPDATE_BASE_URL);
     if (!url.endsWith(QLatin1Char('/')))

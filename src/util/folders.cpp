@@ -1,6 +1,16 @@
 #include "util/folders.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+// Where an installed program finds its share and libexec folders, relative to its own folder;
+// the build passes the real layout.
+#ifndef WINGNOTE_SHARE_FROM_BIN
+#define WINGNOTE_SHARE_FROM_BIN "../share/wingnote"
+#endif
+#ifndef WINGNOTE_LIBEXEC_FROM_BIN
+#define WINGNOTE_LIBEXEC_FROM_BIN "../libexec/wingnote"
+#endif
 
 namespace wn {
 
@@ -46,6 +56,36 @@ QString StripTrailingBackslash(const QString& path)
     if (path.endsWith(QLatin1Char('/')))
         return path.left(path.size() - 1);
     return path;
+}
+
+QString ShippedDataFolder(const QString& programFolder, bool* installed)
+{
+    const QString beside = programFolder + QStringLiteral("/WingnoteData");
+    const QString share =
+        QDir::cleanPath(programFolder + QStringLiteral("/" WINGNOTE_SHARE_FROM_BIN "/WingnoteData"));
+    const bool useShare = !QFileInfo(beside).isDir() && QFileInfo(share).isDir();
+    if (installed)
+        *installed = useShare;
+    return useShare ? share : beside;
+}
+
+QString HelperProgramPath(const QString& programFolder, const QString& name)
+{
+    const QString beside = programFolder + QLatin1Char('/') + name;
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString installed =
+        QDir::cleanPath(programFolder + QStringLiteral("/" WINGNOTE_LIBEXEC_FROM_BIN "/") + name);
+    return QFileInfo::exists(installed) ? installed : beside;
+}
+
+bool ProgramManagedByPackage()
+{
+#ifdef WINGNOTE_PACKAGE_MANAGED
+    return true;
+#else
+    return false;
+#endif
 }
 
 } // namespace wn

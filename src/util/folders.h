@@ -27,4 +27,18 @@ QString BuildPath(const QString& base, const QString& name, const QString& separ
 
 QString StripTrailingBackslash(const QString& path);
 
+// The test groups shipped with the program: the WingnoteData folder beside a portable program
+// (a build folder or an unpacked copy), else the share folder of an installed one
+// (<prefix>/share/wingnote/WingnoteData). *installed tells which: an installed share folder
+// belongs to the package manager and is only ever read.
+QString ShippedDataFolder(const QString& programFolder, bool* installed = nullptr);
+
+// A helper program of ours (such as wingnote-swap): beside the program when it is there,
+// else in the installed libexec folder.
+QString HelperProgramPath(const QString& programFolder, const QString& name);
+
+// True in builds made for a distribution package: the package manager then owns the program
+// file, so the program neither replaces itself nor starts a copy from the user's folder.
+bool ProgramManagedByPackage();
+
 } // namespace wn

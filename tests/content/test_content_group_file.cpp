@@ -313,19 +313,21 @@ private slots:
 
         QVERIFY(wn::AddMissingFields(*db));
         QCOMPARE(db->columnNames("questions"),
-                 QStringList({"QuestionID", "ChapterID", "QuestionText", "AnswerText", "isFlagged", "Difficulty"}));
+                 QStringList({"QuestionID", "ChapterID", "QuestionText", "AnswerText", "isFlagged", "Difficulty",
+                              "Reference"}));
         QCOMPARE(db->columnNames("QuestionsTests"), QStringList({"ID", "QuestionID", "TestID", "isImportant"}));
-        wn::Statement marks(*db, "SELECT q.isFlagged IS NULL, q.Difficulty IS NULL, t.isImportant IS NULL "
-                                 "FROM questions q JOIN QuestionsTests t ON t.QuestionID = q.QuestionID");
+        wn::Statement marks(*db, "SELECT q.isFlagged IS NULL, q.Difficulty IS NULL, t.isImportant IS NULL, "
+                                 "q.Reference IS NULL FROM questions q JOIN QuestionsTests t ON t.QuestionID = q.QuestionID");
         QVERIFY(marks.next());
         QCOMPARE(marks.integer(0) + marks.integer(1) + marks.integer(2), 3); // Neutral, unflagged, not crucial
+        QCOMPARE(marks.integer(3), 1);                                     // and no reference line
 
         // the columns stay on disk, and a second run finds nothing to add
         db.reset();
         db = wn::OpenProtected(folder_ + "/old.dat");
         QVERIFY(db);
         QVERIFY(wn::AddMissingFields(*db));
-        QCOMPARE(db->columnNames("questions").size(), 6);
+        QCOMPARE(db->columnNames("questions").size(), 7);
     }
 
     void addMissingFieldsOnCurrentFile()

@@ -135,6 +135,31 @@ private slots:
         QCOMPARE(engine.navigationEnabled(3), position < 4);
     }
 
+    void answerEndsWithTheCardsReference()
+    {
+        setUpRun(MixedCards());
+        {
+            DatabasePtr db = OpenProtected(file_);
+            QVERIFY(db && db->exec(QStringLiteral("UPDATE questions SET Reference = '14 CFR 91.3(a) & AIM 1-1-1' "
+                                                  "WHERE QuestionID IN (101, 102)")));
+        }
+        RecordingView view;
+        QuizEngine engine(run_.handOver, view);
+        QVERIFY(engine.start());
+        engine.ShowAnswer();
+        const QString line = QStringLiteral("Reference: 14 CFR 91.3(a) &amp; AIM 1-1-1</FONT>");
+        QVERIFY2(engine.state().AnswerPart.contains(line), qPrintable(engine.state().AnswerPart));
+        QVERIFY(engine.state().AnswerPart.indexOf(line) < engine.state().AnswerPart.indexOf(QStringLiteral("ReportIssueButton")));
+        engine.keyReleased(Qt::Key_Right); // the choice card's answer carries it as well
+        QCOMPARE(engine.currentRow().QuestionID, 102);
+        engine.ShowAnswer();
+        QVERIFY(engine.state().AnswerPart.contains(line));
+        engine.keyReleased(Qt::Key_Right);
+        engine.ShowAnswer();
+        QCOMPARE(engine.currentRow().QuestionID, 103);
+        QVERIFY(!engine.state().AnswerPart.contains(QStringLiteral("Reference:")));
+    }
+
     void disabledButtonsDoNothingButKeysWrap()
     {
         setUpRun(PlainCards(3));

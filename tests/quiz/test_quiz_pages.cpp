@@ -207,6 +207,35 @@ private slots:
         QVERIFY(part.contains(QStringLiteral("</I></TD></TR></TABLE></CENTER><p>FOOTER")));
     }
 
+    void referenceClosesTheAnswer_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("shown"); // "" when no line is expected
+        QTest::newRow("none") << "" << "";
+        QTest::newRow("blank") << "   " << "";
+        QTest::newRow("two documents") << "14 CFR 61.23(c)(3); 14 CFR 61.3(c)"
+                                       << "Reference: 14 CFR 61.23(c)(3); 14 CFR 61.3(c)</FONT>";
+        QTest::newRow("markup is shown as text") << "AIM 3-2-3 <script>x()</script> & more"
+                                                 << "Reference: AIM 3-2-3 &lt;script&gt;x()&lt;/script&gt; &amp; more</FONT>";
+    }
+
+    void referenceClosesTheAnswer()
+    {
+        QFETCH(QString, reference);
+        QFETCH(QString, shown);
+        // A rotor card, so that the order against the helicopter note shows as well.
+        const QString part = BuildAnswerPart(QStringLiteral("Q"), QStringLiteral("Pedal %LEFT%"), nullptr, 0,
+                                             QStringLiteral("<p>FOOTER"), reference);
+        QCOMPARE(part.contains(QStringLiteral("Reference:")), !shown.isEmpty());
+        QCOMPARE(ReferenceLine(reference).isEmpty(), shown.isEmpty());
+        QVERIFY(part.startsWith(QStringLiteral("Pedal %LEFT%") + ReferenceLine(reference) + QStringLiteral("<BR><P><CENTER>")));
+        QVERIFY(part.endsWith(QStringLiteral("<p>FOOTER")));
+        if (!shown.isEmpty()) {
+            QVERIFY2(part.contains(shown), qPrintable(part));
+            QVERIFY(!part.contains(QStringLiteral("<script>")));
+        }
+    }
+
     void issueLinksGetTheUsersDetails()
     {
         userDetails() = UserDetails{QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral(" ann+x@example.org ")};
@@ -267,6 +296,13 @@ private slots:
         QTest::newRow("later entry wins, unknown codes ignored, marker anywhere")
             << "$$$$$?old$$$$$Aa$$$$$Q?$$$$$?new" + m + "$$$$$Ab2$$$$$!A$$$$$Xwhy" << "new" << QStringList{"b2"} << "b2"
             << 1;
+        // Text written inside an explanation or a choice never moves the key.
+        QTest::newRow("key in the explanation") << m + "$$$$$?S$$$$$Aa$$$$$Bb$$$$$!A$$$$$Xsee $$$$$!B$$$$$Cc"
+                                                << "S" << QStringList{"a", "b"} << "a" << 1;
+        QTest::newRow("key in a middle choice") << m + "$$$$$?S$$$$$Aa $$$$$!B$$$$$Bb$$$$$Cc$$$$$!C$$$$$Xwhy"
+                                                << "S" << QStringList{"a", "b", "c"} << "c" << 3;
+        QTest::newRow("key in the last choice") << m + "$$$$$?S$$$$$Aa$$$$$Bb $$$$$!B$$$$$!A"
+                                                << "S" << QStringList{"a", "b"} << "a" << 1;
     }
 
     void parser()
@@ -293,6 +329,10 @@ private slots:
         QCOMPARE(ParseMultipleChoiceQuestion(QStringLiteral("<!--MULTIPLECHOICE-->$$$$$?S$$$$$Aa$$$$$!A$$$$$Xwhy"))
                      .explanation,
                  QStringLiteral("why"));
+        QCOMPARE(ParseMultipleChoiceQuestion(
+                     QStringLiteral("<!--MULTIPLECHOICE-->$$$$$?S$$$$$Aa$$$$$!A$$$$$Xwhy $$$$$!B and $$$$$Cc"))
+                     .explanation,
+                 QStringLiteral("why $$$$$!B and $$$$$Cc"));
     }
 
     void flashcardAnswer_data()

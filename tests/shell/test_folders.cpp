@@ -56,6 +56,40 @@ private slots:
         QCOMPARE(maintenanceShown, 0);
     }
 
+    // An installed program (<prefix>/bin beside <prefix>/share/wingnote) copies its groups for
+    // each user and never changes the share folder, which other users and the package
+    // manager rely on; its helpers come from libexec.
+    void installedProgramCopiesFromItsShareFolder()
+    {
+        const QString prefix = wn::test::NewScratchFolder("prefix");
+        const QString appData = wn::test::NewScratchFolder("appdata");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(appData));
+        QDir().mkpath(prefix + "/bin");
+        write(prefix + "/share/wingnote/WingnoteData/Trainer.dat", "shipped trainer");
+        write(prefix + "/share/wingnote/WingnoteData/Heli.dat", "shipped heli");
+        write(prefix + "/libexec/wingnote/wingnote-swap", "swap");
+        write(appData + "/Wingnote/WingnoteData/Heli.dat", "user's heli with marks");
+
+        bool installed = false;
+        QCOMPARE(wn::ShippedDataFolder(prefix + "/bin", &installed), prefix + "/share/wingnote/WingnoteData");
+        QVERIFY(installed);
+        QCOMPARE(wn::HelperProgramPath(prefix + "/bin", "wingnote-swap"), prefix + "/libexec/wingnote/wingnote-swap");
+
+        const QString user = wn::GetProgramFolder(prefix + "/bin");
+        QCOMPARE(user, appData + "/Wingnote");
+        QCOMPARE(read(user + "/WingnoteData/Trainer.dat"), QByteArray("shipped trainer"));
+        QCOMPARE(read(user + "/WingnoteData/Heli.dat"), QByteArray("user's heli with marks"));
+        QCOMPARE(read(prefix + "/share/wingnote/WingnoteData/Trainer.dat"), QByteArray("shipped trainer"));
+        QCOMPARE(read(prefix + "/share/wingnote/WingnoteData/Heli.dat"), QByteArray("shipped heli"));
+
+        // A portable folder's own groups come first, and its helpers beside the program.
+        write(prefix + "/bin/WingnoteData/Own.dat", "portable");
+        write(prefix + "/bin/wingnote-swap", "swap beside");
+        QCOMPARE(wn::ShippedDataFolder(prefix + "/bin", &installed), prefix + "/bin/WingnoteData");
+        QVERIFY(!installed);
+        QCOMPARE(wn::HelperProgramPath(prefix + "/bin", "wingnote-swap"), prefix + "/bin/wingnote-swap");
+    }
+
     void runningFromTheUserFolderMovesNothing()
     {
         const QString appData = wn::test::NewScratchFolder("appdata");

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -54,12 +55,42 @@ void acceptMessageBox(QString* text)
     });
 }
 
-void saveSession(const QString& groupId)
+QString miniGroupPath()
 {
+    return wn::folders().dataFolder + "/Mini Trainer.dat";
+}
+
+// A session as a save writes it, on a chapter of the fixture's group (chapters: "" for that
+// one, or the value to store).
+void saveSession(const QString& groupId, QString chapters = QString())
+{
+    if (chapters.isNull()) {
+        wn::DatabasePtr db = wn::OpenProtected(miniGroupPath());
+        QVERIFY(db);
+        wn::Statement link(*db, "SELECT LinkChapter FROM questionstests LIMIT 1");
+        QVERIFY(link.next());
+        chapters = link.text(0);
+    }
     wn::SessionStore& store = wn::sessionStore();
     store.PutSessionParam("GroupID", groupId);
     store.PutSessionParam("AirID", "7");
+    store.PutSessionParam("Chapters", chapters);
     QVERIFY(store.CloseSession());
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 7919 + 31) % 241);
+    return bytes;
 }
 
 } // namespace
@@ -194,18 +225,152 @@ private slots:
         QVERIFY2(shown.startsWith("There are no aircraft installed on this computer!\n\n"), qPrintable(shown));
     }
 
-    void unreadableSessionDatabaseIsLeftAlone()
+    // One start with a good group and several files that hold no usable group: the good
+    // group is used, and one message names every other file with its reason. Without the
+    // good group the same message ends the program, instead of the advice to reinstall.
+    void unusableGroupFilesAreNamedAtStart_data()
     {
+        QTest::addColumn<bool>("withGood");
+        QTest::newRow("G01-G04 G06 G10 G13-G15 beside a good group") << true;
+        QTest::newRow("only unusable files") << false;
+    }
+    void unusableGroupFilesAreNamedAtStart()
+    {
+        QFETCH(bool, withGood);
+        const QString data = wn::folders().dataFolder;
+        writeBytes(data + "/G01 random.dat", randomBytes(8192));
+        writeBytes(data + "/G02 empty.dat", QByteArray());
+        const QList<QPair<QString, QString>> damaged{
+            {"G06 no questions.dat", "DROP TABLE questions"},
+            {"G10 no links.dat", "DROP TABLE QuestionsTests"},
+            {"G13 unlisted.dat", "UPDATE tblSettings SET SValue = '5' WHERE SName = 'GroupID'"},
+            {"G14 letters.dat", "UPDATE tblSettings SET SValue = 'seven' WHERE SName = 'GroupID'"}};
+        for (const auto& [name, sql] : damaged) {
+            QVERIFY(QFile::copy(miniGroupPath(), data + "/" + name));
+            wn::DatabasePtr db = wn::OpenProtected(data + "/" + name);
+            QVERIFY(db && db->exec(sql));
+        }
+        {
+            wn::DatabasePtr other = wn::CreateDatabaseFile(data + "/G15 foreign.dat", false);
+            QVERIFY(other && other->exec("CREATE TABLE contacts (name)"));
+        }
+        if (!withGood)
+            QVERIFY(QFile::remove(miniGroupPath()));
+
+        QString shown;
+        acceptMessageBox(&shown);
+        wn::frmMainMenu menu;
+        QCOMPARE(menu.Load(nullptr), withGood);
+        QVERIFY2(shown.startsWith("Wingnote could not use these files in its aircraft folder (" + data + "):\n"),
+                 qPrintable(shown));
+        for (const QString& line :
+             {QString("\n- G01 random.dat: it is damaged or is not an aircraft file ("),
+              QString("\n- G02 empty.dat: the file is empty."), QString("\n- G06 no questions.dat: it has no questions table."),
+              QString("\n- G10 no links.dat: it has no questionstests table."),
+              QString("\n- G13 unlisted.dat: its GroupID 5 is not listed in its own Groups table."),
+              QString("\n- G14 letters.dat: its GroupID \"seven\" is not a number."),
+              QString("\n- G15 foreign.dat: it is not an aircraft file (it has no Groups, ")})
+            QVERIFY2(shown.contains(line), qPrintable(line + " missing from:\n" + shown));
+        QVERIFY(!shown.contains("Mini Trainer.dat"));
+        QVERIFY(!shown.contains("There are no aircraft installed"));
+        if (withGood) {
+            QVERIFY(shown.endsWith("The other aircraft are ready to use. Remove or replace these files to stop this message."));
+            QCOMPARE(wn::runState().catalog.current().GroupID, QString("7"));
+            QCOMPARE(wn::runState().catalog.current().DatabasePath, miniGroupPath());
+            QVERIFY(menu.isReady());
+            QVERIFY(menu.topLeftImage()->pixmap().width() > 0); // the good group's picture
+        } else {
+            QVERIFY(shown.contains("No aircraft could be loaded, so Wingnote will close now."));
+        }
+    }
+
+    // A session file that cannot be used: said once at start-up with the reason, Save and
+    // the resume prompt stay off, and the file is left exactly as it was.
+    void unusableSessionFileIsNamedAndLeftAlone_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("S01 not a database") << "not a database" << "it is damaged or is not a session file (";
+        QTest::newRow("S01 random bytes") << "random" << "it is damaged or is not a session file (";
+        QTest::newRow("S02 zero bytes") << "" << "the file is empty.";
+        QTest::newRow("S03 a folder") << "folder" << "it is a folder, not a file.";
+        QTest::newRow("S04 a table missing") << "table" << "it has no SessionSummary table.";
+    }
+    void unusableSessionFileIsNamedAndLeftAlone()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        const QString path = wn::folders().userDataPath;
         QDir().mkpath(wn::folders().userFolder + "/User");
-        QFile broken(wn::folders().userDataPath);
-        QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write("not a database");
+        if (damage == "folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else if (damage == "table") {
+            QVERIFY(wn::EnsureUserDataFile(path));
+            wn::DatabasePtr db = wn::OpenProtected(path);
+            QVERIFY(db && db->exec("DROP TABLE SessionSummary"));
+        } else {
+            writeBytes(path, damage == "random" ? randomBytes(4096) : damage.toUtf8());
+        }
+        QFile broken(path);
+        const QByteArray before = broken.open(QIODevice::ReadOnly) ? broken.readAll() : QByteArray();
         broken.close();
+
+        QString shown;
+        acceptMessageBox(&shown);
         wn::frmMainMenu menu;
         QVERIFY(menu.Load(nullptr));
         QVERIFY(!wn::runState().SessionsAvailable);
-        QVERIFY(broken.open(QIODevice::ReadOnly));
-        QCOMPARE(broken.readAll(), QByteArray("not a database"));
+        QVERIFY2(shown.startsWith("Saved sessions are unavailable: Wingnote cannot use its session file " + path +
+                                  " because " + reason),
+                 qPrintable(shown));
+        QVERIFY(QFileInfo(path).isDir() == (damage == "folder"));
+        if (damage != "folder") {
+            QVERIFY(broken.open(QIODevice::ReadOnly));
+            QCOMPARE(broken.readAll(), before);
+        }
+        // and the study item opens the settings without a prompt
+        int opened = 0;
+        wn::screenHooks().openQuizSettings = [&](QWidget*) { ++opened; };
+        menu.ClickMenuItem(wn::StudyItem);
+        QCOMPARE(opened, 1);
+        QVERIFY(!wn::runState().ResumingSession);
+    }
+
+    // Values no save writes, or chapters the group does not have, would leave the settings
+    // with nothing to select: the session is not offered, the user is told why, and it stays.
+    void unusableSavedSessionIsNotResumed_data()
+    {
+        QTest::addColumn<QString>("groupId");
+        QTest::addColumn<QString>("chapters");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("S06 chapters of letters") << "7" << "abc|def" << "its value \"abc|def\" for Chapters";
+        QTest::newRow("S06 GroupID of letters") << "seven" << "" << "its value \"seven\" for GroupID";
+        QTest::newRow("S07 chapters the group lacks") << "7" << "99998|99999" << "none of its chapters (99998, 99999)";
+    }
+    void unusableSavedSessionIsNotResumed()
+    {
+        QFETCH(QString, groupId);
+        QFETCH(QString, chapters);
+        QFETCH(QString, reason);
+        wn::frmMainMenu menu;
+        QVERIFY(menu.Load(nullptr));
+        saveSession(groupId, chapters.isEmpty() ? QString() : chapters);
+        int opened = 0, prompts = 0;
+        wn::screenHooks().openQuizSettings = [&](QWidget*) { ++opened; };
+        QTimer guard;
+        QObject::connect(&guard, &QTimer::timeout, [&] { answerDialog(-1, &prompts); });
+        guard.start(50);
+        QString shown;
+        acceptMessageBox(&shown);
+        menu.ClickMenuItem(wn::StudyItem);
+        QCOMPARE(prompts, 0);
+        QCOMPARE(opened, 1);
+        QVERIFY(!wn::runState().ResumingSession);
+        QVERIFY2(shown.startsWith("Your saved session cannot be resumed: "), qPrintable(shown));
+        QVERIFY2(shown.contains(reason), qPrintable(shown));
+        QVERIFY(!wn::sessionStore().SessionIsOpen());
+        QVERIFY(wn::sessionStore().OpenSessionForRead()); // left for the next save to replace
+        wn::sessionStore().CloseSession();
     }
 
     void maintenanceMessage()

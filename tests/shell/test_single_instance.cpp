@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 
@@ -147,7 +148,8 @@ private slots:
         if (handedOver) {
             QVERIFY(program.waitForFinished(20000));
             QCOMPARE(program.exitCode(), 0);
-            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
+            // The shell makes the file before it writes the line: wait for the line.
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(marker).size() > 0, 10000);
             QFile f(marker);
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(QString::fromUtf8(f.readAll()).trimmed(), args.join(' '));
@@ -157,6 +159,65 @@ private slots:
             stop(program);
         }
         QFile::remove(copy);
+    }
+
+    // Files a crash in an update or a compaction left go at the next start, but not while
+    // another copy runs: it may be merging into them.
+    void crashLeftoversGoAtTheNextStartAlone()
+    {
+        const QString userFolder = qEnvironmentVariable("XDG_DATA_HOME") + "/Wingnote";
+        const QString data = userFolder + "/WingnoteData";
+        QVERIFY(QDir().mkpath(data));
+        const QStringList leftovers{userFolder + "/Updates.mdb", data + "/Temp_a1B2c3.mdb",
+                                    data + "/Temp_a1B2c3.mdb-journal"};
+        const QStringList kept{userFolder + "/Updates.mdb.keep", data + "/Temp_notes.txt"};
+        const auto plant = [](const QStringList& paths) {
+            for (const QString& path : paths) {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write("left over");
+            }
+        };
+        const auto existing = [](const QStringList& paths) {
+            QStringList found;
+            for (const QString& path : paths) {
+                if (QFile::exists(path))
+                    found << path;
+            }
+            return found;
+        };
+        plant(leftovers);
+        plant(kept);
+
+        // The copy that keeps running: alone at its start, so it cleans up.
+        QProcess running;
+        startProgram(running, program_);
+        QVERIFY2(waitForListening(running, 30000), "the copy never came up");
+        QTRY_COMPARE_WITH_TIMEOUT(existing(leftovers), QStringList{}, 10000);
+        QCOMPARE(existing(kept), kept);
+
+        // A restart after an update starts beside it and leaves its files alone.
+        plant(leftovers);
+        QProcess beside;
+        beside.setProcessEnvironment([] {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("WINGNOTE_EXIT_WHEN_READY", "1");
+            return env;
+        }());
+        startProgram(beside, program_, {"FORCESTART"});
+        QVERIFY(beside.waitForFinished(30000));
+        QCOMPARE(beside.exitCode(), 0);
+        QCOMPARE(existing(leftovers), leftovers);
+        stop(running);
+
+        // The next start on its own removes them.
+        QProcess next;
+        next.setProcessEnvironment(beside.processEnvironment());
+        startProgram(next, program_);
+        QVERIFY(next.waitForFinished(30000));
+        QCOMPARE(next.exitCode(), 0);
+        QCOMPARE(existing(leftovers), QStringList{});
+        QCOMPARE(existing(kept), kept);
     }
 };
 

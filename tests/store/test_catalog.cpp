@@ -122,12 +122,92 @@ private slots:
         QCOMPARE(other.readAll(), otherBefore); // another program's file is never changed
     }
 
+    // Every file that holds no usable group is named with its reason; the good group stays
+    // usable and nothing is written to the bad files.
+    void unusableFilesAreNamed_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("G01 random bytes") << "bytes:random" << "it is damaged or is not an aircraft file (";
+        QTest::newRow("G02 zero bytes") << "bytes:" << "the file is empty";
+        QTest::newRow("G03 text file") << "bytes:<html>not found</html>" << "it is damaged or is not an aircraft file (";
+        QTest::newRow("G04 cut short") << "cut" << "it is damaged";
+        QTest::newRow("G06 no questions table") << "sql:DROP TABLE questions" << "it has no questions table";
+        QTest::newRow("G10 no QuestionsTests table") << "sql:DROP TABLE questionstests" << "it has no questionstests table";
+        QTest::newRow("G13 GroupID not in its Groups table")
+            << "sql:UPDATE tblSettings SET SValue = '5' WHERE SName = 'GroupID'"
+            << "its GroupID 5 is not listed in its own Groups table";
+        QTest::newRow("G14 GroupID not a number") << "sql:UPDATE tblSettings SET SValue = 'x9' WHERE SName = 'GroupID'"
+                                                  << "its GroupID \"x9\" is not a number";
+        QTest::newRow("no GroupID") << "sql:DELETE FROM tblSettings WHERE SName = 'GroupID'"
+                                    << "it does not say which aircraft it holds (no GroupID setting)";
+        QTest::newRow("G15 another program's database") << "foreign" << "it is not an aircraft file (it has no Groups, ";
+        QTest::newRow("G25 protected with another key") << "otherkey" << "it is damaged or is not an aircraft file (";
+    }
+    void unusableFilesAreNamed()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        const QString folder = folderWith({{"good.dat", {{3, "Trainer"}}, "3", "1/5/2026", {}},
+                                           {"bad.dat", {{9, "Twin"}}, "9", "1/5/2026", {}}});
+        const QString bad = folder + "/bad.dat";
+        if (damage.startsWith("bytes:") || damage == "cut") {
+            QFile f(bad);
+            QByteArray bytes = damage.mid(6).toUtf8();
+            if (damage == "bytes:random") {
+                bytes = QByteArray(16384, '\0');
+                for (int i = 0; i < bytes.size(); ++i)
+                    bytes[i] = char((i * 7919 + 17) % 253);
+            } else if (damage == "cut") {
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                bytes = f.read(f.size() / 2);
+                f.close();
+            }
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        } else if (damage.startsWith("sql:")) {
+            wn::DatabasePtr db = wn::OpenProtected(bad);
+            QVERIFY(db && db->exec(damage.mid(4)));
+        } else {
+            QVERIFY(QFile::remove(bad));
+            wn::DatabasePtr db = damage == "foreign" ? wn::CreateDatabaseFile(bad, false)
+                                                     : wn::Database::open(bad, QByteArray(32, 'k'),
+                                                                          wn::Database::Mode::CreateNew);
+            QVERIFY(db && db->exec("CREATE TABLE things (a); INSERT INTO things VALUES (1)"));
+        }
+        const QByteArray before = [&] { QFile f(bad); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+        wn::TestGroupTable t;
+        t.GetTestGroups(folder, true, false);
+        QCOMPARE(int(t.UnusableFiles.size()), 1);
+        QCOMPARE(t.UnusableFiles[0].path, bad);
+        QVERIFY2(t.UnusableFiles[0].reason.startsWith(reason), qPrintable(t.UnusableFiles[0].reason));
+        int good = -1;
+        t.FindGroupName("3", &good);
+        QVERIFY(good >= 0);
+        QCOMPARE(t.rows[std::size_t(good)].Installed, QString("1"));
+        QVERIFY(t.AnyGroupInstalled());
+        int twin = -1;
+        t.FindGroupName("9", &twin);
+        if (twin >= 0)
+            QCOMPARE(t.rows[std::size_t(twin)].Installed, QString("0"));
+        const QString text = t.UnusableFilesText(folder);
+        QVERIFY2(text.startsWith("Wingnote could not use this file in its aircraft folder (" + folder + "):\n\n- bad.dat: " +
+                                 reason),
+                 qPrintable(text));
+        // Read only: a damaged file may still be the user's only copy of their marks.
+        QCOMPARE([&] { QFile f(bad); f.open(QIODevice::ReadOnly); return f.readAll(); }(), before);
+    }
+
     void emptyFolderKnowsNoGroup()
     {
         wn::TestGroupTable t;
         t.GetTestGroups(wn::test::NewScratchFolder("none"), true, false);
         QVERIFY(t.NoGroupKnown());
+        QVERIFY(!t.AnyGroupInstalled());
         QCOMPARE(t.rows.size(), std::size_t(1));
+        QVERIFY(t.UnusableFiles.empty());
+        QCOMPARE(t.UnusableFilesText("none"), QString());
     }
 
     void releaseDates_data()

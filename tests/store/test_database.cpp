@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString makeFile(const QString& name, bool protect, int rows = 3)
@@ -183,15 +185,18 @@ private slots:
     {
         QTest::addColumn<bool>("sourceProtected");
         QTest::addColumn<bool>("protectResult");
-        QTest::newRow("protected to protected") << true << true;
-        QTest::newRow("protected to plain") << true << false;
-        QTest::newRow("plain to protected") << false << true;
+        QTest::addColumn<int>("mode"); // the file's access, which compaction keeps
+        QTest::newRow("protected to protected, 0644") << true << true << 0644;
+        QTest::newRow("protected to plain, 0600") << true << false << 0600;
+        QTest::newRow("plain to protected, 0640") << false << true << 0640;
     }
     void compact()
     {
         QFETCH(bool, sourceProtected);
         QFETCH(bool, protectResult);
+        QFETCH(int, mode);
         const QString path = makeFile("compact.dat", sourceProtected, 200);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
         {
             wn::DatabasePtr db = wn::OpenProtected(path);
             QVERIFY(db->exec("DELETE FROM questions WHERE QuestionID > 20"));
@@ -208,6 +213,50 @@ private slots:
         QCOMPARE(countQuestions(*db), 20);
         QVERIFY(wn::TableExists(*db, "questionstests")); // indexes and tables all carried over
         QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files).size(), 1); // no leftovers
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+        QCOMPARE(int(after.st_mode & 07777), mode);
+    }
+
+    // What a crash leaves in the user's folders goes; files of any other name stay.
+    void leftoversOfACrash_data()
+    {
+        QTest::addColumn<QString>("where"); // "user" or "data"
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("downloaded update") << "user" << "Updates.mdb" << true;
+        QTest::newRow("its journal") << "user" << "Updates.mdb-journal" << true;
+        QTest::newRow("compaction copy") << "data" << "Temp_a1B2c3.mdb" << true;
+        QTest::newRow("compaction journal") << "data" << "Temp_a1B2c3.mdb-journal" << true;
+        QTest::newRow("compaction wal") << "data" << "Temp_Zz09Aa.mdb-wal" << true;
+        QTest::newRow("partial install") << "data" << ".Demo Twin MEP.download" << true;
+        QTest::newRow("a group file") << "data" << "Demo Trainer SEP.dat" << false;
+        QTest::newRow("group journal") << "data" << "Demo Trainer SEP.dat-journal" << false;
+        QTest::newRow("update name in the data folder") << "data" << "Updates.mdb" << false;
+        QTest::newRow("compaction name in the user folder") << "user" << "Temp_a1B2c3.mdb" << false;
+        QTest::newRow("longer update name") << "user" << "Updates.mdb.bak" << false;
+        QTest::newRow("other case") << "user" << "updates.mdb" << false;
+        QTest::newRow("short temporary name") << "data" << "Temp_abc.mdb" << false;
+        QTest::newRow("temporary name, other type") << "data" << "Temp_a1B2c3.dat" << false;
+        QTest::newRow("download that is not hidden") << "data" << "Twin.download" << false;
+        QTest::newRow("user's own file") << "user" << "notes.txt" << false;
+    }
+    void leftoversOfACrash()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, name);
+        QFETCH(bool, removed);
+        const QString user = wn::test::NewScratchFolder("user");
+        const QString data = user + "/WingnoteData";
+        QVERIFY(QDir().mkpath(data));
+        const QString path = (where == "user" ? user : data) + "/" + name;
+        writeAll(path, "left over");
+        // A folder of a leftover's name is never a leftover.
+        QVERIFY(QDir().mkpath(data + "/Temp_q1w2e3.mdb"));
+        const QStringList gone = wn::RemoveLeftoverFiles(user, data);
+        QCOMPARE(!QFile::exists(path), removed);
+        QCOMPARE(gone, removed ? QStringList{path} : QStringList{});
+        QVERIFY(QFileInfo(data + "/Temp_q1w2e3.mdb").isDir());
     }
 
     void twoCompactionsInOneSecond()

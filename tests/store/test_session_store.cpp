@@ -1,7 +1,9 @@
 #include "store/database_ops.h"
+#include "store/schema.h"
 #include "store/session_store.h"
 #include "support/test_environment.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -27,6 +29,19 @@ void save(wn::SessionStore& store, const QList<QPair<QString, QString>>& params)
     for (const auto& [name, value] : params)
         store.PutSessionParam(name, value);
     QVERIFY(store.CloseSession());
+}
+
+// A group file with tests 1 and 2; chapters 3 and 8 in test 1, chapter 12 in test 2.
+QString groupFile()
+{
+    const QString path = wn::test::NewScratchFolder("group") + "/Group.dat";
+    wn::DatabasePtr db = wn::CreateDatabaseFile(path, true);
+    if (!db || !wn::CreateGroupSchema(*db) ||
+        !db->exec("INSERT INTO tests VALUES (1, 'Oral'), (2, 'Checkride'); "
+                  "INSERT INTO questionstests (QuestionID, TestID, LinkChapter, SortBy, isImportant) VALUES "
+                  "(1, 1, 3, 1, 0), (2, 1, 8, 1, 0), (3, 2, 12, 1, 0)"))
+        qFatal("cannot make the group file");
+    return path;
 }
 
 } // namespace
@@ -130,6 +145,111 @@ private slots:
         const QString fresh = wn::test::NewScratchFolder("fresh") + "/User/UserData.dat";
         QVERIFY(wn::EnsureUserDataFile(fresh));
         QVERIFY(wn::SessionTablesExist(fresh));
+        QCOMPARE(wn::SessionFileProblem(fresh), QString());
+    }
+
+    // A session file that cannot be used says why, and is never written to.
+    void damagedSessionFile_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("S01 random bytes") << "random" << "it is damaged or is not a session file (";
+        QTest::newRow("S02 zero bytes") << "empty" << "the file is empty";
+        QTest::newRow("S03 a folder") << "folder" << "it is a folder, not a file";
+        QTest::newRow("S04 no SessionDetails") << "DROP TABLE SessionDetails" << "it has no SessionDetails table";
+        QTest::newRow("S05 no tables") << "DROP TABLE SessionDetails; DROP TABLE SessionSummary"
+                                       << "it has no SessionSummary or SessionDetails table";
+        QTest::newRow("another program's database") << "plain" << "it has no SessionSummary or SessionDetails table";
+    }
+    void damagedSessionFile()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        const QString path = wn::test::NewScratchFolder("damaged") + "/User/UserData.dat";
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (damage == "folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else if (damage == "random" || damage == "empty") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (damage == "random") {
+                QByteArray bytes(8192, '\0');
+                for (int i = 0; i < bytes.size(); ++i)
+                    bytes[i] = char((i * 7919 + 13) % 251);
+                f.write(bytes);
+            }
+        } else if (damage == "plain") {
+            wn::DatabasePtr db = wn::CreateDatabaseFile(path, false);
+            QVERIFY(db && db->exec("CREATE TABLE notes (a)"));
+        } else {
+            QVERIFY(wn::EnsureUserDataFile(path));
+            wn::DatabasePtr db = wn::OpenProtected(path);
+            QVERIFY(db && db->exec(damage));
+        }
+        const auto bytes = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no file>");
+        };
+        const QByteArray before = bytes();
+
+        const QString problem = wn::SessionFileProblem(path);
+        QVERIFY2(problem.startsWith(reason), qPrintable(problem));
+        QVERIFY(!wn::SessionTablesExist(path));
+        // Nothing that start-up or a save does changes the file.
+        QVERIFY(wn::EnsureUserDataFile(path));
+        wn::SessionStore store(path);
+        QVERIFY(!store.OpenSessionForRead());
+        store.PutSessionParam("GroupID", "7");
+        store.CloseSession();
+        QCOMPARE(bytes(), before);
+        QCOMPARE(QFileInfo(path).isDir(), damage == "folder");
+    }
+
+    // Values of a saved session that no save writes, or that the group does not have, keep
+    // it from being resumed, with the reason.
+    void savedSessionValues_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value"); // replaces the good session's value ("-" removes it)
+        QTest::addColumn<QString>("reason"); // "" when the session can be resumed
+        QTest::newRow("good session") << "" << "" << "";
+        QTest::newRow("no test named") << "TestID" << "-" << "";
+        QTest::newRow("S06 GroupID of letters") << "GroupID" << "abc" << "its value \"abc\" for GroupID";
+        QTest::newRow("S06 chapters of letters") << "Chapters" << "x|y" << "its value \"x|y\" for Chapters";
+        QTest::newRow("S06 no chapters") << "Chapters" << "-" << "it has no value for Chapters";
+        QTest::newRow("S07 difficulty checks out of range") << "chkWhich" << "2,7,1,1" << "for chkWhich";
+        QTest::newRow("S07 order that is no option") << "optOrder" << "-3" << "for optOrder";
+        QTest::newRow("S07 card side") << "QASetting" << "SIDEWAYS" << "for QASetting";
+        QTest::newRow("S07 huge font") << "FontSize" << "99999" << "for FontSize";
+        QTest::newRow("S07 random order with junk") << "RandomNumber" << "2|1|x" << "for RandomNumber";
+        QTest::newRow("test the group lacks") << "TestID" << "99" << "its test (TestID 99) is not in the aircraft file";
+        QTest::newRow("chapters the group lacks") << "Chapters" << "998|999" << "none of its chapters (998, 999)";
+        QTest::newRow("chapters of another test") << "Chapters" << "12" << "none of its chapters (12)";
+    }
+    void savedSessionValues()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(QString, reason);
+        QList<QPair<QString, QString>> params{
+            {"GroupID", "7"},    {"AirID", "0"},     {"AirType", "0"},      {"AirName", "N123"},
+            {"TestID", "1"},     {"Chapters", "3|8"}, {"chkWhich", "1,1,1,0"}, {"optAsk", "0"},
+            {"optOrder", "0"},   {"optA", "2"},      {"cboDuration", "5"},  {"optImportant", "0"},
+            {"txtSearch", ""},   {"QuestionID", "2"}, {"QASetting", "REVERSED"}, {"FontSize", "-2"},
+            {"RandomNumber", "2|1"}};
+        for (auto& param : params) {
+            if (param.first == name)
+                param.second = value;
+        }
+        params.removeIf([](const QPair<QString, QString>& p) { return p.second == "-"; });
+        wn::SessionStore store(newUserData());
+        save(store, params);
+        QVERIFY(store.OpenSessionForRead());
+        const QString problem = wn::SavedSessionProblem(store, groupFile());
+        if (reason.isEmpty())
+            QCOMPARE(problem, QString());
+        else
+            QVERIFY2(problem.contains(reason), qPrintable(problem));
     }
 };
 

@@ -95,6 +95,36 @@ private slots:
                  QStringLiteral("1=POH 4-2,2=-,3=-,4=-,60=AIM 7-1"));
     }
 
+    void updateBringsCardSourcesIntoAnOldFile()
+    {
+        {
+            // As the pack tool writes it today: the current layout, with the sources column.
+            DatabasePtr upd = CreateDatabaseFile(update_, false);
+            QVERIFY(upd && CreateUpdateSchema(*upd));
+            QVERIFY(Exec(*upd, QStringLiteral("INSERT INTO tblSettings VALUES ('GroupID', '7'), ('DateOfRelease', '2/1/2026')")));
+            QVERIFY(Exec(*upd, QStringLiteral("INSERT INTO questions (QuestionID, ChapterID, QuestionText, AnswerText, "
+                                              "Reference) VALUES (1, 1, 'Q1', 'A1', '14 CFR 91.3(a)'), "
+                                              "(2, 1, 'Q2', 'A2', NULL)")));
+        }
+        QVERIFY(!Scalar(group_, "SELECT group_concat(name) FROM pragma_table_info('questions')")
+                     .toString()
+                     .contains(QStringLiteral("Reference")));
+        QVERIFY(merge());
+        QCOMPARE(Scalar(group_, "SELECT group_concat(QuestionID || '=' || IFNULL(Reference, '-')) FROM "
+                                "(SELECT * FROM questions ORDER BY QuestionID)").toString(),
+                 QStringLiteral("1=14 CFR 91.3(a),2=-,3=-,4=-"));
+
+        // A later update written without the column changes the text and keeps the sources.
+        QVERIFY(QFile::remove(update_));
+        {
+            DatabasePtr upd = MakeUpdateFile(update_, 7, QStringLiteral("3/1/2026"));
+            QVERIFY(Exec(*upd, QStringLiteral("INSERT INTO questions VALUES (1, 1, 'Q1 new', 'A1 new', NULL, NULL)")));
+        }
+        QVERIFY(merge());
+        QCOMPARE(Scalar(group_, "SELECT AnswerText || ' / ' || Reference FROM questions WHERE QuestionID = 1").toString(),
+                 QStringLiteral("A1 new / 14 CFR 91.3(a)"));
+    }
+
     void deletionsTakeChaptersThenCardsWithTheirLinks()
     {
         {
@@ -115,10 +145,86 @@ private slots:
     {
         const QStringList before = RowDump(group_);
         {
-            DatabasePtr upd = MakeUpdateFile(update_, 7, QStringLiteral("1/1/2026"));
+            DatabasePtr upd = MakeUpdateFile(update_, 7, QStringLiteral("2/1/2026"));
             QVERIFY(Exec(*upd, QStringLiteral("INSERT INTO tblDeleted VALUES ('questions', NULL), ('chapters', '')")));
         }
         QVERIFY(merge());
+        // Only the settings (the new release date) differ.
+        const auto withoutSettings = [](QStringList rows) {
+            rows.removeIf([](const QString& row) { return row.startsWith(QLatin1String("tblSettings:")); });
+            return rows;
+        };
+        QCOMPARE(withoutSettings(RowDump(group_)), withoutSettings(before));
+    }
+
+    // Updates that would damage the group: refused before any change, with the reason.
+    void unusableUpdatesAreRefused_data()
+    {
+        QTest::addColumn<QString>("statement"); // run on an update dated 2/1/2026 with one new card
+        QTest::addColumn<QString>("reason");    // "" for an update that is merged
+        QTest::newRow("U38 no release date") << "DELETE FROM tblSettings WHERE SName = 'DateOfRelease'"
+                                             << "no release date (DateOfRelease)";
+        QTest::newRow("U38 empty release date") << "UPDATE tblSettings SET SValue = ' ' WHERE SName = 'DateOfRelease'"
+                                                << "no release date (DateOfRelease)";
+        QTest::newRow("release date that is no date")
+            << "UPDATE tblSettings SET SValue = 'soon' WHERE SName = 'DateOfRelease'" << "\"soon\" is not a date";
+        QTest::newRow("same release as the group")
+            << "UPDATE tblSettings SET SValue = '1/1/2026' WHERE SName = 'DateOfRelease'"
+            << "release date 1/1/2026 is not newer than the group's (1/1/2026)";
+        QTest::newRow("older release than the group")
+            << "UPDATE tblSettings SET SValue = '12/1/2025 11:00:00 PM' WHERE SName = 'DateOfRelease'"
+            << "not newer than the group's";
+        QTest::newRow("no settings at all") << "DROP TABLE tblSettings" << "no release date";
+        QTest::newRow("U39 card without QuestionID")
+            << "DROP TABLE questions; CREATE TABLE questions (QuestionID INTEGER, ChapterID INTEGER, QuestionText TEXT, "
+               "AnswerText TEXT, Difficulty INTEGER, isFlagged INTEGER); "
+               "INSERT INTO questions VALUES (51, 1, 'ok', 'ok', NULL, NULL), (NULL, 1, 'junk', 'junk', NULL, NULL)"
+            << "1 of the update's questions rows has no QuestionID";
+        QTest::newRow("chapter with a blank id")
+            << "DROP TABLE chapters; CREATE TABLE chapters (ChapterID TEXT, ChapterName TEXT, SortBy INTEGER); "
+               "INSERT INTO chapters VALUES ('', 'x', 1), (' ', 'y', 2)"
+            << "2 of the update's chapters rows have no ChapterID";
+        QTest::newRow("definition without its term") << "INSERT INTO Definitions (TermID, Definition) VALUES (NULL, 'x')"
+                                                      << "Definitions rows has no TermID";
+        QTest::newRow("test link without its card")
+            << "INSERT INTO questionstests (QuestionID, TestID, LinkChapter, SortBy, isImportant) VALUES (NULL, 1, 1, 1, 0)"
+            << "questionstests rows has no QuestionID";
+        QTest::newRow("test link without its test")
+            << "INSERT INTO questionstests (QuestionID, TestID, LinkChapter, SortBy, isImportant) VALUES (50, NULL, 1, 1, 0)"
+            << "questionstests rows has no TestID";
+        QTest::newRow("term link without its card") << "INSERT INTO QuestionsTerms (QuestionID, TermID, Term) VALUES (NULL, 1, 'x')"
+                                                    << "QuestionsTerms rows has no QuestionID";
+        QTest::newRow("group without a release date takes a dated update") << "GROUP:DELETE FROM tblSettings WHERE "
+                                                                               "SName = 'DateOfRelease'"
+                                                                            << "";
+    }
+    void unusableUpdatesAreRefused()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, reason);
+        if (statement.startsWith(QLatin1String("GROUP:"))) {
+            DatabasePtr db = OpenProtected(group_);
+            QVERIFY(Exec(*db, statement.mid(6)));
+            statement.clear();
+        }
+        {
+            DatabasePtr upd = MakeUpdateFile(update_, 7, QStringLiteral("2/1/2026"));
+            QVERIFY(upd);
+            QVERIFY(Exec(*upd, QStringLiteral("INSERT INTO questions VALUES (50, 2, 'Q50', 'A50', NULL, NULL)")));
+            if (!statement.isEmpty())
+                QVERIFY(Exec(*upd, statement));
+        }
+        const QStringList before = RowDump(group_);
+        MergeError error;
+        QCOMPARE(merge(&error), reason.isEmpty());
+        if (reason.isEmpty()) {
+            QCOMPARE(Scalar(group_, "SELECT SValue FROM tblSettings WHERE SName = 'DateOfRelease'").toString(),
+                     QStringLiteral("2/1/2026"));
+            QCOMPARE(Scalar(group_, "SELECT count(*) FROM questions WHERE QuestionID = 50").toInt(), 1);
+            return;
+        }
+        QVERIFY(error.refused);
+        QVERIFY2(error.description.contains(reason), qPrintable(error.description));
         QCOMPARE(RowDump(group_), before);
     }
 

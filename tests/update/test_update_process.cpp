@@ -122,6 +122,9 @@ private slots:
         QVERIFY(Exec(*db, QStringLiteral("UPDATE questions SET Difficulty = 2, isFlagged = 1") + card));
         const QString oldText = Scalar(*db, QStringLiteral("SELECT QuestionText || AnswerText FROM questions") + card).toString();
         db.reset();
+        // Readable by others, as the user chose: the update keeps it so.
+        const QFileDevice::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(trainerPath_, mode));
 
         RecordingHost host;
         const int trainerRow = rowOf(QStringLiteral("101"));
@@ -148,6 +151,7 @@ private slots:
         db = OpenProtected(trainerPath_);
         QVERIFY(db);
         QVERIFY(Scalar(*db, QStringLiteral("SELECT QuestionText || AnswerText FROM questions") + card).toString() != oldText);
+        QCOMPARE(QFile::permissions(trainerPath_) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), mode);
         QCOMPARE(Scalar(*db, QStringLiteral("SELECT Difficulty || ',' || isFlagged FROM questions") + card).toString(),
                  QStringLiteral("2,1"));
         QCOMPARE(Scalar(*db, QStringLiteral("SELECT count(*) FROM questions WHERE QuestionID IN (10117, 10219, 10415, 10619)")).toInt(), 4);
@@ -161,7 +165,8 @@ private slots:
         const QString fresh = NewScratchFolder(QStringLiteral("fresh")) + QStringLiteral("/v2.dat");
         QString error;
         QVERIFY(pack::WriteGroup(trainerV2_, pack::OutputKind::GroupFile, fresh, &error));
-        const QString cards = QStringLiteral("SELECT group_concat(QuestionID || ChapterID || QuestionText || AnswerText, '~') "
+        const QString cards = QStringLiteral("SELECT group_concat(QuestionID || ChapterID || QuestionText || AnswerText || "
+                                             "IFNULL(Reference, ''), '~') "
                                              "FROM (SELECT * FROM questions ORDER BY QuestionID)");
         QCOMPARE(Scalar(trainerPath_, cards).toString(), Scalar(fresh, cards).toString());
         const QString links = QStringLiteral("SELECT group_concat(QuestionID || ':' || TestID || ':' || SortBy, ',') FROM "
@@ -254,6 +259,14 @@ private slots:
         QTest::newRow("not a database") << QByteArray("u.mdb\r\nx\r\nabc") << "garbage" << "Error in updating data : The database is corrupted!" << "0";
         QTest::newRow("database with a trigger") << QByteArray("u.mdb\r\nx\r\nabc") << "trigger" << "Error in updating data : The database is corrupted!" << "0";
         QTest::newRow("update of another group") << QByteArray("u.mdb\r\nx\r\nabc") << "othergroup" << "Error in updating data : The database is corrupted!" << "0";
+        QTest::newRow("U38 update without a release date")
+            << QByteArray("u.mdb\r\nx\r\nabc") << "nodate"
+            << "The update u.mdb that the server sent for Demo Trainer SEP cannot be used: the update carries no "
+               "release date (DateOfRelease)." << "0";
+        QTest::newRow("update older than the group")
+            << QByteArray("u.mdb\r\nx\r\nabc") << "olddate" << "is not newer than the group's (11/20/2026 10:00:00 AM)" << "0";
+        QTest::newRow("U39 card without its id")
+            << QByteArray("u.mdb\r\nx\r\nabc") << "nullkey" << "1 of the update's questions rows has no QuestionID" << "0";
         QTest::newRow("statement fails in the merge") << QByteArray("u.mdb\r\nx\r\nabc") << "badrow" << "in Sub MergeTable of Module modUpdates" << "0";
         QTest::newRow("server down") << QByteArray("down") << "" << "There was an error while attempting to update" << "-1";
     }
@@ -276,6 +289,16 @@ private slots:
             QVERIFY(Exec(*upd, QStringLiteral("INSERT INTO questions VALUES (10101, 1, 'changed', 'changed', NULL, NULL)")));
             if (file == QLatin1String("trigger"))
                 QVERIFY(Exec(*upd, QStringLiteral("CREATE TRIGGER t AFTER INSERT ON tests BEGIN DELETE FROM questions; END")));
+            if (file == QLatin1String("nodate"))
+                QVERIFY(Exec(*upd, QStringLiteral("DELETE FROM tblSettings WHERE SName = 'DateOfRelease'")));
+            if (file == QLatin1String("olddate"))
+                QVERIFY(Exec(*upd, QStringLiteral("UPDATE tblSettings SET SValue = '11/20/2026 9:00:00 AM' "
+                                                  "WHERE SName = 'DateOfRelease'")));
+            if (file == QLatin1String("nullkey"))
+                QVERIFY(Exec(*upd, QStringLiteral("DROP TABLE questions; CREATE TABLE questions (QuestionID INTEGER, "
+                                                  "ChapterID INTEGER, QuestionText TEXT, AnswerText TEXT, Difficulty "
+                                                  "INTEGER, isFlagged INTEGER); INSERT INTO questions VALUES "
+                                                  "(NULL, 1, 'junk', 'junk', NULL, NULL)")));
             if (file == QLatin1String("badrow"))
                 QVERIFY(Exec(*upd, QStringLiteral("DROP TABLE Groups; CREATE TABLE Groups (GroupID INTEGER, GroupName TEXT, "
                                                   "GroupAbbr TEXT); INSERT INTO Groups VALUES ('x', 'y', 'z')")));

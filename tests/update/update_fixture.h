@@ -218,11 +218,21 @@ inline bool Exec(Database& db, const QString& sql)
     return ok;
 }
 
+// The files here have the card columns of the first release, without the newer card
+// sources (questions.Reference), so that the merge's column upkeep is what adds them.
+inline bool DropReferenceColumn(Database& db)
+{
+    return Exec(db, QStringLiteral("DROP TABLE questions")) &&
+           Exec(db, QStringLiteral("CREATE TABLE questions (QuestionID INTEGER PRIMARY KEY, ChapterID INTEGER, "
+                                   "QuestionText TEXT, AnswerText TEXT, Difficulty INTEGER, isFlagged INTEGER)")) &&
+           Exec(db, QStringLiteral("CREATE INDEX questions_chapter ON questions (ChapterID)"));
+}
+
 // A small group file: two chapters, cards 1..4 (1, 2 in chapter 1), tests 1 and 2.
 inline bool MakeGroupFile(const QString& path, bool protect, int groupId, const QString& release)
 {
     DatabasePtr db = CreateDatabaseFile(path, protect);
-    if (!db || !(protect ? CreateGroupSchema(*db) : CreateUpdateSchema(*db)))
+    if (!db || !(protect ? CreateGroupSchema(*db) : CreateUpdateSchema(*db)) || !DropReferenceColumn(*db))
         return false;
     Statement settings(*db, QStringLiteral("INSERT INTO tblSettings (SName, SValue) VALUES ('GroupID', ?), ('DateOfRelease', ?)"));
     settings.bind(1, QString::number(groupId)).bind(2, release);
@@ -243,7 +253,7 @@ inline bool MakeGroupFile(const QString& path, bool protect, int groupId, const 
 inline DatabasePtr MakeUpdateFile(const QString& path, int groupId, const QString& release)
 {
     DatabasePtr db = CreateDatabaseFile(path, false);
-    if (!db || !CreateUpdateSchema(*db))
+    if (!db || !CreateUpdateSchema(*db) || !DropReferenceColumn(*db))
         return nullptr;
     Statement settings(*db, QStringLiteral("INSERT INTO tblSettings (SName, SValue) VALUES ('GroupID', ?), ('DateOfRelease', ?)"));
     settings.bind(1, QString::number(groupId)).bind(2, release);

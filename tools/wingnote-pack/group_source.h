@@ -1,4 +1,6 @@
 #pragma once
+#include "wingnote-pack/card_text.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -71,6 +73,9 @@ struct CardRow
     QString answerText;
     std::vector<TermLink> links;
     bool multipleChoice = false;
+    MultipleChoice choice; // its parts as written, for a multiple-choice card
+    bool figure = false;   // the question is about reading a picture it shows
+    QString reference;     // "@ref": the documents the card's fact comes from, "; "-separated
     SourcePlace place;
 };
 

@@ -82,14 +82,15 @@ bool fillGroup(Database& db, const GroupSource& g, OutputKind kind, QString* err
                               }
                               return true;
                           }, error);
-    ok = ok && insertRows(db, QStringLiteral("INSERT INTO questions (QuestionID, ChapterID, QuestionText, AnswerText) "
-                                             "VALUES (?, ?, ?, ?)"),
+    ok = ok && insertRows(db, QStringLiteral("INSERT INTO questions (QuestionID, ChapterID, QuestionText, AnswerText, "
+                                             "Reference) VALUES (?, ?, ?, ?, ?)"),
                           [&](Statement& s) {
                               for (const ChapterRow& c : g.chapters) {
                                   for (const CardRow& r : c.cards) {
                                       if (!picked(&RowSelection::cards, r.id))
                                           continue;
-                                      if (!run(s.bind(1, r.id).bind(2, c.id).bind(3, r.questionText).bind(4, r.answerText)))
+                                      s.bind(1, r.id).bind(2, c.id).bind(3, r.questionText).bind(4, r.answerText);
+                                      if (!run(s.bind(5, r.reference.isEmpty() ? QVariant() : QVariant(r.reference))))
                                           return false;
                                   }
                               }

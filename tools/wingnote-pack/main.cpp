@@ -4,6 +4,7 @@
 #include "wingnote-pack/group_writer.h"
 #include "wingnote-pack/source_diff.h"
 #include "wingnote-pack/source_reader.h"
+#include "wingnote-pack/static_replies.h"
 #include "util/release_date.h"
 
 #include <QDateTime>
@@ -34,11 +35,14 @@ int usage()
              "  wingnote-pack update   <source-folder> <Updates.mdb>\n"
              "  wingnote-pack update   --since <old-source-folder> <source-folder> <Updates.mdb or folder>\n"
              "  wingnote-pack userdata <UserData.dat>\n"
+             "  wingnote-pack publish  <publish-folder> [--client-version <version> ...]\n"
              "  wingnote-pack key\n"
              "A group file is written under the group's name (\"<GroupName>.dat\") when the\n"
              "output is a folder. An update built --since an earlier release holds only what\n"
              "changed since then; written into a folder it is named after that release\n"
              "(yyyy-MM-dd_HHmmss.mdb), the name the update server looks for.\n"
+             "publish writes the update server's answers as static files under\n"
+             "<publish-folder>/replies/ (see docs/publishing.md).\n"
              "See docs/group-source-format.md for the source format.\n";
     err().flush();
     return 2;
@@ -81,6 +85,22 @@ int main(int argc, char* argv[])
             return fail(QStringLiteral("%1 exists already; it is never replaced").arg(args[1]));
         if (!wn::pack::WriteEmptyUserData(args[1], &error))
             return fail(error);
+        return 0;
+    }
+    if (command == QLatin1String("publish") && args.size() >= 2) {
+        QStringList clientVersions;
+        for (qsizetype i = 2; i < args.size(); i += 2) {
+            if (args[i] != QLatin1String("--client-version") || i + 1 >= args.size())
+                return usage();
+            clientVersions.append(args[i + 1]);
+        }
+        if (!QFileInfo(args[1]).isDir())
+            return fail(QStringLiteral("%1 is not a folder").arg(args[1]));
+        QString error;
+        int written = 0;
+        if (!wn::pack::WriteStaticReplies(args[1], clientVersions, &error, &written))
+            return fail(error);
+        out() << args[1] << "/replies: " << written << " answers\n";
         return 0;
     }
     if (command == QLatin1String("check") && args.size() == 2) {

@@ -42,7 +42,7 @@ bool sameCard(const CardState& a, const CardState& b)
 {
     return a.chapter == b.chapter && a.sortBy == b.sortBy && a.row->questionText == b.row->questionText &&
            a.row->answerText == b.row->answerText && a.row->tests == b.row->tests &&
-           a.row->important == b.row->important && sameLinks(a.row->links, b.row->links);
+           a.row->important == b.row->important && a.row->reference == b.row->reference && sameLinks(a.row->links, b.row->links);
 }
 
 template <typename Row, typename Same>

@@ -1,5 +1,6 @@
 #include "wingnote-pack/source_reader.h"
 
+#include "store/schema.h"
 #include "util/release_date.h"
 #include "wingnote-pack/card_text.h"
 
@@ -31,7 +32,9 @@ public:
 
     void run()
     {
-        readGroupFile();
+        // Without its group file every card would be reported for naming unknown tests.
+        if (!readGroupFile())
+            return;
         readGlossary();
         readChapters();
         checkReferences();
@@ -53,11 +56,21 @@ private:
             return std::nullopt;
         }
         const QByteArray bytes = file.readAll();
-        const QString text = QString::fromUtf8(bytes);
-        if (text.contains(QChar::ReplacementCharacter) && !bytes.contains("\xEF\xBF\xBD")) {
-            error(relative, 0, QStringLiteral("is not UTF-8 text"));
+        if (file.error() != QFileDevice::NoError) {
+            error(relative, 0, QStringLiteral("cannot be read: %1").arg(file.errorString()));
             return std::nullopt;
         }
+        const auto lineOf = [&bytes](qsizetype offset) { return int(bytes.left(offset).count('\n')) + 1; };
+        if (const qsizetype bad = FirstInvalidUtf8(bytes); bad >= 0) {
+            error(relative, lineOf(bad), QStringLiteral("is not UTF-8 text (byte %1)").arg(bad));
+            return std::nullopt;
+        }
+        // A NUL would silently cut the text short where the program reads it.
+        if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) {
+            error(relative, lineOf(nul), QStringLiteral("holds a NUL character"));
+            return std::nullopt;
+        }
+        const QString text = QString::fromUtf8(bytes);
         std::vector<Line> lines;
         const auto raw = text.split(QLatin1Char('\n'));
         for (int i = 0; i < raw.size(); ++i) {
@@ -84,12 +97,12 @@ private:
         return value;
     }
 
-    void readGroupFile()
+    bool readGroupFile()
     {
         const QString file = QStringLiteral("group.txt");
         const auto lines = readLines(file, true);
         if (!lines)
-            return;
+            return false;
         QString section;
         QSet<QString> seenKeys;
         QSet<qint64> groupIds, testIds, imageIds;
@@ -163,8 +176,16 @@ private:
                     error(file, line.number, QStringLiteral("expected \"table | id\""));
                     continue;
                 }
+                // Every program refuses an update naming a table it does not know.
+                const TableDef* table = FindSchemaTable(cells[0]);
+                if (!table || table->key.isEmpty()) {
+                    error(file, line.number,
+                          QStringLiteral("[deleted] names \"%1\", which is not a table of numbered rows in a group file")
+                              .arg(cells[0]));
+                    continue;
+                }
                 if (auto id = parseId(cells[1], file, line.number, QStringLiteral("a deleted id")))
-                    out_.deleted.push_back({cells[0], *id});
+                    out_.deleted.push_back({table->name, *id});
             }
         }
         const int at = groupSectionLine;
@@ -180,6 +201,7 @@ private:
             error(file, 0, QStringLiteral("[tests] lists no test"));
         if (out_.groupId != 0 && !groupIds.contains(out_.groupId))
             error(file, at, QStringLiteral("[groups] does not list the group itself (%1)").arg(out_.groupId));
+        return true;
     }
 
     void readGroupKey(const QString& key, const QString& value, const QString& file, int line)
@@ -233,6 +255,8 @@ private:
             error(file, line, QStringLiteral("picture %1 lies outside the group folder").arg(row.file));
         else if ((row.bytes = picture.readAll()).isEmpty())
             error(file, line, QStringLiteral("picture %1 is empty").arg(row.file));
+        else if (!LooksLikePicture(row.bytes))
+            error(file, line, QStringLiteral("picture %1 is not a PNG, JPEG, GIF, BMP or SVG picture").arg(row.file));
         // listed even when broken, so cards that place it are not reported as well
         out_.images.push_back(std::move(row));
     }
@@ -290,6 +314,9 @@ private:
                 error(file, line.number, QStringLiteral("term \"%1\" is defined twice").arg(term.term));
             if (term.definition.isEmpty())
                 error(file, line.number, QStringLiteral("term \"%1\" has no definition").arg(term.term));
+            // Definitions show in a tooltip, where a picture placeholder would stand as text.
+            if (term.definition.contains(QStringLiteral("{{IMAGE"), Qt::CaseInsensitive))
+                error(file, line.number, QStringLiteral("term \"%1\": a definition cannot hold a picture").arg(term.term));
             ids.insert(term.id);
             names.insert(term.term.toLower());
             out_.terms.push_back(std::move(term));
@@ -299,14 +326,25 @@ private:
     void readChapters()
     {
         const QDir dir(QDir(folder_).filePath(QStringLiteral("chapters")));
-        const auto names = dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+        // Everything named *.txt, so that a chapter that is a folder, a broken link or
+        // unreadable is reported instead of silently left out.
+        const auto names = dir.entryList({QStringLiteral("*.txt")},
+                                         QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                         QDir::Name);
         if (names.isEmpty()) {
             error(QStringLiteral("chapters"), 0, QStringLiteral("no chapter files (chapters/*.txt)"));
             return;
         }
         int position = 0;
-        for (const QString& name : names)
-            readChapter(QStringLiteral("chapters/") + name, ++position);
+        for (const QString& name : names) {
+            const QString relative = QStringLiteral("chapters/") + name;
+            const QFileInfo info(dir.filePath(name));
+            if (!info.isFile()) {
+                error(relative, 0, QStringLiteral("is not a readable chapter file"));
+                continue;
+            }
+            readChapter(relative, ++position);
+        }
     }
 
     void readChapter(const QString& file, int position)
@@ -327,6 +365,7 @@ private:
             QString correct;
             QString explanation;
             int correctLine = 0;
+            bool hasReference = false;
         } pending;
 
         auto finishCard = [&] {
@@ -415,6 +454,14 @@ private:
                 QStringList block{t.section(QLatin1Char(' '), 1)};
                 block += takeBlock(*lines, i);
                 pending.explanation = LinesToHtml(block);
+            } else if (keyword == QLatin1String("@ref")) {
+                const QString reference = t.section(QLatin1Char(' '), 1).trimmed();
+                if (pending.hasReference)
+                    error(file, line.number, QStringLiteral("card %1 has two @ref lines").arg(card->id));
+                else if (const QString problem = ReferenceProblem(reference); !problem.isEmpty())
+                    error(file, line.number, QStringLiteral("card %1: %2").arg(card->id).arg(problem));
+                pending.hasReference = true;
+                card->reference = reference;
             } else {
                 error(file, line.number, QStringLiteral("unknown keyword %1").arg(keyword));
             }
@@ -430,7 +477,7 @@ private:
     void readCardHeader(CardRow& card, const QRegularExpressionMatch& m, const QString& file, int line)
     {
         if (!m.hasMatch()) {
-            error(file, line, QStringLiteral("expected \"@card <id> tests=<id>,<id> [important]\""));
+            error(file, line, QStringLiteral("expected \"@card <id> tests=<id>,<id> [important] [figure]\""));
             return;
         }
         if (auto id = parseId(m.captured(1), file, line, QStringLiteral("a card id")))
@@ -439,10 +486,15 @@ private:
         for (const QString& word : words) {
             if (word.compare(QLatin1String("important"), Qt::CaseInsensitive) == 0) {
                 card.important = true;
+            } else if (word.compare(QLatin1String("figure"), Qt::CaseInsensitive) == 0) {
+                card.figure = true;
             } else if (word.startsWith(QLatin1String("tests="), Qt::CaseInsensitive)) {
                 const auto ids = word.mid(6).split(QLatin1Char(','), Qt::SkipEmptyParts);
                 for (const QString& id : ids) {
-                    if (auto test = parseId(id, file, line, QStringLiteral("a test id")))
+                    const auto test = parseId(id, file, line, QStringLiteral("a test id"));
+                    if (test && card.tests.contains(*test))
+                        error(file, line, QStringLiteral("card %1 names test %2 twice").arg(card.id).arg(*test));
+                    else if (test)
                         card.tests << *test;
                 }
             } else {
@@ -460,6 +512,19 @@ private:
         const int line = card.place.line;
         const QString questionHtml = LinesToHtml(question);
         const QString answerHtml = LinesToHtml(answer);
+        // "$$$$$" separates the parts of a stored multiple-choice card and "$$$" marks a
+        // glossary link: in a text they would change what the program reads, even the key.
+        const auto reserved = [&](const QString& text, const QString& part) {
+            if (text.contains(QStringLiteral("$$$")))
+                error(file, line, QStringLiteral("card %1: its %2 holds \"$$$\", which the program reads as a separator")
+                                      .arg(card.id)
+                                      .arg(part));
+        };
+        reserved(questionHtml, QStringLiteral("question"));
+        reserved(answerHtml, QStringLiteral("answer"));
+        for (int i = 0; i < choices.size(); ++i)
+            reserved(choices.at(i), QStringLiteral("choice %1").arg(QChar(static_cast<char16_t>(u'A' + i))));
+        reserved(explanation, QStringLiteral("explanation"));
         if (!hasQuestion || questionHtml.isEmpty())
             error(file, line, QStringLiteral("card %1 has no question text").arg(card.id));
         if (choices.isEmpty()) {
@@ -482,6 +547,7 @@ private:
         }
         MultipleChoice mc{questionHtml, choices, correct.at(0), explanation};
         card.questionText = EncodeMultipleChoice(mc);
+        card.choice = mc;
         card.answerText = hasAnswer && !answerHtml.isEmpty() ? answerHtml : choices.at(correct.at(0).unicode() - u'A');
     }
 
@@ -509,11 +575,15 @@ private:
                     error(at.file, at.line, QStringLiteral("card id %1 is used twice").arg(card.id));
                 cards.insert(card.id);
                 for (qint64 test : card.tests) {
-                    if (!tests.contains(test))
+                    // With no tests at all, that one problem is reported, not one per card.
+                    if (!tests.isEmpty() && !tests.contains(test))
                         error(at.file, at.line,
                               QStringLiteral("card %1 names test %2, which [tests] does not list").arg(card.id).arg(test));
                 }
                 for (QString* text : {&card.questionText, &card.answerText}) {
+                    if (QString(*text).remove(image).contains(QStringLiteral("{{IMAGE"), Qt::CaseInsensitive))
+                        error(at.file, at.line, QStringLiteral("card %1 has a {{IMAGE placeholder without its closing }}")
+                                                    .arg(card.id));
                     for (auto it = image.globalMatch(*text); it.hasNext();) {
                         const auto m = it.next();
                         bool ok = false;
@@ -539,8 +609,14 @@ private:
     {
         QString result;
         qsizetype last = 0;
+        bool unbalanced = false;
+        const auto checkBetween = [&](qsizetype from, qsizetype to) {
+            const QString between = text.mid(from, to - from);
+            unbalanced = unbalanced || between.contains(QStringLiteral("[[")) || between.contains(QStringLiteral("]]"));
+        };
         for (auto it = link.globalMatch(text); it.hasNext();) {
             const auto m = it.next();
+            checkBetween(last, m.capturedStart());
             const QString shown = m.captured(1).trimmed();
             const QString termName = m.captured(2).isEmpty() ? shown : m.captured(2).trimmed();
             const TermRow* term = findTerm(termName);
@@ -555,6 +631,11 @@ private:
             result += QStringLiteral("$$$<a class='definitionlink' href='definition:%1'>%2</a>$$$").arg(term->id).arg(shown);
             card.links.push_back({term->id, shown});
         }
+        checkBetween(last, text.size());
+        if (unbalanced)
+            error(card.place.file, card.place.line,
+                  card.id ? QStringLiteral("card %1 has a [[ or ]] that opens or closes no glossary link").arg(card.id)
+                          : QStringLiteral("a [[ or ]] opens or closes no glossary link"));
         result += text.mid(last);
         return result;
     }

@@ -59,22 +59,29 @@ QString PublishFolder::UpdateKeyFor(const QDateTime& release)
     return release.toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
 }
 
+bool PublishFolder::readGroupSettings(const QString& path, QString* id, QString* release)
+{
+    DatabasePtr db = OpenProtected(path);
+    if (!db)
+        return false;
+    Statement settings(*db, QStringLiteral("SELECT SName, SValue FROM tblSettings"));
+    while (settings.next()) {
+        if (settings.text(0) == QLatin1String("GroupID") && id->isEmpty())
+            *id = settings.text(1).trimmed();
+        else if (settings.text(0) == QLatin1String("DateOfRelease") && release->isEmpty())
+            *release = settings.text(1).trimmed();
+    }
+    return true;
+}
+
 bool PublishFolder::findGroup(qint64 groupId, GroupFile* found) const
 {
     const QDir groups(root_ + QStringLiteral("/groups"));
     const auto names = groups.entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name);
     for (const QString& name : names) {
-        DatabasePtr db = OpenProtected(groups.filePath(name));
-        if (!db)
-            continue;
         QString id, release;
-        Statement settings(*db, QStringLiteral("SELECT SName, SValue FROM tblSettings"));
-        while (settings.next()) {
-            if (settings.text(0) == QLatin1String("GroupID") && id.isEmpty())
-                id = settings.text(1).trimmed();
-            else if (settings.text(0) == QLatin1String("DateOfRelease") && release.isEmpty())
-                release = settings.text(1).trimmed();
-        }
+        if (!readGroupSettings(groups.filePath(name), &id, &release))
+            continue;
         if (id == QString::number(groupId)) {
             found->path = groups.filePath(name);
             found->releaseText = release;
@@ -83,6 +90,72 @@ bool PublishFolder::findGroup(qint64 groupId, GroupFile* found) const
         }
     }
     return false;
+}
+
+QMap<qint64, QString> PublishFolder::groupReleases() const
+{
+    QMap<qint64, QString> found;
+    const QDir groups(root_ + QStringLiteral("/groups"));
+    const auto names = groups.entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        QString id, release;
+        bool ok = false;
+        const qint64 groupId = readGroupSettings(groups.filePath(name), &id, &release) ? id.toLongLong(&ok) : 0;
+        // The first file of a GroupID answers for it, as in findGroup.
+        if (ok && groupId > 0 && !found.contains(groupId))
+            found.insert(groupId, release);
+    }
+    return found;
+}
+
+QList<QDateTime> PublishFolder::updateStarts(qint64 groupId) const
+{
+    QList<QDateTime> starts;
+    const QDir updates(root_ + QStringLiteral("/updates/") + QString::number(groupId));
+    const auto names = updates.entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        const QDateTime since = QDateTime::fromString(QFileInfo(name).completeBaseName(),
+                                                      QStringLiteral("yyyy-MM-dd_HHmmss"));
+        if (since.isValid())
+            starts.append(since);
+    }
+    return starts;
+}
+
+QStringList PublishFolder::programVersions() const
+{
+    QStringList versions;
+    const QDir programs(root_ + QStringLiteral("/program"));
+    const auto names = programs.entryList({QStringLiteral("wingnote-*")}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        if (versionNumber(name.mid(9)) > 0)
+            versions.append(name.mid(9));
+    }
+    return versions;
+}
+
+QStringList PublishFolder::publishedFiles() const
+{
+    QStringList files;
+    const QDir root(root_);
+    for (const QString& folder : {QStringLiteral("program"), QStringLiteral("groups")}) {
+        const auto names = QDir(root.filePath(folder)).entryList(QDir::Files, QDir::Name);
+        for (const QString& name : names)
+            files.append(folder + QLatin1Char('/') + name);
+    }
+    const auto groupFolders = QDir(root.filePath(QStringLiteral("updates"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& group : groupFolders) {
+        const auto names = QDir(root.filePath(QStringLiteral("updates/") + group)).entryList(QDir::Files, QDir::Name);
+        for (const QString& name : names)
+            files.append(QStringLiteral("updates/") + group + QLatin1Char('/') + name);
+    }
+    // Only what a request may really fetch (safe names, no links).
+    QStringList fetchable;
+    for (const QString& file : files) {
+        if (!publishedFile(file).isEmpty())
+            fetchable.append(file);
+    }
+    return fetchable;
 }
 
 QString PublishFolder::versionReply(const QString& clientVersion) const

@@ -2,6 +2,8 @@
 #include "wingnote-server/http_connection.h"
 
 #include <QDateTime>
+#include <QList>
+#include <QMap>
 #include <QString>
 
 namespace wn::server {
@@ -31,6 +33,15 @@ public:
     // The name an update database starting from release is published under.
     static QString UpdateKeyFor(const QDateTime& release);
 
+    // What the folder publishes, for writing its answers out as static files: the GroupIDs
+    // of the group files with their current release texts, the releases each group has an
+    // update from, the program versions, and every file a "filename=" request may fetch
+    // (relative to the folder).
+    QMap<qint64, QString> groupReleases() const;
+    QList<QDateTime> updateStarts(qint64 groupId) const;
+    QStringList programVersions() const;
+    QStringList publishedFiles() const;
+
 private:
     struct GroupFile
     {
@@ -39,6 +50,8 @@ private:
         QDateTime release;
     };
     bool findGroup(qint64 groupId, GroupFile* found) const;
+    // Reads GroupID and DateOfRelease of one group file; false when it is not a group file.
+    static bool readGroupSettings(const QString& path, QString* id, QString* release);
 
     QString root_;
 };
