@@ -23,18 +23,19 @@ foreach(page wingnote wingnote-pack wingnote-server)
 endforeach()
 
 # The Debian package (scripts/package.sh). dpkg-shlibdeps finds the libraries the programs
-# link (Qt, WebEngine, SQLCipher); the plug-ins Qt loads at run time are named by hand.
+# link (Qt, WebEngine, SQLCipher); the X11 platform plug-in comes with libqt6gui6 and the SVG
+# plug-ins with libqt6svg6, and a Wayland desktop wants Qt's Wayland plug-in.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME wingnote)
 set(CPACK_PACKAGE_VENDOR "Wingnote")
 set(CPACK_PACKAGE_CONTACT "Wingnote developers <dev@wingnote.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "flashcard study program for pilots")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Wingnote is a study program for pilots preparing an oral exam, a type rating or a\ncheckride on one aircraft: flashcards per aircraft, marks, saved sessions, an update\ntool that merges the publisher's card databases, and E6B calculators.")
+    "Wingnote is a study program for pilots preparing an oral exam, a type\nrating or a checkride on one aircraft: flashcards per aircraft, marks,\nsaved sessions, an update tool that merges the publisher's card databases,\nand E6B calculators.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.wingnote.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

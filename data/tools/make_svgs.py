@@ -424,16 +424,15 @@ def height_velocity():
     body += f"<line x1='{ox}' y1='{oy}' x2='{ox}' y2='30' stroke='#333' stroke-width='2'/>\n"
     body += text(ox + 160, oy + 22, "Indicated airspeed", 12, "#333", weight="bold")
     body += text(22, 140, "Height above ground", 12, "#333", weight="bold", extra="transform='rotate(-90 22 140)'")
-    body += text(ox + 200, oy - 110, "normal take-off and", 11, c['dark'], anchor="start")
-    body += text(ox + 200, oy - 96, "climb profile stays", 11, c['dark'], anchor="start")
-    body += text(ox + 200, oy - 82, "outside the shaded", 11, c['dark'], anchor="start")
-    body += text(ox + 200, oy - 68, "areas", 11, c['dark'], anchor="start")
+    body += text(ox + 222, oy - 110, "typical take-off", 11, c['dark'], anchor="start")
+    body += text(ox + 222, oy - 96, "and climb profile", 11, c['dark'], anchor="start")
     body += (f"<path d='M{ox+4},{oy-4} Q{ox+90},{oy-12} {ox+140},{oy-60} T{ox+300},{oy-200}' fill='none' "
              f"stroke='{c['mid']}' stroke-width='3' stroke-dasharray='8 5'/>\n")
-    body += text(ox + 70, oy - 200, "avoid: too low for a", 10.5, "#b00", anchor="start", weight="bold")
-    body += text(ox + 70, oy - 187, "safe autorotation from", 10.5, "#b00", anchor="start", weight="bold")
-    body += text(ox + 70, oy - 174, "a slow speed", 10.5, "#b00", anchor="start", weight="bold")
-    body += text(ox + 245, oy - 30, "avoid: no time to react", 10.5, "#b00", weight="bold")
+    # the areas carry letters only: a card asks what each one means
+    body += (f"<circle cx='{ox+32}' cy='{oy-110}' r='13' fill='#ffffff' stroke='#b00' stroke-width='2'/>\n")
+    body += text(ox + 32, oy - 105, "A", 14, "#b00", weight="bold")
+    body += (f"<circle cx='{ox+245}' cy='{oy-42}' r='13' fill='#ffffff' stroke='#b00' stroke-width='2'/>\n")
+    body += text(ox + 245, oy - 37, "B", 14, "#b00", weight="bold")
     body += text(W / 2, 18, "Height-velocity diagram (shape only)", 13, c['dark'], weight="bold")
     body += text(W / 2, H - 4, "Illustrative; the flight manual of each type gives its own diagram", 10, "#666",
                  extra="font-style='italic'")

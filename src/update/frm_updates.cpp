@@ -105,6 +105,7 @@ frmUpdates::frmUpdates(QWidget* owner) : QDialog(owner)
             setWindowIcon(owner->windowIcon());
         line = 20;
         lblBottom->clear();
+        lblNotPrivate->setVisible(!IsPrivateUrl(UpdateBaseUrl()));
         idle_ = true;
         ShowList(false);
         loaded_ = true;
@@ -146,6 +147,16 @@ void frmUpdates::buildWindow()
     // The package manager brings new program versions; offering our own would fight it.
     lblUpdateEXE->setVisible(!ProgramManagedByPackage());
     layout->addWidget(top);
+
+    lblNotPrivate = new QLabel(this);
+    lblNotPrivate->setObjectName(QStringLiteral("lblNotPrivate"));
+    lblNotPrivate->setWordWrap(true);
+    lblNotPrivate->setText(QStringLiteral(
+        "The connection to the update server is not private (http): others on the network can see what is "
+        "downloaded, and could change it. Program updates are installed only when signed by the publisher."));
+    lblNotPrivate->setStyleSheet(QStringLiteral("background: #fff4ce; color: #5c4400; padding: 6px 16px;"));
+    lblNotPrivate->hide();
+    layout->addWidget(lblNotPrivate);
 
     auto* body = new QWidget(this);
     auto* bodyLayout = new QVBoxLayout(body);

@@ -59,6 +59,8 @@ public:
     QLabel* lblCancel = nullptr;
     QLabel* lblCurVersion = nullptr;
     QLabel* lblUpdateEXE = nullptr;
+    // Shown when the update server is reached over plain http.
+    QLabel* lblNotPrivate = nullptr;
     QToolButton* picActiveConnect = nullptr;
     QToolButton* imgGoBack = nullptr;
 

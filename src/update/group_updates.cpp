@@ -18,6 +18,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace wn {
 
 namespace {
@@ -45,13 +47,11 @@ QString freeGroupPath(const QString& folder, const QString& baseName)
     return path;
 }
 
-bool isWholeNumber32(const QString& text, qint64* value)
+// A reply that is not the three lines every file offer has.
+QString shortReplyText(const QString& reply)
 {
-    bool ok = false;
-    const int number = text.trimmed().toInt(&ok);
-    if (ok)
-        *value = number;
-    return ok;
+    return QStringLiteral("Its answer \"%1\" is not the three lines of a file offer.")
+        .arg(reply.left(60).simplified());
 }
 
 } // namespace
@@ -95,9 +95,10 @@ bool InstallGroup(int row, int fileNumber, int fileCount, int& status, UpdateHos
 {
     TestGroupEntry& entry = runState().catalog.rows[std::size_t(row)];
     const qint64 gid = qint64(LeadingNumber(entry.GroupID));
-    const QString reply = RunASP(InstallRequest(gid, GetGroupCode(gid)), status, 0);
+    QString detail;
+    const QString reply = RunASP(InstallRequest(gid, GetGroupCode(gid)), status, 0, &detail);
     if (status >= 1) {
-        ShowErrorMessage(host, ErrorMessageText(status, ErrorKind::InstallGroup, entry.GroupName));
+        ShowErrorMessage(host, ErrorMessageText(status, ErrorKind::InstallGroup, entry.GroupName, detail));
         return false;
     }
     if (IsNoDataReply(reply, true)) {
@@ -107,17 +108,17 @@ bool InstallGroup(int row, int fileNumber, int fileCount, int& status, UpdateHos
     }
     const QStringList parts = ReplyLines(reply);
     if (parts.size() < 3) {
-        status = TransferStatus::NoConnection;
-        ShowErrorMessage(host, ErrorMessageText(status, ErrorKind::InstallGroup, entry.GroupName));
+        status = TransferStatus::BadReply;
+        ShowErrorMessage(host,
+                         ErrorMessageText(status, ErrorKind::InstallGroup, entry.GroupName, shortReplyText(reply)));
         return false;
     }
     const QString fileName = parts[0];
     const QString releaseDate = parts[1];
-    qint64 size = 0;
-    if (!isWholeNumber32(parts[2], &size)) {
-        status = TransferStatus::Unexpected;
-        host.warn(ErrorReportText(13, QStringLiteral("Type mismatch: the size \"%1\" is not a number").arg(parts[2]), 60,
-                                  QStringLiteral("InstallGroup"), kModule, false));
+    const qint64 size = ParseAnnouncedSize(parts[2], &detail);
+    if (size < 0) {
+        status = TransferStatus::BadReply;
+        ShowErrorMessage(host, ErrorMessageText(status, ErrorKind::InstallGroup, entry.GroupName, detail));
         return false;
     }
 
@@ -127,7 +128,6 @@ bool InstallGroup(int row, int fileNumber, int fileCount, int& status, UpdateHos
     CreateFolderPath(dataFolder);
     const QString baseName = SafeFileName(entry.GroupName);
     const QString partial = dataFolder + QStringLiteral("/.") + baseName + QStringLiteral(".download");
-    QString detail;
     status = DownloadFile(fileName, size, partial, host.progressDisplay(), fileNumber, fileCount, &detail);
     if (status == TransferStatus::Ok && !CheckDownloadedDatabase(partial, true, gid, &detail))
         status = TransferStatus::Corrupt;
@@ -174,9 +174,10 @@ bool GetUpdates(int row, int fileNumber, int fileCount, int& status, UpdateHost&
             return false;
         }
     }
-    const QString reply = RunASP(UpdateRequest(gid, GetGroupCode(gid), entry.DateOfRelease), status, 0);
+    QString detail;
+    const QString reply = RunASP(UpdateRequest(gid, GetGroupCode(gid), entry.DateOfRelease), status, 0, &detail);
     if (status >= 1) {
-        ShowErrorMessage(host, ErrorMessageText(status, ErrorKind::UpdateGroup, entry.GroupName));
+        ShowErrorMessage(host, ErrorMessageText(status, ErrorKind::UpdateGroup, entry.GroupName, detail));
         return false;
     }
     if (IsNoDataReply(reply, true)) {
@@ -188,17 +189,24 @@ bool GetUpdates(int row, int fileNumber, int fileCount, int& status, UpdateHost&
     }
     const QStringList parts = ReplyLines(reply);
     if (parts.size() < 3) {
-        status = TransferStatus::NoConnection;
-        ShowErrorMessage(host, ErrorMessageText(status, ErrorKind::UpdateGroup, entry.GroupName));
+        status = TransferStatus::BadReply;
+        ShowErrorMessage(host,
+                         ErrorMessageText(status, ErrorKind::UpdateGroup, entry.GroupName, shortReplyText(reply)));
         return false;
     }
     const QString fileName = parts[0];
-    // A size that is no number disables the size check; the file is still checked whole.
-    const qint64 size = qint64(LeadingInt(parts[2]));
+    // A size that is no number disables the size check (the file is still checked whole,
+    // and bounded by the file limit); a number that is no size is refused.
+    qint64 size = ParseAnnouncedSize(parts[2], &detail);
+    if (size < 0 && LeadingNumber(parts[2]) != 0) {
+        status = TransferStatus::BadReply;
+        ShowErrorMessage(host, ErrorMessageText(status, ErrorKind::UpdateGroup, entry.GroupName, detail));
+        return false;
+    }
+    size = std::max<qint64>(size, 0);
     storeUpToDate(row, QStringLiteral("0"));
     QCoreApplication::processEvents();
 
-    QString detail;
     status = DownloadFile(fileName, size, updatesPath, host.progressDisplay(), fileNumber, fileCount, &detail);
     if (status == TransferStatus::Ok && !CheckDownloadedDatabase(updatesPath, false, gid, &detail))
         status = TransferStatus::Corrupt;

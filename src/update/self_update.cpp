@@ -3,6 +3,7 @@
 #include "update/transfer_status.h"
 #include "update/update_host.h"
 #include "update/update_protocol.h"
+#include "util/file_signature.h"
 #include "util/files.h"
 #include "util/folders.h"
 #include "util/settings_store.h"
@@ -131,6 +132,22 @@ bool IsRunnableProgram(const QString& path, qint64 expectedSize, QString* why)
     return true;
 }
 
+bool IsSignedProgram(const QString& path, const QByteArray& signatureText, const QByteArray& publicKey, QString* why)
+{
+    if (signatureText.trimmed().isEmpty()) {
+        if (why)
+            *why = QStringLiteral("The update server sent no signature for it.");
+        return false;
+    }
+    const QByteArray signature = DecodeKeyText(signatureText, kSignatureBytes);
+    if (signature.isEmpty()) {
+        if (why)
+            *why = QStringLiteral("Its signature is damaged or incomplete.");
+        return false;
+    }
+    return VerifyFileSignature(path, signature, publicKey, why);
+}
+
 bool SaveSwapProgram(QString* why)
 {
     const QString source = HelperProgramPath(folders().programFolder, QStringLiteral("wingnote-swap"));
@@ -157,9 +174,10 @@ bool SaveSwapProgram(QString* why)
 int UpdateEXE(bool beforeData, UpdateHost& host)
 {
     int status = TransferStatus::Ok;
-    const QString reply = RunASP(VersionRequest(), status, 0);
+    QString detail;
+    const QString reply = RunASP(VersionRequest(), status, 0, &detail);
     if (status >= 1) {
-        ShowErrorMessage(host, ErrorMessageText(status, ErrorKind::DownloadProgram, {}));
+        ShowErrorMessage(host, ErrorMessageText(status, ErrorKind::DownloadProgram, {}, detail));
         return 1;
     }
     if (IsNoDataReply(reply, false)) {
@@ -168,10 +186,15 @@ int UpdateEXE(bool beforeData, UpdateHost& host)
         return 0;
     }
     const QStringList parts = reply.split(QLatin1Char(';'));
-    const qint64 size = parts.size() == 3 ? qint64(std::llround(LeadingNumber(parts[2]))) : 0;
+    const qint64 size = parts.size() == 3 ? ParseAnnouncedSize(parts[2], &detail) : 0;
     // A program without a size cannot be checked before it runs: such a reply is refused.
     if (parts.size() != 3 || LeadingNumber(parts[1]) <= 0 || size <= 0) {
-        ShowErrorMessage(host, ErrorMessageText(TransferStatus::BadReply, ErrorKind::DownloadProgram, {}));
+        if (parts.size() != 3 || LeadingNumber(parts[1]) <= 0)
+            detail =
+                QStringLiteral("Its answer \"%1\" is not the offer of a program.").arg(reply.left(60).simplified());
+        else if (size == 0)
+            detail = QStringLiteral("It gave no size for the program.");
+        ShowErrorMessage(host, ErrorMessageText(TransferStatus::BadReply, ErrorKind::DownloadProgram, {}, detail));
         return TransferStatus::BadReply;
     }
     const QString fileName = parts[0].trimmed();
@@ -184,7 +207,6 @@ int UpdateEXE(bool beforeData, UpdateHost& host)
 
     host.BeginBusy();
     const QString newProgram = NewProgramPath();
-    QString detail;
     status = DownloadFile(fileName, size, newProgram, host.progressDisplay(), 1, 1, &detail);
     if (status == TransferStatus::Ok && !IsRunnableProgram(newProgram, size, &detail)) {
         DeleteFileQuiet(newProgram);
@@ -194,6 +216,24 @@ int UpdateEXE(bool beforeData, UpdateHost& host)
         ShowErrorMessage(host, ErrorMessageText(status, ErrorKind::DownloadProgram, {}, detail));
         host.EndBusy();
         return status;
+    }
+    // Whoever can answer the request (the server, or anyone on the way over http) chooses
+    // what is downloaded: only a build signed by the publisher is put in place.
+    int signatureStatus = TransferStatus::Ok;
+    const QString signatureText = RunASP(FileRequest(fileName + QStringLiteral(".sig")), signatureStatus, 0);
+    if (signatureStatus == TransferStatus::Cancelled) {
+        DeleteFileQuiet(newProgram);
+        host.EndBusy();
+        return signatureStatus;
+    }
+    if (!IsSignedProgram(newProgram, signatureStatus == TransferStatus::Ok ? signatureText.toLatin1() : QByteArray(),
+                         UpdatePublicKey(), &detail)) {
+        DeleteFileQuiet(newProgram);
+        host.warn(QStringLiteral("Wingnote %1 was downloaded but not installed: %2\r\n\r\nOnly versions signed by the "
+                                 "publisher of Wingnote are installed. The program you have was not changed.")
+                      .arg(newVersion, detail));
+        host.EndBusy();
+        return TransferStatus::BadReply;
     }
     QFile::setPermissions(newProgram, QFile::permissions(newProgram) | QFile::ExeOwner | QFile::ReadOwner);
     if (!SaveSwapProgram(&detail)) {

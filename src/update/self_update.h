@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 namespace wn {
@@ -20,6 +21,15 @@ QString ProgramUpdateMessage(int number, const QString& newVersion = {});
 // A complete executable for this machine: an ELF file of this architecture with exactly
 // expectedSize bytes (expectedSize must be above 0). why names the fault.
 bool IsRunnableProgram(const QString& path, qint64 expectedSize, QString* why = nullptr);
+
+// The key program builds are signed with (built into the program; see
+// WINGNOTE_UPDATE_PUBLIC_KEY), 32 raw bytes.
+QByteArray UpdatePublicKey();
+
+// True when signatureText (the content of the ".sig" file served beside the program) is a
+// signature of the file at path made with the secret key of publicKey. why names the fault.
+bool IsSignedProgram(const QString& path, const QByteArray& signatureText, const QByteArray& publicKey,
+                     QString* why = nullptr);
 
 // The program file the self-update replaces (in the UserFolder, where start-up looks for a
 // newer copy), the downloaded file next to it, and the swap program's copy there.

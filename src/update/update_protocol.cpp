@@ -10,6 +10,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
+#include <QUrl>
+
+#include <cmath>
+#include <cstdio>
 
 #ifndef WINGNOTE_UPDATE_BASE_URL
 #define WINGNOTE_UPDATE_BASE_URL "http://127.0.0.1:8642/"
@@ -30,6 +34,18 @@ QString scriptRequest(QueryItems items)
         separator = QLatin1Char('&');
     }
     return text;
+}
+
+// No reply of the update server comes near this; a longer one is not read on.
+constexpr qint64 kReplyLimit = 4096;
+// Larger than any group or program a publisher ships; a size above it is a server fault.
+constexpr qint64 kLargestAnnouncedSize = 64LL * 1024 * 1024 * 1024;
+
+bool looksLikeHtmlPage(const QString& text)
+{
+    static const QRegularExpression page(QStringLiteral("<\\s*(html|!doctype|body|head)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return page.match(text).hasMatch();
 }
 
 } // namespace
@@ -110,14 +126,49 @@ QStringList ReplyLines(const QString& reply)
     return reply.split(lineEnd);
 }
 
-QString RunASP(const QString& requestText, int& status, int timeoutMs)
+bool IsPrivateUrl(const QString& url)
+{
+    return QUrl(url).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+}
+
+QString RunASP(const QString& requestText, int& status, int timeoutMs, QString* why)
 {
     if (timeoutMs == 0)
         timeoutMs = 30000;
-    const QString reply = HttpFetch(UpdateBaseUrl() + requestText, status, QString(), nullptr, 0, 1, 1, timeoutMs);
+    QString reason;
+    const QString reply =
+        HttpFetch(UpdateBaseUrl() + requestText, status, QString(), nullptr, 0, 1, 1, timeoutMs, kReplyLimit, &reason);
     if (status == TransferStatus::Ok && IsFailedReply(reply))
         status = TransferStatus::BadReply;
+    // A web page where a short plain-text answer belongs: a sign-in page of the network, or
+    // a server that is not the update server.
+    if (status == TransferStatus::Ok && looksLikeHtmlPage(reply)) {
+        status = TransferStatus::BadReply;
+        reason = QStringLiteral("The update server sent a web page instead of an answer.");
+    }
+    if (why)
+        *why = reason;
     return reply;
+}
+
+qint64 ParseAnnouncedSize(const QString& text, QString* why)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*(\\d{1,15})(\\.\\d*)?\\s*$"));
+    const auto match = number.match(text);
+    const auto fail = [&](const QString& reason) {
+        if (why)
+            *why = reason;
+        return qint64(-1);
+    };
+    if (!match.hasMatch())
+        return fail(QStringLiteral("The update server gave \"%1\" as the size of the file, which is no size.")
+                        .arg(text.left(40)));
+    const qint64 size = qint64(std::llround(match.captured(0).trimmed().toDouble()));
+    if (size > kLargestAnnouncedSize)
+        return fail(QStringLiteral("The update server gave %1 bytes as the size of the file, more than any file it "
+                                   "should send.")
+                        .arg(match.captured(1)));
+    return size;
 }
 
 int DownloadFile(const QString& fileName, qint64 expectedSize, const QString& destination, ProgressDisplay* progress,
@@ -125,11 +176,12 @@ int DownloadFile(const QString& fileName, qint64 expectedSize, const QString& de
 {
     QCoreApplication::processEvents();
     int status = TransferStatus::Ok;
+    QString reason;
     const QString head = HttpFetch(UpdateBaseUrl() + FileRequest(fileName), status, destination, progress,
-                                   expectedSize, fileNumber, fileCount, 30000);
+                                   expectedSize, fileNumber, fileCount, 30000, transferLimits().fileLimit, &reason);
     QCoreApplication::processEvents();
-    if (status == TransferStatus::Unexpected && detail)
-        *detail = head;
+    if (detail)
+        *detail = status == TransferStatus::Unexpected && reason.isEmpty() ? head : reason;
     // An error page delivered as a 2xx answer is no file either.
     if (status == TransferStatus::Ok && IsFailedReply(head)) {
         status = TransferStatus::BadReply;
@@ -158,13 +210,15 @@ void DownloadHelpPages()
     static const char* const pages[] = {"APP/HowToUse.htm", "APP/UpdateProblem.htm", "APP/CheckrideChecklist.htm"};
     const QStringList targets = DownloadedHelpPagePaths();
     for (int i = 0; i < 3; ++i) {
+        // The page that is there stays until the new one has arrived whole and is a page.
+        const QString fresh = targets[i] + QStringLiteral(".download");
         int status = TransferStatus::Ok;
-        const QString head =
-            HttpFetch(UpdateBaseUrl() + QLatin1String(pages[i]), status, targets[i], nullptr, 0, 1, 1, 30000);
-        // The fetch replaced the page already; an error page that came as a 2xx answer is
-        // taken away again, so the built-in page is shown instead.
-        if (status == TransferStatus::Ok && IsFailedReply(head))
-            QFile::remove(targets[i]);
+        const QString head = HttpFetch(UpdateBaseUrl() + QLatin1String(pages[i]), status, fresh, nullptr, 0, 1, 1,
+                                       30000, transferLimits().pageLimit);
+        const bool isPage = status == TransferStatus::Ok && !IsFailedReply(head) && looksLikeHtmlPage(head);
+        if (!isPage ||
+            std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(targets[i]).constData()) != 0)
+            QFile::remove(fresh);
     }
 }
 
@@ -193,18 +247,23 @@ QString ErrorMessageText(int status, ErrorKind kind, const QString& groupName, c
             "Internet and try again. If the problem persists, our servers may be temporarily down. In that case, "
             "please wait a few hours and try again.");
         text.replace(QStringLiteral("{{WhatDo}}"), action).replace(QStringLiteral("{{Group}}"), subject);
-        if (status == TransferStatus::Unexpected && !detail.isEmpty())
+        if (!detail.isEmpty())
             text += QStringLiteral("\r\n\r\n(") + detail + QLatin1Char(')');
         return text;
     }
-    case TransferStatus::BadReply:
-        return QStringLiteral(
-            "Uh-oh.. I can't seem to be able to connect to the server at this time.  Please make sure you are "
-            "connected to the Internet and try again.\r\n\r\n"
-            "Our servers may be temporarily down for maintenance. If so, please wait a little while and try "
-            "again.\r\n\r\n"
-            "Security software on this computer (a firewall or an anti-virus program) may also be preventing "
-            "Wingnote from connecting. It can usually be told to allow Wingnote to connect to the Internet.");
+    case TransferStatus::BadReply: {
+        // The server answered: the line works, what came over it does not.
+        QString text = QStringLiteral("The update server sent an answer that Wingnote cannot use, so Wingnote could "
+                                      "not %1 the %2.")
+                           .arg(action, subject);
+        if (!detail.isEmpty())
+            text += QLatin1Char(' ') + detail;
+        return text + QStringLiteral(
+                          "\r\n\r\nThe server may be having trouble or be down for maintenance. If so, please wait a "
+                          "little while and try again.\r\n\r\n"
+                          "If this computer is on a network that asks you to sign in first (in a hotel or at an "
+                          "airport, for example), sign in with your web browser and try again.");
+    }
     case TransferStatus::Corrupt:
         return QStringLiteral("Error in ") +
                (kind == ErrorKind::InstallGroup ? QStringLiteral("installing data") : QStringLiteral("updating data")) +

@@ -29,12 +29,21 @@ bool IsNoDataReply(const QString& reply, bool groupRequest);
 // The lines of a reply (CR LF; a bare LF is accepted as well).
 QStringList ReplyLines(const QString& reply);
 
-// Asks the server; returns its reply text and a TransferStatus (an error page is status 3).
-// timeoutMs 0 means 30,000.
-QString RunASP(const QString& requestText, int& status, int timeoutMs = 0);
+// True for an address whose traffic others on the network cannot read or change (https).
+bool IsPrivateUrl(const QString& url);
+
+// Asks the server; returns its reply text and a TransferStatus (an error page is status 3,
+// and so is an answer no request of ours has: an HTML page, or more text than any reply).
+// timeoutMs 0 means 30,000. why receives the reason of a failure when it is known.
+QString RunASP(const QString& requestText, int& status, int timeoutMs = 0, QString* why = nullptr);
+
+// The size a reply announces (whole bytes; a fraction is rounded, like the first release
+// did), or -1 when the text is no size or an absurd one. why names the fault.
+qint64 ParseAnnouncedSize(const QString& text, QString* why = nullptr);
 
 // Fetches a file the server named into destination, with progress. Returns a
-// TransferStatus; detail receives the reason of a status 1 (a full disk, for example).
+// TransferStatus; detail receives the reason of a failure when it is known (a full disk,
+// a flood, a stall). Without an expected size the body is bounded by the file limit.
 int DownloadFile(const QString& fileName, qint64 expectedSize, const QString& destination,
                  ProgressDisplay* progress, int fileNumber, int fileCount, QString* detail = nullptr);
 
@@ -43,12 +52,14 @@ QString SafeFileName(const QString& name);
 
 // The downloaded help pages in TempFolder (how-to-use, update help, checklist).
 QStringList DownloadedHelpPagePaths();
-// Fetches the three help pages; a page that fails keeps the file that was there.
+// Fetches the three help pages; a page that fails, or is not a page, keeps the file that
+// was there: each lands under a temporary name beside it and replaces it only once checked.
 void DownloadHelpPages();
 
 enum class ErrorKind { UpdateGroup = 0, InstallGroup = 1, DownloadProgram = 2 };
 // The message for a failed step, "" when the status needs none (0, 5, 6). detail, when
-// given, is appended for status 1 so that a full disk is named as such.
+// given, is appended for statuses 1 to 3, so that a full disk or a stall is named as such.
+// Status 3 says that the server's answer could not be used: the connection worked.
 QString ErrorMessageText(int status, ErrorKind kind, const QString& groupName, const QString& detail = {});
 
 } // namespace wn

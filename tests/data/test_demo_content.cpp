@@ -33,9 +33,9 @@ private slots:
         QTest::addColumn<int>("minChapters");
         QTest::addColumn<int>("minChoiceCards");
         QTest::addColumn<int>("minPictureCards");
-        QTest::newRow("aeroplane") << QString(DEMO_GROUPS "/Demo Trainer SEP.dat") << 101 << false << 80 << 4 << 10 << 3;
-        QTest::newRow("helicopter") << QString(DEMO_GROUPS "/Demo Helicopter.dat") << 102 << true << 80 << 4 << 10 << 3;
-        QTest::newRow("to install later") << QString(DEMO_SERVER "/Demo Twin MEP.dat") << 103 << false << 30 << 2 << 0 << 0;
+        QTest::newRow("aeroplane") << QString(DEMO_GROUPS "/Demo Trainer SEP.dat") << 101 << false << 250 << 10 << 30 << 3;
+        QTest::newRow("helicopter") << QString(DEMO_GROUPS "/Demo Helicopter.dat") << 102 << true << 180 << 10 << 30 << 3;
+        QTest::newRow("to install later") << QString(DEMO_SERVER "/Demo Twin MEP.dat") << 103 << false << 80 << 4 << 30 << 2;
     }
     void groups()
     {
@@ -72,7 +72,8 @@ private slots:
         QCOMPARE(text(*db, "SELECT ConstValue FROM textconst WHERE ConstName='isHELICOPTER'"),
                  helicopter ? QString("true") : QString("false"));
 
-        QVERIFY(number(*db, "SELECT count(*) FROM tests") >= 2);
+        // An FAA oral test, an EASA oral test and a review subset; none holds (nearly) all cards.
+        QVERIFY(number(*db, "SELECT count(*) FROM tests") >= 3);
         QVERIFY(number(*db, "SELECT count(*) FROM chapters") >= minChapters);
         QVERIFY(number(*db, "SELECT count(*) FROM questions WHERE AnswerText <> ''") >= minCards);
         QVERIFY(number(*db, "SELECT count(*) FROM questions WHERE QuestionText LIKE '%<!--MULTIPLECHOICE-->%'") >=

@@ -48,16 +48,31 @@ QString NewScratchFolder(const QString& name)
     return path;
 }
 
+PackToolRun RunPackTool(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral(WN_PACK_EXE), args);
+    PackToolRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.stdOut = QString::fromUtf8(process.readAllStandardOutput());
+    run.stdErr = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
 QString PackGroup(const QString& sourceFolder, const QString& outFolder)
 {
     QDir().mkpath(outFolder);
-    QProcess pack;
-    pack.start(QStringLiteral(WN_PACK_EXE), {QStringLiteral("group"), sourceFolder, outFolder});
-    if (!pack.waitForFinished(60000) || pack.exitCode() != 0) {
-        qWarning("wingnote-pack failed: %s", pack.readAllStandardError().constData());
+    const PackToolRun run = RunPackTool({QStringLiteral("group"), sourceFolder, outFolder});
+    if (run.exitCode != 0) {
+        qWarning("wingnote-pack failed: %s", qPrintable(run.stdErr));
         return {};
     }
-    return QString::fromUtf8(pack.readAllStandardOutput()).trimmed();
+    return run.stdOut.trimmed();
 }
 
 QString MiniGroupSource()

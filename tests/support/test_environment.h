@@ -1,6 +1,7 @@
 #pragma once
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 
 namespace wn::test {
@@ -15,6 +16,14 @@ QString NewScratchFolder(const QString& name);
 // The program folder of the build (executables and demo groups), and the source tree.
 QString ProgramDir();
 QString SourceDir();
+
+// One run of the pack tool (exitCode -1: it did not finish within a minute).
+struct PackToolRun
+{
+    int exitCode = -1;
+    QString stdOut, stdErr;
+};
+PackToolRun RunPackTool(const QStringList& args);
 
 // Packs a group source folder with the pack tool into outFolder; returns the file's path
 // ("" on failure, with the tool's message logged).

@@ -37,25 +37,11 @@ void replaceInFile(const QString& path, const QString& from, const QString& to)
     f.write(text.toUtf8());
 }
 
-struct PackRun
-{
-    int exitCode = -1;
-    QString stdOut, stdErr;
-};
+using PackRun = wn::test::PackToolRun;
 
 PackRun runPack(const QStringList& args)
 {
-    QProcess process;
-    process.start(QStringLiteral(PACK_EXE), args);
-    PackRun run;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.stdOut = QString::fromUtf8(process.readAllStandardOutput());
-    run.stdErr = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return wn::test::RunPackTool(args);
 }
 
 QVariant scalar(wn::Database& db, const QString& sql)

@@ -5,6 +5,7 @@
 #include "update_fixture.h"
 #include "wingnote-server/update_server.h"
 
+#include <QSslSocket>
 #include <QUrlQuery>
 
 #include <csignal>
@@ -45,6 +46,33 @@ quint16 closedPort()
     probe.close();
     return port;
 }
+
+// Listens without speaking TLS and notes whether a client opened a TLS handshake: where an
+// https redirect was followed to.
+class TlsProbe : public QObject
+{
+public:
+    TlsProbe()
+    {
+        QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                socket->setParent(this);
+                QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                    const QByteArray bytes = socket->readAll();
+                    handshakeSeen = handshakeSeen || bytes.startsWith('\x16');
+                    socket->write("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        server_.listen(QHostAddress::LocalHost, 0);
+    }
+    quint16 port() const { return server_.serverPort(); }
+    bool handshakeSeen = false;
+
+private:
+    QTcpServer server_;
+};
 
 } // namespace
 
@@ -242,25 +270,174 @@ private slots:
         QTest::addColumn<int>("httpStatus");
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("status");
-        QTest::newRow("plain answer") << 200 << QByteArray("nodata") << 0;
-        QTest::newRow("empty reply") << 200 << QByteArray() << 3;
-        QTest::newRow("error title") << 200 << QByteArray("<html><title>Error</title></html>") << 3;
-        QTest::newRow("missing file") << 200 << QByteArray("Microsoft JET: Could not find file 'x.mdb'") << 3;
-        QTest::newRow("unavailable") << 200 << QByteArray("Service Unavailable") << 3;
-        QTest::newRow("not found page") << 200 << QByteArray("<TITLE>The page cannot be found</TITLE>") << 3;
-        QTest::newRow("error status") << 503 << QByteArray("busy") << 3;
+        QTest::addColumn<QString>("why");
+        QTest::newRow("plain answer") << 200 << QByteArray("nodata") << 0 << "";
+        QTest::newRow("empty reply") << 200 << QByteArray() << 3 << "";
+        QTest::newRow("error title") << 200 << QByteArray("<html><title>Error</title></html>") << 3 << "";
+        QTest::newRow("missing file") << 200 << QByteArray("Microsoft JET: Could not find file 'x.mdb'") << 3 << "";
+        QTest::newRow("unavailable") << 200 << QByteArray("Service Unavailable") << 3 << "";
+        QTest::newRow("not found page") << 200 << QByteArray("<TITLE>The page cannot be found</TITLE>") << 3 << "";
+        QTest::newRow("error status") << 503 << QByteArray("busy") << 3 << "";
+        // U24, U29: answers no request of ours has.
+        QTest::newRow("U24 HTML page with status 200")
+            << 200 << QByteArray("<!DOCTYPE html>\n<html><body>Welcome to the airport Wi-Fi</body></html>") << 3
+            << "The update server sent a web page instead of an answer.";
+        QTest::newRow("U29 a 5 MB reply line") << 200 << QByteArray(5 * 1024 * 1024, '7') << 3
+                                               << "The update server sent more than 4096 bytes, the most Wingnote takes "
+                                                  "for this request.";
     }
     void runAsp()
     {
         QFETCH(int, httpStatus);
         QFETCH(QByteArray, reply);
         QFETCH(int, status);
+        QFETCH(QString, why);
         ScriptedServer server([&](const QByteArray&) { return Reply(httpStatus, reply); });
         UseServer(server.baseUrl());
         int result = -1;
-        RunASP(VersionRequest(), result, 0);
+        QString reason = QStringLiteral("unset");
+        RunASP(VersionRequest(), result, 0, &reason);
         QCOMPARE(result, status);
+        QCOMPARE(reason, why);
         QCOMPARE(server.targets, QStringList{QStringLiteral("/getupdates.asp?ver=2.27")});
+    }
+
+    // Item 7 (I04): sizes as the replies announce them.
+    void announcedSizes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("80 KB") << "81920" << qint64(81920);
+        QTest::newRow("2 GiB") << "2147483648" << qint64(2147483648LL);
+        QTest::newRow("3 GB, with blanks") << " 3000000000 " << qint64(3000000000LL);
+        QTest::newRow("a fraction is rounded") << "100.6" << qint64(101);
+        QTest::newRow("zero: no size") << "0" << qint64(0);
+        QTest::newRow("no number") << "lots" << qint64(-1);
+        QTest::newRow("a number and more") << "12 bytes" << qint64(-1);
+        QTest::newRow("negative") << "-5" << qint64(-1);
+        QTest::newRow("absurd: 100 TB") << "100000000000000" << qint64(-1);
+        QTest::newRow("absurd: 20 digits") << "99999999999999999999" << qint64(-1);
+    }
+    void announcedSizes()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, size);
+        QString why;
+        QCOMPARE(ParseAnnouncedSize(text, &why), size);
+        QCOMPARE(why.isEmpty(), size >= 0);
+        if (size < 0)
+            QVERIFY2(why.startsWith(QStringLiteral("The update server gave ")), qPrintable(why));
+    }
+
+    // Items 3, 5, 6 and 7 (U08, U14, I04): servers that misbehave during a transfer. Each
+    // ends in its status with its reason, the file that was there stays, and nothing
+    // partial is left beside it.
+    void badServers_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<qint64>("expectedSize");
+        QTest::addColumn<qint64>("maxBytes");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("U08 slow drip, size announced") << "drip" << qint64(10000) << qint64(0) << 2
+                                                       << "The download was too slow: ";
+        QTest::newRow("slow drip, no size") << "drip-nolength" << qint64(0) << qint64(0) << 2
+                                            << "The download was too slow: ";
+        QTest::newRow("stall in the body") << "stall" << qint64(10000) << qint64(0) << 2
+                                           << "No data came from the update server for 0.3 seconds.";
+        QTest::newRow("stall before any answer") << "silent" << qint64(0) << qint64(0) << 2
+                                                 << "No data came from the update server for 0.3 seconds.";
+        QTest::newRow("U14 flood beyond the announced size") << "flood" << qint64(80000) << qint64(0) << 3
+                                                             << "The update server sent more than the 78.1 KB it announced.";
+        QTest::newRow("flood, no size announced") << "flood" << qint64(0) << qint64(1024 * 1024) << 3
+                                                  << "The update server sent more than 1024.0 KB, the most Wingnote "
+                                                     "takes for this request.";
+        QTest::newRow("I04 Content-Length of 3 GB for 80 KB") << "huge-length" << qint64(80000) << qint64(0) << 3
+                                                              << "The update server sent more than the 78.1 KB it announced.";
+        QTest::newRow("Content-Length of 3 GB, file limit") << "huge-length" << qint64(0) << qint64(1024 * 1024) << 3
+                                                            << "The update server sent more than 1024.0 KB";
+        QTest::newRow("disk too small for the announced size") << "nospace" << qint64(10000) << qint64(0) << 1
+                                                               << "There is not enough free disk space in ";
+        QTest::newRow("disk too small for the Content-Length") << "nospace" << qint64(0) << qint64(0) << 1
+                                                               << "There is not enough free disk space in ";
+        QTest::newRow("redirect to another port") << "redirect-port" << qint64(0) << qint64(0) << 3
+                                                  << "The update server sent the request on to http://127.0.0.1:";
+        QTest::newRow("redirect to another host") << "redirect-host" << qint64(0) << qint64(0) << 3
+                                                  << "The update server sent the request on to http://localhost:";
+        QTest::newRow("redirect within the server") << "redirect-path" << qint64(10000) << qint64(0) << 0 << "";
+        QTest::newRow("redirect from http to https of the same host") << "redirect-https" << qint64(0) << qint64(0) << 2
+                                                                      << "A private (https) connection to the update "
+                                                                         "server could not be made: ";
+        QTest::newRow("cancel while the server is silent") << "cancel-silent" << qint64(0) << qint64(0) << 5 << "";
+    }
+    void badServers()
+    {
+        QFETCH(QString, mode);
+        QFETCH(qint64, expectedSize);
+        QFETCH(qint64, maxBytes);
+        QFETCH(int, status);
+        QFETCH(QString, why);
+        QuickTransferLimits quick;
+        if (mode == QLatin1String("nospace"))
+            transferLimits().freeSpace = [](const QString&) { return qint64(5000); };
+        const QByteArray body = pattern(10000);
+        TlsProbe tls;
+        quint16 ownPort = 0;
+        ScriptedServer server([&](const QByteArray& target) {
+            Script s = Reply(200, body, mode != QLatin1String("drip-nolength"));
+            if (mode.startsWith(QLatin1String("drip"))) {
+                s.chunkSize = 10;
+                s.chunkDelayMs = 20;
+            } else if (mode == QLatin1String("stall")) {
+                s.sendBytes = 1000;
+                s.stall = true;
+            } else if (mode == QLatin1String("silent") || mode == QLatin1String("cancel-silent")) {
+                s.silent = true;
+            } else if (mode == QLatin1String("flood")) {
+                s = Reply(200, {}, false);
+                s.floodBytes = 256LL * 1024 * 1024;
+            } else if (mode == QLatin1String("huge-length")) {
+                s = Reply(200, body, false);
+                s.head += "\r\nContent-Length: 3000000000";
+                s.stall = true;
+            } else if (mode == QLatin1String("redirect-port")) {
+                s = Redirect("http://127.0.0.1:" + QByteArray::number(tls.port()) + "/x");
+            } else if (mode == QLatin1String("redirect-host")) {
+                s = Redirect("http://localhost:" + QByteArray::number(ownPort) + "/x");
+            } else if (mode == QLatin1String("redirect-path") && !target.startsWith("/moved")) {
+                s = Redirect("/moved/file");
+            } else if (mode == QLatin1String("redirect-https")) {
+                s = Redirect("https://127.0.0.1:" + QByteArray::number(tls.port()) + "/x");
+            }
+            return s;
+        });
+        ownPort = server.port();
+        if (mode == QLatin1String("cancel-silent"))
+            QTimer::singleShot(100, [] { CancelRequested() = true; });
+        const QString destination = folders().userFolder + QStringLiteral("/target.bin");
+        QVERIFY(writeFile(destination, "OLD"));
+
+        int result = -1;
+        QString reason = QStringLiteral("unset");
+        HttpFetch(server.baseUrl() + QStringLiteral("getupdates.asp?filename=x"), result, destination, nullptr,
+                  expectedSize, 1, 1, 30000, maxBytes, &reason);
+        QVERIFY2(result == status, qPrintable(QString::number(result) + QLatin1Char(' ') + reason));
+        QVERIFY2(why.isEmpty() ? status != 3 || reason.isEmpty() : reason.startsWith(why), qPrintable(reason));
+        QCOMPARE(readFile(destination), status == 0 ? body : QByteArray("OLD"));
+        QCOMPARE(QDir(folders().userFolder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("target.bin")});
+        if (mode == QLatin1String("flood"))
+            QVERIFY2(server.floodSent < 64 * 1024 * 1024, qPrintable(QString::number(server.floodSent)));
+        if (mode == QLatin1String("nospace") && expectedSize > 0)
+            QVERIFY(server.targets.isEmpty()); // not even asked
+        if (mode == QLatin1String("redirect-path"))
+            QCOMPARE(server.targets.last(), QStringLiteral("/moved/file"));
+        if (mode == QLatin1String("redirect-https")) {
+            if (!QSslSocket::supportsSsl())
+                QSKIP("No TLS in this Qt: the https step cannot be watched");
+            QVERIFY(tls.handshakeSeen);
+        }
+        if (mode.startsWith(QLatin1String("redirect-")) && status == 3)
+            QVERIFY(!tls.handshakeSeen && server.targets.size() == 1); // the redirect was not followed
     }
 
     void requestValuesAreEncoded()
@@ -290,7 +467,9 @@ private slots:
                                                << "There was an error while attempting to update Demo Twin. Make sure";
         QTest::newRow("install, unexpected") << 1 << 1 << "There was an error while attempting to install Demo Twin.";
         QTest::newRow("program") << 2 << 2 << "There was an error while attempting to download latest version of this program.";
-        QTest::newRow("bad reply") << 3 << 1 << "Uh-oh.. I can't seem to be able to connect to the server at this time.  Please";
+        QTest::newRow("bad reply") << 3 << 1
+                                   << "The update server sent an answer that Wingnote cannot use, so Wingnote could not "
+                                      "install the Demo Twin.";
         QTest::newRow("corrupt install") << 4 << 1 << "Error in installing data : The database is corrupted!";
         QTest::newRow("corrupt update") << 4 << 0 << "Error in updating data : The database is corrupted!";
         QTest::newRow("ok") << 0 << 0 << "";
@@ -329,12 +508,67 @@ private slots:
         QCOMPARE(readFile(targets[2]), QByteArray("kept"));
     }
 
+    // Issue 12 item 4: a help page that fails, or is no page, leaves the good copy.
+    void helpPageKeepsTheGoodCopy_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("a new page") << "page" << true;
+        QTest::newRow("error page with status 200") << "errorpage" << false;
+        QTest::newRow("not found") << "404" << false;
+        QTest::newRow("not a page") << "garbage" << false;
+        QTest::newRow("empty") << "empty" << false;
+        QTest::newRow("cut short") << "cut" << false;
+        QTest::newRow("flood") << "flood" << false;
+        QTest::newRow("redirect to another host") << "redirect" << false;
+    }
+    void helpPageKeepsTheGoodCopy()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, replaced);
+        QuickTransferLimits quick;
+        transferLimits().pageLimit = 1024 * 1024;
+        const QByteArray page = "<html><body>New help</body></html>";
+        ScriptedServer server([&](const QByteArray&) {
+            if (mode == QLatin1String("errorpage"))
+                return Reply(200, "<HTML><HEAD><TITLE>ERROR</TITLE></HEAD></HTML>");
+            if (mode == QLatin1String("404"))
+                return Reply(404, "<HTML><TITLE>THE PAGE CANNOT BE FOUND</TITLE></HTML>");
+            if (mode == QLatin1String("garbage"))
+                return Reply(200, QByteArray(3000, '\x01'));
+            if (mode == QLatin1String("empty"))
+                return Reply(200, QByteArray());
+            if (mode == QLatin1String("redirect"))
+                return Redirect("http://localhost:1/APP/x.htm");
+            Script s = Reply(200, page);
+            if (mode == QLatin1String("cut"))
+                s.sendBytes = 10;
+            if (mode == QLatin1String("flood")) {
+                s = Reply(200, {}, false);
+                s.floodBytes = 64LL * 1024 * 1024;
+            }
+            return s;
+        });
+        UseServer(server.baseUrl());
+        const QStringList targets = DownloadedHelpPagePaths();
+        for (const QString& target : targets)
+            QVERIFY(writeFile(target, "<html>good copy</html>"));
+        DownloadHelpPages();
+        QCOMPARE(server.targets.size(), 3);
+        for (const QString& target : targets)
+            QCOMPARE(readFile(target), replaced ? page : QByteArray("<html>good copy</html>"));
+        QCOMPARE(QDir(folders().tempFolder).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    }
+
     void referenceServerStreamsFilesWithProgress()
     {
         const QString publish = NewScratchFolder(QStringLiteral("publish"));
         QDir().mkpath(publish + QStringLiteral("/program"));
         const QByteArray program = pattern(3 * 1024 * 1024 + 17);
         QVERIFY(writeFile(publish + QStringLiteral("/program/wingnote-2.30"), program));
+        QVERIFY(writeFile(publish + QStringLiteral("/program/wingnote-2.20"), "older"));
+        QVERIFY(writeFile(publish + QStringLiteral("/program/wingnote-2.30.sig"), "c2lnbmF0dXJl\n"));
+        QCOMPARE(server::PublishFolder(publish).unsignedPrograms(), QStringList{QStringLiteral("program/wingnote-2.20")});
         server::UpdateServer server(publish);
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
         UseServer(server.baseUrl());
@@ -347,6 +581,9 @@ private slots:
         QCOMPARE(DownloadFile(QStringLiteral("program/wingnote-2.30"), program.size(), target, &progress, 2, 3), 0);
         QCOMPARE(readFile(target), program);
         QCOMPARE(progress.texts.last(), QStringLiteral("File 2 of 3    100%     3072.02 / 3072.02 Kb"));
+        // The signature is served beside the build.
+        QCOMPARE(RunASP(FileRequest(QStringLiteral("program/wingnote-2.30.sig")), status, 0), QStringLiteral("c2lnbmF0dXJl\n"));
+        QCOMPARE(status, 0);
         // Names outside the publish folder are not files of the server.
         for (const QString& name : {QStringLiteral("../etc/passwd"), QStringLiteral("program/../../x"),
                                     QStringLiteral("/etc/passwd"), QStringLiteral("APP/HowToUse.htm")}) {

@@ -6,6 +6,7 @@
 #include "update/self_update.h"
 #include "update/update_protocol.h"
 #include "update_fixture.h"
+#include "util/file_signature.h"
 #include "wingnote-pack/group_writer.h"
 #include "wingnote-pack/source_diff.h"
 #include "wingnote-pack/source_reader.h"
@@ -47,6 +48,24 @@ QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The secret key of the key pair the build made for the program it built (empty when the
+// build was given a public key of a publisher).
+QByteArray buildSigningKey()
+{
+    return DecodeKeyText(fileBytes(QStringLiteral(WINGNOTE_TEST_SIGNING_KEY)), kSecretKeyBytes);
+}
+
+// The ".sig" text of bytes signed with secretKey.
+QByteArray signatureText(const QByteArray& bytes, const QByteArray& secretKey)
+{
+    const QString path = NewScratchFolder(QStringLiteral("to-sign")) + QStringLiteral("/program");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    file.close();
+    return EncodeKeyText(SignFile(path, secretKey)) + '\n';
 }
 
 } // namespace
@@ -251,11 +270,25 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("upToDate");
         QTest::newRow("current, any case") << QByteArray("NotReady") << "" << "" << "1";
-        QTest::newRow("nodata and a blank") << QByteArray("nodata ") << "" << "There was an error while attempting to update Demo Trainer SEP." << "-1";
-        QTest::newRow("empty reply") << QByteArray() << "" << "Uh-oh.." << "-1";
-        QTest::newRow("error page as file") << QByteArray("u.mdb\r\nx\r\n40") << "errorpage" << "Uh-oh.." << "0";
-        QTest::newRow("size differs") << QByteArray("u.mdb\r\nx\r\n999") << "update" << "Uh-oh.." << "0";
-        QTest::newRow("body cut short") << QByteArray("u.mdb\r\nx\r\nabc") << "cut" << "Uh-oh.." << "0";
+        const QString unusable = QStringLiteral("The update server sent an answer that Wingnote cannot use, so Wingnote "
+                                                "could not update the Demo Trainer SEP.");
+        QTest::newRow("nodata and a blank") << QByteArray("nodata ") << "" << unusable + " Its answer \"nodata\"" << "-1";
+        QTest::newRow("empty reply") << QByteArray() << "" << unusable << "-1";
+        QTest::newRow("error page as file") << QByteArray("u.mdb\r\nx\r\n40") << "errorpage" << unusable << "0";
+        QTest::newRow("size differs") << QByteArray("u.mdb\r\nx\r\n999") << "update" << unusable << "0";
+        QTest::newRow("body cut short") << QByteArray("u.mdb\r\nx\r\nabc") << "cut" << unusable << "0";
+        // U19, U24, U29: answers that are the server's fault, not the connection's.
+        QTest::newRow("U19 garbage reply") << QByteArray("\x7f\x01%%garbage%%") << "" << unusable + " Its answer " << "-1";
+        QTest::newRow("U24 HTML page with status 200") << QByteArray("<html><body>Sign in to the network</body></html>") << ""
+                                                       << unusable + " The update server sent a web page instead of an answer." << "-1";
+        QTest::newRow("U29 a 5 MB reply line") << QByteArray(5 * 1024 * 1024, 'u') << "" << unusable + " The update server sent more than 4096 bytes" << "-1";
+        QTest::newRow("I04 absurd size") << QByteArray("u.mdb\r\nx\r\n100000000000000") << "" << unusable + " The update server gave 100000000000000 bytes" << "-1";
+        // U08, U14: a transfer that would never end, or never stop.
+        QTest::newRow("U08 slow drip") << QByteArray("u.mdb\r\nx\r\n80000") << "drip" << "The download was too slow: " << "0";
+        QTest::newRow("stall") << QByteArray("u.mdb\r\nx\r\n80000") << "stall" << "No data came from the update server for 0.3 seconds." << "0";
+        QTest::newRow("U14 flood beyond the announced size") << QByteArray("u.mdb\r\nx\r\n80000") << "flood" << unusable + " The update server sent more than the 78.1 KB it announced." << "0";
+        QTest::newRow("flood, no size announced") << QByteArray("u.mdb\r\nx\r\nabc") << "flood" << unusable + " The update server sent more than 1024.0 KB" << "0";
+        QTest::newRow("file redirected to another host") << QByteArray("u.mdb\r\nx\r\n80000") << "redirect" << unusable + " The update server sent the request on to http://localhost:" << "0";
         QTest::newRow("not a database") << QByteArray("u.mdb\r\nx\r\nabc") << "garbage" << "Error in updating data : The database is corrupted!" << "0";
         QTest::newRow("database with a trigger") << QByteArray("u.mdb\r\nx\r\nabc") << "trigger" << "Error in updating data : The database is corrupted!" << "0";
         QTest::newRow("update of another group") << QByteArray("u.mdb\r\nx\r\nabc") << "othergroup" << "Error in updating data : The database is corrupted!" << "0";
@@ -276,6 +309,8 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, message);
         QFETCH(QString, upToDate);
+        QuickTransferLimits quick;
+        transferLimits().fileLimit = 1024 * 1024;
         // The update database the scripted server hands out.
         const QString made = NewScratchFolder(QStringLiteral("made")) + QStringLiteral("/u.mdb");
         QByteArray bytes;
@@ -310,6 +345,22 @@ private slots:
                 Script s = Reply(200, bytes);
                 if (file == QLatin1String("cut"))
                     s.sendBytes = bytes.size() / 2;
+                if (file == QLatin1String("drip")) {
+                    s = Reply(200, QByteArray(80000, 'd'));
+                    s.chunkSize = 10;
+                    s.chunkDelayMs = 20;
+                }
+                if (file == QLatin1String("stall")) {
+                    s = Reply(200, QByteArray(80000, 's'));
+                    s.sendBytes = 100;
+                    s.stall = true;
+                }
+                if (file == QLatin1String("flood")) {
+                    s = Reply(200, {}, false);
+                    s.floodBytes = 256LL * 1024 * 1024;
+                }
+                if (file == QLatin1String("redirect"))
+                    s = Redirect("http://localhost:1/getupdates.asp?filename=u.mdb");
                 return s;
             }
             if (target.contains("lu="))
@@ -345,9 +396,21 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("installed");
         QTest::newRow("not yet available, any case") << QByteArray("NoData") << "" << 6 << "-1";
-        QTest::newRow("nodata and a blank") << QByteArray("nodata ") << "There was an error while attempting to install Demo Twin MEP." << 2 << "0";
-        QTest::newRow("size is no number") << QByteArray("g.dat\r\n1/1/2027\r\nlots") << "Error 13 (Type mismatch" << 1 << "0";
-        QTest::newRow("file is an error page") << QByteArray("missing.dat\r\n1/1/2027\r\n0") << "Uh-oh.." << 3 << "0";
+        const QString unusable = QStringLiteral("The update server sent an answer that Wingnote cannot use, so Wingnote "
+                                                "could not install the Demo Twin MEP.");
+        QTest::newRow("nodata and a blank") << QByteArray("nodata ") << unusable + " Its answer \"nodata\"" << 3 << "0";
+        QTest::newRow("size is no number") << QByteArray("g.dat\r\n1/1/2027\r\nlots")
+                                           << unusable + " The update server gave \"lots\" as the size of the file, which is no size." << 3 << "0";
+        QTest::newRow("file is an error page") << QByteArray("missing.dat\r\n1/1/2027\r\n0") << unusable << 3 << "0";
+        // I04: a size of 2 GiB and more is understood (the file is asked for, and found short).
+        QTest::newRow("I04 size beyond 2 GiB") << QByteArray("g.dat\r\n1/1/2027\r\n3000000000") << unusable << 3 << "0";
+        QTest::newRow("I04 absurd size") << QByteArray("g.dat\r\n1/1/2027\r\n99999999999999999999")
+                                         << unusable + " The update server gave \"99999999999999999999\"" << 3 << "0";
+        QTest::newRow("U19 garbage reply") << QByteArray("\x01\x02 garbage \xff") << unusable + " Its answer " << 3 << "0";
+        QTest::newRow("U24 HTML page with status 200")
+            << QByteArray("<!doctype html>\r\n<html>\r\n<body>It works!</body>\r\n</html>")
+            << unusable + " The update server sent a web page instead of an answer." << 3 << "0";
+        QTest::newRow("U29 a 5 MB reply line") << QByteArray(5 * 1024 * 1024, 'g') << unusable + " The update server sent more than 4096 bytes" << 3 << "0";
         QTest::newRow("file is another group") << QByteArray("g.dat\r\n1/1/2027\r\n0") << "Error in installing data : The database is corrupted!" << 4 << "0";
     }
     void badInstallReplies()
@@ -369,10 +432,15 @@ private slots:
         UseServer(server.baseUrl());
         const QStringList filesBefore = QDir(folders().dataFolder).entryList(QDir::Files | QDir::Hidden);
         const int row = rowOf(QStringLiteral("103"));
+        const TransferLimits saved = transferLimits();
+        transferLimits().freeSpace = [](const QString&) { return qint64(1) << 40; };
         RecordingHost host;
         int result = -1;
         QVERIFY(!InstallGroup(row, 1, 1, result, host));
+        transferLimits() = saved;
         QCOMPARE(result, status);
+        const bool fileAsked = reply.startsWith("g.dat") && (reply.endsWith("\n0") || reply.endsWith("\n3000000000"));
+        QCOMPARE(server.targets.join(' ').contains(QStringLiteral("filename=g.dat")), fileAsked);
         QCOMPARE(host.warned.size(), message.isEmpty() ? 0 : 1);
         if (!message.isEmpty())
             QVERIFY2(host.warned.front().contains(message), qPrintable(host.warned.front()));
@@ -446,13 +514,18 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("current, from the link") << QByteArray("NODATA") << false << 0 << "your version of the main program itself is up to date!";
         QTest::newRow("current, before data") << QByteArray("nodata") << true << 0 << "";
-        QTest::newRow("nodata and a blank") << QByteArray("nodata ") << false << 3 << "Uh-oh..";
-        QTest::newRow("four fields") << QByteArray("w;2.30;100;x") << false << 3 << "Uh-oh..";
-        QTest::newRow("version 0") << QByteArray("w;0;100") << false << 3 << "Uh-oh..";
-        QTest::newRow("no size") << QByteArray("w;2.30;0") << false << 3 << "Uh-oh..";
+        const QString unusable = QStringLiteral("The update server sent an answer that Wingnote cannot use, so Wingnote "
+                                                "could not download the latest version of this program.");
+        QTest::newRow("nodata and a blank") << QByteArray("nodata ") << false << 3 << unusable + " Its answer \"nodata\"";
+        QTest::newRow("four fields") << QByteArray("w;2.30;100;x") << false << 3 << unusable;
+        QTest::newRow("version 0") << QByteArray("w;0;100") << false << 3 << unusable;
+        QTest::newRow("no size") << QByteArray("w;2.30;0") << false << 3 << unusable + " It gave no size for the program.";
+        QTest::newRow("absurd size") << QByteArray("w;2.30;100000000000000") << false << 3 << unusable + " The update server gave";
+        QTest::newRow("U24 HTML page with status 200") << QByteArray("<html><body>w;2.30;100</body></html>") << false << 1
+                                                       << unusable + " The update server sent a web page instead of an answer.";
         QTest::newRow("declined before data") << QByteArray("w;2.30;100") << true << 1
                                               << "Ok - you've chosen not to update the main program at this time.";
-        QTest::newRow("downloaded file is no program") << QByteArray("w;2.30;40") << false << 3 << "Uh-oh..";
+        QTest::newRow("downloaded file is no program") << QByteArray("w;2.30;40") << false << 3 << unusable + " The downloaded file is not a program.";
     }
     void programVersionReplies()
     {
@@ -483,7 +556,13 @@ private slots:
     {
         // Any executable of this machine stands in for the new program.
         const QByteArray program = fileBytes(QCoreApplication::applicationFilePath());
+        const QByteArray key = buildSigningKey();
+        if (key.isEmpty())
+            QSKIP("The build was given a publisher's public key: there is no secret key to sign with");
+        const QByteArray signature = signatureText(program, key);
         ScriptedServer server([&](const QByteArray& target) {
+            if (target.endsWith(".sig"))
+                return Reply(200, signature);
             if (target.contains("filename="))
                 return Reply(200, program);
             return Reply(200, "program/wingnote-2.30;2.30;" + QByteArray::number(program.size()));
@@ -503,6 +582,88 @@ private slots:
                                                                   .arg(QCoreApplication::applicationPid())
                                                                   .arg(ReplacedProgramPath())});
         QVERIFY(ReplacedProgramPath().startsWith(folders().userFolder + QLatin1Char('/')));
+    }
+
+    // Item 1: only a build signed with the program's key is put in place. Real program
+    // files (this test's own executable) with their signatures, good and bad: a refused one
+    // leaves the installed program as it was and nothing downloaded behind.
+    void programSignatures_data()
+    {
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("valid signature") << "valid" << "";
+        QTest::newRow("no .sig on the server") << "nosig" << "The update server sent no signature for it.";
+        QTest::newRow("empty .sig") << "empty" << "The update server sent no signature for it.";
+        QTest::newRow("signed with another key") << "wrongkey" << "The signature does not match";
+        QTest::newRow("file changed after signing") << "tampered" << "The signature does not match";
+        QTest::newRow("signature of another file") << "otherfile" << "The signature does not match";
+        QTest::newRow("truncated signature") << "truncated" << "Its signature is damaged or incomplete.";
+        QTest::newRow("signature is garbage") << "garbage" << "Its signature is damaged or incomplete.";
+        QTest::newRow("signature is a web page") << "html" << "The update server sent no signature for it.";
+    }
+    void programSignatures()
+    {
+        QFETCH(QString, variant);
+        QFETCH(QString, message);
+        const QByteArray key = buildSigningKey();
+        if (key.isEmpty())
+            QSKIP("The build was given a publisher's public key: there is no secret key to sign with");
+        QByteArray program = fileBytes(QCoreApplication::applicationFilePath());
+        QByteArray signature = signatureText(program, key);
+        if (variant == QLatin1String("wrongkey")) {
+            SigningKeys other;
+            QVERIFY(MakeSigningKeys(&other));
+            signature = signatureText(program, other.secretKey);
+        } else if (variant == QLatin1String("tampered")) {
+            program[program.size() / 2] = char(program[program.size() / 2] ^ 0x01);
+        } else if (variant == QLatin1String("otherfile")) {
+            signature = signatureText(program.left(program.size() - 1) + 'x', key);
+        } else if (variant == QLatin1String("truncated")) {
+            signature = signature.left(40);
+        } else if (variant == QLatin1String("garbage")) {
+            signature = QByteArray(88, '#');
+        } else if (variant == QLatin1String("empty")) {
+            signature.clear();
+        }
+        ScriptedServer server([&](const QByteArray& target) {
+            if (target.endsWith(".sig")) {
+                if (variant == QLatin1String("nosig"))
+                    return Reply(404, "<HTML><TITLE>THE PAGE CANNOT BE FOUND</TITLE></HTML>");
+                if (variant == QLatin1String("html"))
+                    return Reply(200, "<html><body>Signature</body></html>");
+                return Reply(200, signature);
+            }
+            if (target.contains("filename="))
+                return Reply(200, program);
+            return Reply(200, "program/wingnote-9.99;9.99;" + QByteArray::number(program.size()));
+        });
+        UseServer(server.baseUrl());
+        // The user's copy of the program, which a refused build must leave alone.
+        QFile installed(ReplacedProgramPath());
+        QVERIFY(installed.open(QIODevice::WriteOnly));
+        installed.write("installed program");
+        installed.close();
+
+        RecordingHost host;
+        const int result = UpdateEXE(false, host);
+        QVERIFY(server.targets.contains(QStringLiteral("/getupdates.asp?filename=program%2Fwingnote-9.99.sig")));
+        QCOMPARE(fileBytes(ReplacedProgramPath()), QByteArray("installed program"));
+        QCOMPARE(host.busy, 0);
+        if (message.isEmpty()) {
+            QCOMPARE(result, kProgramReplaced);
+            QVERIFY2(host.warned.isEmpty(), qPrintable(host.warned.join('\n')));
+            QCOMPARE(fileBytes(NewProgramPath()), program);
+            QCOMPARE(host.started.size(), 1);
+            return;
+        }
+        QCOMPARE(result, int(TransferStatus::BadReply));
+        QCOMPARE(host.warned.size(), 1);
+        QVERIFY2(host.warned.front().startsWith(QStringLiteral("Wingnote 9.99 was downloaded but not installed: ") + message),
+                 qPrintable(host.warned.front()));
+        QVERIFY(host.warned.front().endsWith(QStringLiteral("The program you have was not changed.")));
+        QVERIFY(host.started.isEmpty());
+        QVERIFY(!QFile::exists(NewProgramPath()));
+        QVERIFY(!QFile::exists(SwapProgramPath()));
     }
 };
 

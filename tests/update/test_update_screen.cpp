@@ -71,6 +71,26 @@ private slots:
         screenHooks().refreshMainMenu = nullptr;
     }
 
+    // Item 4: over plain http the screen says that the connection is not private.
+    void notPrivateNotice_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("http") << "http://127.0.0.1:8642/" << true;
+        QTest::newRow("HTTP in capitals") << "HTTP://updates.example.org/quor2/" << true;
+        QTest::newRow("https") << "https://updates.example.org/quor2/" << false;
+    }
+    void notPrivateNotice()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, shown);
+        UseServer(url);
+        TestScreen screen;
+        QCOMPARE(!screen.lblNotPrivate->isHidden(), shown);
+        if (shown)
+            QVERIFY(screen.lblNotPrivate->text().startsWith(QStringLiteral("The connection to the update server is not private")));
+    }
+
     void rowsShowWhatCanBeDone()
     {
         TestScreen screen;

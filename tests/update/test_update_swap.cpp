@@ -1,6 +1,8 @@
-// The swap program's work and the check of a downloaded program file.
+// The swap program's work, the check of a downloaded program file and the publisher's
+// signing commands whose signatures the program checks.
 #include "update/self_update.h"
 #include "update_fixture.h"
+#include "util/file_signature.h"
 #include "wingnote-swap/swap.h"
 
 #include <QProcess>
@@ -112,6 +114,52 @@ private slots:
         if (fault != QLatin1String("nonew"))
             QCOMPARE(readFile(program_ + QStringLiteral("_new")), QByteArray("new"));
         QVERIFY(!QFile::exists(program_ + QStringLiteral(".old")) || fault == QLatin1String("nostart"));
+    }
+
+    // keygen, sign and verify of the pack tool, and the program's own check of what they
+    // made: a real program file, its signature, and the faults a publisher can make.
+    void signingCommands()
+    {
+        const QString base = folder_ + QStringLiteral("/publisher");
+        PackToolRun run = RunPackTool({QStringLiteral("keygen"), base});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.stdErr));
+        QVERIFY(run.stdOut.contains(QStringLiteral("-DWINGNOTE_UPDATE_PUBLIC_KEY=")));
+        QCOMPARE(QFile::permissions(base + QStringLiteral(".key")) & (QFile::ReadGroup | QFile::ReadOther),
+                 QFile::Permissions());
+        const QByteArray secretText = readFile(base + QStringLiteral(".key"));
+        // A key is never replaced; --keep leaves a complete pair as it is.
+        run = RunPackTool({QStringLiteral("keygen"), base});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.stdErr.contains(QStringLiteral("exists already; a key is never replaced")), qPrintable(run.stdErr));
+        QCOMPARE(RunPackTool({QStringLiteral("keygen"), QStringLiteral("--keep"), base}).exitCode, 0);
+        QCOMPARE(readFile(base + QStringLiteral(".key")), secretText);
+
+        const QString program = folder_ + QStringLiteral("/wingnote-9.99");
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        run = RunPackTool({QStringLiteral("sign"), base + QStringLiteral(".key"), program});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.stdErr));
+        run = RunPackTool({QStringLiteral("verify"), base + QStringLiteral(".pub"), program});
+        QVERIFY2(run.exitCode == 0 && run.stdOut.contains(QStringLiteral("good signature")), qPrintable(run.stdErr));
+        const QByteArray publicKey = DecodeKeyText(readFile(base + QStringLiteral(".pub")), kPublicKeyBytes);
+        const QByteArray signature = readFile(program + QStringLiteral(".sig"));
+        QString why;
+        QVERIFY2(IsSignedProgram(program, signature, publicKey, &why), qPrintable(why));
+        // The key built into this program is another one.
+        QVERIFY(!IsSignedProgram(program, signature, UpdatePublicKey(), &why));
+        QCOMPARE(UpdatePublicKey().size(), kPublicKeyBytes);
+
+        // A public key is no secret key, and a changed file no longer matches its signature.
+        run = RunPackTool({QStringLiteral("sign"), base + QStringLiteral(".pub"), program});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.stdErr.contains(QStringLiteral("publisher.pub:1: not a secret key")), qPrintable(run.stdErr));
+        QFile file(program);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("x");
+        file.close();
+        run = RunPackTool({QStringLiteral("verify"), base + QStringLiteral(".pub"), program});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.stdErr.contains(QStringLiteral("The signature does not match")), qPrintable(run.stdErr));
+        QVERIFY(!IsSignedProgram(program, signature, publicKey));
     }
 
     void runnableProgramCheck_data()

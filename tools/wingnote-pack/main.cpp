@@ -2,6 +2,7 @@
 // program and the update server use.
 #include "store/database_key.h"
 #include "wingnote-pack/group_writer.h"
+#include "wingnote-pack/sign_command.h"
 #include "wingnote-pack/source_diff.h"
 #include "wingnote-pack/source_reader.h"
 #include "wingnote-pack/static_replies.h"
@@ -37,6 +38,9 @@ int usage()
              "  wingnote-pack userdata <UserData.dat>\n"
              "  wingnote-pack publish  <publish-folder> [--client-version <version> ...]\n"
              "  wingnote-pack key\n"
+             "  wingnote-pack keygen   [--keep] <key-base>          (<key-base>.key and .pub)\n"
+             "  wingnote-pack sign     <secret.key> <file>...       (writes <file>.sig)\n"
+             "  wingnote-pack verify   <public.pub> <file>...\n"
              "A group file is written under the group's name (\"<GroupName>.dat\") when the\n"
              "output is a folder. An update built --since an earlier release holds only what\n"
              "changed since then; written into a folder it is named after that release\n"
@@ -75,6 +79,8 @@ int main(int argc, char* argv[])
     const QStringList args = app.arguments().mid(1);
     const QString command = args.value(0);
 
+    if (const int code = wn::pack::RunSigningCommand(args, out(), err()); code >= 0)
+        return code;
     if (command == QLatin1String("key") && args.size() == 1) {
         out() << "PRAGMA key = \"" << wn::RawKeyFor(wn::DatabasePassword()) << "\";\n";
         return 0;

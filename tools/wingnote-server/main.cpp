@@ -37,6 +37,10 @@ int main(int argc, char* argv[])
             << '\n';
         return 1;
     }
+    for (const QString& name : wn::server::PublishFolder(QDir(folders.front()).absolutePath()).unsignedPrograms())
+        err << "wingnote-server: " << name << " has no signature beside it (wingnote-pack sign); Wingnote will not "
+                                             "install it\n";
+    err.flush();
     out << "wingnote-server: serving " << QDir(folders.front()).absolutePath() << " at " << server.baseUrl() << Qt::endl;
     return app.exec();
 }

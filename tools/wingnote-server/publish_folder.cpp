@@ -12,6 +12,8 @@ namespace wn::server {
 
 namespace {
 
+const QString kSignatureSuffix = QStringLiteral(".sig");
+
 Response text(const QString& body)
 {
     Response response;
@@ -53,6 +55,18 @@ bool isSafeName(const QString& name)
 }
 
 } // namespace
+
+QStringList PublishFolder::unsignedPrograms() const
+{
+    const QDir programs(root_ + QStringLiteral("/program"));
+    QStringList missing;
+    const auto names = programs.entryList({QStringLiteral("wingnote-*")}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        if (!name.endsWith(kSignatureSuffix) && !names.contains(name + kSignatureSuffix))
+            missing << QStringLiteral("program/") + name;
+    }
+    return missing;
+}
 
 QString PublishFolder::UpdateKeyFor(const QDateTime& release)
 {
@@ -166,6 +180,8 @@ QString PublishFolder::versionReply(const QString& clientVersion) const
     double bestVersion = current;
     const auto names = programs.entryList({QStringLiteral("wingnote-*")}, QDir::Files, QDir::Name);
     for (const QString& name : names) {
+        if (name.endsWith(kSignatureSuffix))
+            continue;
         const double version = versionNumber(name.mid(9));
         if (version > bestVersion) {
             bestVersion = version;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace wn::server {
 
@@ -12,6 +13,8 @@ namespace wn::server {
 // (the server keeps no state):
 //
 //   <publish>/program/wingnote-<version>      program builds; the highest version is offered
+//   <publish>/program/wingnote-<version>.sig  its signature (wingnote-pack sign), fetched by
+//                                             the program with "filename=" like the build
 //   <publish>/groups/*.dat                    whole group files, found by their GroupID
 //   <publish>/updates/<GroupID>/<since>.mdb   update databases; <since> is the release the
 //                                             update starts from, as yyyy-MM-dd_HHmmss
@@ -29,6 +32,9 @@ public:
     QString updateReply(qint64 groupId, const QString& lastUpdate) const;
     // The file a "filename=" request may fetch, "" when it names nothing we publish.
     QString publishedFile(const QString& name) const;
+
+    // Program builds without their signature: clients refuse them.
+    QStringList unsignedPrograms() const;
 
     // The name an update database starting from release is published under.
     static QString UpdateKeyFor(const QDateTime& release);
