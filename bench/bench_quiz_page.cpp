@@ -5,6 +5,7 @@
 // Run: xvfb-run -a <build>/bench-bin/bench_quiz_page [group file] [steps]
 //      (or QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 ...)
 #include "content/generated_files.h"
+#include "pages/page_scheme.h"
 #include "quiz/choice_icons.h"
 #include "quiz/demo_run.h"
 #include "quiz/frm_quiz.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv)
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    wn::RegisterPageScheme();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QString source = args.size() > 1 && !args.at(1).isEmpty() ? args.at(1)
@@ -118,7 +120,8 @@ int main(int argc, char** argv)
                 run.rows.size(), Median(build), *std::max_element(build.begin(), build.end()), bytes);
     std::printf("answer step with pictures and the file write: median %.1f us\n", Median(answerStep));
 
-    // 2. Key press to loaded page, against a bare view loading the same file.
+    // 2. Key press to loaded page (served by the program, under its content policy), against a
+    // bare view loading the same file from disk.
     wn::frmQuiz quiz(run.handOver);
     quiz.resize(1100, 760);
     quiz.show();

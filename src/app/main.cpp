@@ -1,4 +1,5 @@
 #include "app/screen_wiring.h"
+#include "pages/page_scheme.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@ int main(int argc, char* argv[])
 {
     // The quiz and help windows embed a browser; it needs a shared GL context.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    wn::RegisterPageScheme();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wingnote"));
     wn::WireScreens();

@@ -2,7 +2,10 @@
 
 #include "pages/frm_one_web_browser.h"
 #include "pages/page_files.h"
+#include "shell/frm_main_menu.h"
 #include "shell/screen_hooks.h"
+
+#include <QApplication>
 
 #ifdef WINGNOTE_HAVE_SELECTION
 #include "selection/quiz_settings_screen.h"
@@ -24,6 +27,14 @@ void WireScreens()
         OpenBrowserWindow(owner, menuIndex, pageKey);
     };
     hooks.writeStaticPages = [] { WriteStaticPages(); };
+    // The screens that change the current group do not know the menu; it is the one
+    // top-level window of its kind.
+    hooks.refreshMainMenu = [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* menu = qobject_cast<frmMainMenu*>(window))
+                menu->ShowCurrentGroupPictures();
+        }
+    };
 #ifdef WINGNOTE_HAVE_SELECTION
     hooks.openQuizSettings = [](QWidget* owner) { OpenQuizSettings(owner); };
 #endif

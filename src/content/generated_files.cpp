@@ -3,6 +3,7 @@
 #include "util/folders.h"
 #include "util/text.h"
 
+#include <QFileInfo>
 #include <QUrl>
 
 namespace wn {
@@ -41,8 +42,27 @@ QString BalloonImageFileName()
     return tempFile(QStringLiteral("-VemoBalloon.bmp"));
 }
 
-QString FileUrlForPath(const QString& path)
+QString PageScheme()
 {
+    return QStringLiteral("wingnote");
+}
+
+QString PageHost()
+{
+    return QStringLiteral("pages");
+}
+
+QString PageUrlForPath(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!folders().tempFolder.isEmpty() &&
+        file.absolutePath() == QFileInfo(folders().tempFolder).absoluteFilePath()) {
+        QUrl url;
+        url.setScheme(PageScheme());
+        url.setHost(PageHost());
+        url.setPath(QLatin1Char('/') + file.fileName());
+        return QString::fromLatin1(url.toEncoded(QUrl::FullyEncoded));
+    }
     return QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded(QUrl::FullyEncoded));
 }
 

@@ -12,8 +12,14 @@ QString ProductLogoFileName();     // left logo of the page header
 QString MakerLogoFileName();       // right logo of the page header
 QString BalloonImageFileName();    // nothing in the program writes it
 
-// A local path as a URL usable in src/href attributes: a plain path with blanks, "#" or
-// "%" in it would be read as a different address.
-QString FileUrlForPath(const QString& path);
+// Pages and pictures reach the browser only through the program's own scheme:
+// "wingnote://pages/<name>" stands for the file <name> lying directly in TempFolder. Card pages
+// carry untrusted HTML and are never opened as local files, which could read other files.
+QString PageScheme();   // "wingnote"
+QString PageHost();     // "pages"
+// The address of a file for the pages' src/href attributes: the program's scheme for a file
+// directly in TempFolder, otherwise a file URL (which no page is allowed to load). Encoded, so
+// that blanks, "#" or "%" in a name cannot make it a different address.
+QString PageUrlForPath(const QString& path);
 
 } // namespace wn

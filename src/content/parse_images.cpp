@@ -17,11 +17,11 @@ const QString kLinkMark = QStringLiteral("$$$");
 
 QString pictureTag(const QString& path)
 {
-    // Absolute paths go in as file URLs: a blank, "#" or quote in the temporary folder's
-    // path must not cut the address short. The search's stand-in name stays as it is.
+    // Absolute paths go in as encoded page addresses: a blank, "#" or quote in a name must not
+    // cut the address short. The search's stand-in name stays as it is.
     QString source = path;
     if (path.startsWith(QLatin1Char('/')))
-        source = FileUrlForPath(path);
+        source = PageUrlForPath(path);
     return QStringLiteral("<img align=absmiddle src=\"") + source.toHtmlEscaped() + QStringLiteral("\">");
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 QString imageSource(const QString& path)
 {
-    return FileUrlForPath(path).toHtmlEscaped();
+    return PageUrlForPath(path).toHtmlEscaped();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "content/site.h"
 #include "pages/help_page.h"
 #include "pages/page_files.h"
+#include "pages/page_scheme.h"
 #include "shell/error_report.h"
 #include "shell/main_menu_items.h"
 #include "shell/shell_resources.h"
@@ -40,7 +41,10 @@ frmOneWebBrowser::frmOneWebBrowser(int menuIndex, const QString& pageKey, QWidge
     imginner->setScaledContents(true);
     WebBrowser1 = new QWebEngineView(picOuter);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setPage(new HelpPage(WebBrowser1));
+    auto* page = new HelpPage(WebBrowser1);
+    // Downloaded pages run no script and read no file.
+    SecurePage(page, false);
+    WebBrowser1->setPage(page);
     WebBrowser1->setAccessibleName(QStringLiteral("Help page"));
 
     int line = 10;
@@ -64,7 +68,7 @@ frmOneWebBrowser::frmOneWebBrowser(int menuIndex, const QString& pageKey, QWidge
             shownFile_ = ResolvePage(StaticPage::UpdateHelp);
         }
         if (!shownFile_.isEmpty())
-            WebBrowser1->setUrl(QUrl::fromLocalFile(shownFile_));
+            WebBrowser1->setUrl(PageUrl(shownFile_));
     });
 }
 

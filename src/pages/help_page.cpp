@@ -1,5 +1,7 @@
 #include "pages/help_page.h"
 
+#include "pages/page_scheme.h"
+
 #include <QDesktopServices>
 
 namespace wn {
@@ -12,7 +14,10 @@ bool HelpPage::acceptNavigationRequest(const QUrl& url, NavigationType type, boo
         QDesktopServices::openUrl(url);
         return false;
     }
-    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    // A downloaded page cannot take the window to a file or another site by a refresh line or
+    // a frame; links between the program's own pages work.
+    return isMainFrame && IsProgramPage(url) && type != NavigationTypeRedirect &&
+           type != NavigationTypeFormSubmitted;
 }
 
 } // namespace wn

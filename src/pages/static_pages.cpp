@@ -65,6 +65,15 @@ QString HowToUsePage()
                        "everything in random order and concentrate on the cards you marked Hard. A study session "
                        "can be saved from the study window and resumed the next time you click "
                        "'Study Flashcards'.</p>"),
+        QStringLiteral("<h2>Helicopters: the main-rotor direction</h2>"),
+        QStringLiteral("<p>Seen from above, the main rotor of most training helicopters turns counterclockwise; on "
+                       "others it turns clockwise, and every direction that follows from it is the other way "
+                       "round: the pedal you press, the way the nose yaws, whether more or less power is needed. "
+                       "For a helicopter, the options screen offers <b>Main Rotor: Counterclockwise</b> or "
+                       "<b>Clockwise</b>. The cards are worded for the direction you choose there, and a note under "
+                       "such an answer names it. The choice is kept for each aircraft. Figures and pictures are not "
+                       "changed and generally show counterclockwise systems; always check with your instructor "
+                       "and the approved flight manual.</p>"),
         QStringLiteral("<h2>What are Easy / Neutral / Hard / Flagged study cards?</h2>"),
         QStringLiteral("<p>Only you decide which cards are easy and which are hard: after reading an answer, mark "
                        "the card <b>Easy</b> when you knew it cold, <b>Hard</b> when you did not. Every card "

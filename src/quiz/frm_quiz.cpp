@@ -3,10 +3,12 @@
 #include "calc/calculator_windows.h"
 #include "content/group_codes.h"
 #include "content/site.h"
+#include "pages/page_scheme.h"
 #include "quiz/quiz_resources.h"
 #include "quiz/quiz_session.h"
 #include "quiz/quiz_web_page.h"
 #include "shell/error_report.h"
+#include "shell/frm_main_menu.h"
 #include "store/run_state.h"
 #include "store/session_store.h"
 #include "util/files.h"
@@ -114,7 +116,7 @@ frmQuiz::frmQuiz(QuizHandOver& run, QWidget* owner)
     EnsureQuizResources();
     setObjectName(kForm);
     const TestGroupEntry& group = runState().catalog.current();
-    setWindowTitle(QStringLiteral("Wingnote - ") + group.GroupName);
+    setWindowTitle(frmMainMenu::Caption() + QStringLiteral(" - ") + group.GroupName);
     if (owner)
         setWindowIcon(owner->window()->windowIcon());
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -128,7 +130,8 @@ frmQuiz::frmQuiz(QuizHandOver& run, QWidget* owner)
     wbQuestion = new QWebEngineView(this);
     wbQuestion->setObjectName(QStringLiteral("wbQuestion"));
     page_ = new QuizWebPage(wbQuestion);
-    page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    // Card text is untrusted: served pages, the program's scripts only, no file or network access.
+    SecurePage(page_, true);
     // Cards ask for Verdana, Tahoma or Arial; where those are missing the page falls back to
     // the standard font, which should then be the desktop's sans-serif face, not a serif one.
     const QString sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
@@ -372,7 +375,7 @@ void frmQuiz::keyReleaseEvent(QKeyEvent* event)
 
 void frmQuiz::showPage(const QString& pagePath)
 {
-    page_->load(QUrl::fromLocalFile(pagePath));
+    page_->load(PageUrl(pagePath));
 }
 
 void frmQuiz::queryChoiceState(std::function<void(ChoiceState)> done)
@@ -464,16 +467,29 @@ void frmQuiz::reportFailure(const QString& message)
 
 // ---- commands ------------------------------------------------------------------------------
 
+QString QuizHelpText(bool helicopterGroup, int rotorDirection)
+{
+    QString text = QStringLiteral(
+        "About these 'easy/neutral/hard' settings: \r\n\r\nPlease make sure you know how this works. "
+        "Our editors do not sort the cards by difficulty. Every card is 'Neutral' when the software is "
+        "first installed, and a card only becomes 'easy' or 'hard' when you explicitly click easy or "
+        "hard here (or back to neutral). This lets you sort the questions as you see fit.\r\n\r\n"
+        "In the options screen before this one you can then choose to see, for example, only the "
+        "questions you marked 'hard'.");
+    if (helicopterGroup) {
+        text += QStringLiteral("\r\n\r\nMain rotor: the cards of this helicopter are worded for the main-rotor "
+                               "direction chosen on the options screen (%1 seen from above). Left and right, "
+                               "up and down, more and less follow from it; a note under such an answer says so. "
+                               "Go back to the options screen to change it; figures are not changed.")
+                    .arg(rotorDirection == 1 ? QStringLiteral("clockwise") : QStringLiteral("counterclockwise"));
+    }
+    return text;
+}
+
 void frmQuiz::showHelp()
 {
-    QMessageBox::information(
-        this, QStringLiteral("About 'Easy/Neutral/Hard'"),
-        QStringLiteral("About these 'easy/neutral/hard' settings: \r\n\r\nPlease make sure you know how this works. "
-                       "Our editors do not sort the cards by difficulty. Every card is 'Neutral' when the software is "
-                       "first installed, and a card only becomes 'easy' or 'hard' when you explicitly click easy or "
-                       "hard here (or back to neutral). This lets you sort the questions as you see fit.\r\n\r\n"
-                       "In the options screen before this one you can then choose to see, for example, only the "
-                       "questions you marked 'hard'."));
+    QMessageBox::information(this, QStringLiteral("About 'Easy/Neutral/Hard'"),
+                             QuizHelpText(engine_.wordsRotorTags(), engine_.rotorDirection()));
 }
 
 void frmQuiz::SaveSession()

@@ -14,6 +14,10 @@ namespace wn {
 
 class QuizWebPage;
 
+// The text of the window's help button: the difficulty marks and, for a helicopter group,
+// how the cards follow the main-rotor direction (1 clockwise, else counterclockwise).
+QString QuizHelpText(bool helicopterGroup, int rotorDirection);
+
 // The study window: a toolbar, the card page in the embedded browser and a bottom bar with
 // the counter, the countdown and the navigation buttons. The run itself is QuizEngine.
 class frmQuiz final : public QDialog, private QuizView

@@ -247,8 +247,7 @@ QString MultipleChoiceBody(int fontOffset, int correctCount, int incorrectCount,
     text += QStringLiteral("for(i=0;i<answer.length;i++)") + kCrLf;
     text += QStringLiteral(" {      ") + kCrLf;
     text += QStringLiteral("    z = '';     ") + kCrLf;
-    text += QStringLiteral("document.write(\"<tr class=\\\"q\\\" id=\\'\"+(i+1)+\"\\' onClick=\\'test_answer(this.id);\\' "
-                           "onMouseOver=\\'mOver(this.id);\\' onMouseOut=\\'mOut(this.id);\\'><td "
+    text += QStringLiteral("document.write(\"<tr class=\\\"q\\\" id=\\'\"+(i+1)+\"\\'><td "
                            "style=\\\"max-width:20px\\\"><img id=\\\"img\"+(i+1)+\"\\\" src=\\\"grey.png\\\"></td><td "
                            "style=\\\"width:100%;font-size:") +
             size + QStringLiteral(" pt\\\">\"+answer[i]+\"</td></tr>\");") + kCrLf;
@@ -266,7 +265,14 @@ QString MultipleChoiceBody(int fontOffset, int correctCount, int incorrectCount,
             QStringLiteral(" pt;color:#741914;\\'>Incorrect. <a href=\\'\"+wronganswerLink+\"\\' "
                            "style=\\\"color:#2492B3;\\\">Click here to continue</a> (<span style=\\\"color:#619E37;\\\">") +
             QString::number(correctCount) + QStringLiteral(" correct</span>, ") + QString::number(incorrectCount + 1) +
-            QStringLiteral(" incorrect)</span>\");") + kCrLf + kCrLf;
+            QStringLiteral(" incorrect)</span>\");") + kCrLf;
+    // The rows answer through listeners: the page's policy runs no handler written into the
+    // markup, and so none a card's text could bring.
+    text += QStringLiteral("for(i=0;i<answer.length;i++){var row=document.getElementById(String(i+1));"
+                           "row.addEventListener('click',function(){test_answer(this.id);});"
+                           "row.addEventListener('mouseover',function(){mOver(this.id);});"
+                           "row.addEventListener('mouseout',function(){mOut(this.id);});}") +
+            kCrLf + kCrLf;
     text += QStringLiteral("</SCRIPT>") + kCrLf;
     text += QStringLiteral("<BR><BR>") + feedbackFooter;
     return text;

@@ -1,6 +1,7 @@
 #include "quiz/quiz_engine.h"
 
 #include "content/aircraft.h"
+#include "content/group_codes.h"
 #include "content/generated_files.h"
 #include "content/glossary_terms.h"
 #include "content/parse_images.h"
@@ -60,6 +61,7 @@ bool QuizEngine::start()
 {
     state_ = QuizRun{};
     finished_ = false;
+    helicopterGroup_ = isHelicopterCode(runState().catalog.CurrentGroupCode);
     const QString problem = HandOverProblem(run_);
     if (!problem.isEmpty()) {
         finished_ = true;
@@ -372,7 +374,8 @@ void QuizEngine::ShowAnswer()
     const SelectionRow& row = currentRow();
     state_.AnswerPart = BuildAnswerPart(row.QuestionText, row.AnswerText, run_.Conn, run_.Settings.RotorDirection,
                                         pageContext().FeedbackFooter,
-                                        run_.Conn ? ReadCardReference(*run_.Conn, row.QuestionID) : QString());
+                                        run_.Conn ? ReadCardReference(*run_.Conn, row.QuestionID) : QString(),
+                                        helicopterGroup_);
     display(currentQuestionText(), state_.AnswerPart);
     state_.SeenFlags[size_t(state_.Position)] = true;
     view_.controlsChanged();
@@ -449,7 +452,9 @@ void QuizEngine::rerender()
 
 QString QuizEngine::currentQuestionText() const
 {
-    return PresentGlossaryTerms(ParseImages(currentRow().QuestionText, run_.Conn), run_.Conn);
+    const QString& raw = currentRow().QuestionText;
+    const QString text = helicopterGroup_ ? ReplaceRotorWords(raw, run_.Settings.RotorDirection) : raw;
+    return PresentGlossaryTerms(ParseImages(text, run_.Conn), run_.Conn);
 }
 
 PageContext QuizEngine::pageContext() const
@@ -478,7 +483,7 @@ void QuizEngine::display(const QString& question, const QString& answer)
     state_.IsChoicePage = page.IsChoicePage;
     lastPage_ = page.html;
     QString error;
-    if (!SendQAToDisplay(page.html, state_.PagePath, &error))
+    if (!SendQAToDisplay(page, state_.PagePath, &error))
         report(ErrorReportText(3022, QStringLiteral("the card page could not be written: %1").arg(error), 70,
                                QStringLiteral("SendQAToDisplay"), QStringLiteral("frmQuiz")));
     view_.showPage(state_.PagePath);

@@ -64,6 +64,9 @@ public:
 
     // What the screen shows.
     const QuizRun& state() const { return state_; }
+    // A helicopter group: its rotor tags are worded for rotorDirection().
+    bool wordsRotorTags() const { return helicopterGroup_; }
+    int rotorDirection() const { return run_.Settings.RotorDirection; }
     const QuizHandOver& handOver() const { return run_; }
     const SelectionRow& currentRow() const;
     QString chapterText() const { return chapterText_; }
@@ -108,6 +111,7 @@ private:
     QChar answerFace_ = QLatin1Char('A');
     bool countdownVisible_ = false;
     bool finished_ = false;
+    bool helicopterGroup_ = false; // rotor tags become words for the chosen direction
     bool waiting_ = false;
     bool draining_ = false;
     std::deque<std::function<void()>> pending_;

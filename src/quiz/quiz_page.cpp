@@ -7,6 +7,7 @@
 #include "content/rotor_words.h"
 #include "content/site.h"
 #include "content/user_details.h"
+#include "pages/page_scheme.h"
 #include "quiz/multiple_choice.h"
 #include "util/files.h"
 #include "util/folders.h"
@@ -41,6 +42,18 @@ QString FirstBlockContent(const QString& text, const QString& open, const QStrin
     const QString inner = text.mid(from, end - from);
     const qsizetype gt = inner.indexOf(QLatin1Char('>'));
     return gt < 0 ? inner : inner.mid(gt + 1);
+}
+
+// The program's script, its first script element, marked with the page's nonce. Only the
+// first: card text follows it inside script strings and must never get the mark.
+QString WithScriptNonce(const QString& programText, const QString& nonce)
+{
+    const qsizetype open = programText.indexOf(QLatin1String("<script"), 0, Qt::CaseInsensitive);
+    if (open < 0)
+        return programText;
+    QString marked = programText;
+    marked.insert(open + 7, QStringLiteral(" nonce=\"") + nonce + QLatin1Char('"'));
+    return marked;
 }
 
 QString InstructionLine(bool answerShown)
@@ -100,9 +113,11 @@ QString ReferenceLine(const QString& reference)
 }
 
 QString BuildAnswerPart(const QString& rawQuestion, const QString& rawAnswer, Database* db, int rotorDirection,
-                        const QString& feedbackFooter, const QString& reference)
+                        const QString& feedbackFooter, const QString& reference, bool helicopterGroup)
 {
-    const QString answerText = IsMultipleChoiceText(rawQuestion) ? GetMultipleChoiceAnswerText(rawQuestion) : rawAnswer;
+    const QString storedAnswer =
+        IsMultipleChoiceText(rawQuestion) ? GetMultipleChoiceAnswerText(rawQuestion) : rawAnswer;
+    const QString answerText = helicopterGroup ? ReplaceRotorWords(storedAnswer, rotorDirection) : storedAnswer;
     QString displayed = PresentGlossaryTerms(ParseImages(answerText, db), db);
 
     const UserDetails& user = userDetails();
@@ -115,7 +130,7 @@ QString BuildAnswerPart(const QString& rawQuestion, const QString& rawAnswer, Da
         displayed = ReplaceNoCase(displayed, issueLink, issueLink + QStringLiteral("SNAME=") + PercentEncoded(name) + u'&');
 
     displayed += ReferenceLine(reference);
-    if (HasRotorWords(answerText) || HasRotorWords(rawQuestion))
+    if (HasRotorWords(storedAnswer) || HasRotorWords(rawQuestion))
         displayed += HelicopterNote(rotorDirection);
     return displayed + feedbackFooter;
 }
@@ -135,14 +150,14 @@ QString FlaggedHTMLTable(const QString& flagPicturePath)
     return QStringLiteral("<table width=\"95%\" border=\"0\" align=\"center\"><tr VALIGN=MIDDLE ALIGN=RIGHT><td "
                           "VALIGN=MIDDLE><FONT FACE=\"Verdana\" Size=\"-1\" COLOR=\"#FFFFFF\">Question "
                           "Flagged</FONT>&nbsp;<IMG SRC=\"") +
-           FileUrlForPath(flagPicturePath).toHtmlEscaped() + QStringLiteral("\" ALT=\"Question Flagged\"></td></tr></table>");
+           PageUrlForPath(flagPicturePath).toHtmlEscaped() + QStringLiteral("\" ALT=\"Question Flagged\"></td></tr></table>");
 }
 
 QString BackgroundImageUrl(const QString& backgroundPath)
 {
-    // A file URL rather than the path spliced in as written: blanks, quotes or brackets in
-    // a folder name would end the url(...) early.
-    return FileUrlForPath(backgroundPath);
+    // An encoded address rather than the path spliced in as written: blanks, quotes or
+    // brackets in a name would end the url(...) early.
+    return PageUrlForPath(backgroundPath);
 }
 
 QString PageStyleBlock(const QString& backgroundPath)
@@ -247,8 +262,11 @@ BuiltPage QuizBG(const QString& questionIn, const QString& answerIn, bool flagge
     html += kCrLf;
     html += QStringLiteral("<title>Copyright (C) %1 Wingnote</title>").arg(context.Year);
 
-    if (page.IsChoicePage)
-        html += MultipleChoiceScript(card);
+    if (page.IsChoicePage) {
+        page.ScriptNonce = NewScriptNonce();
+        html += WithScriptNonce(MultipleChoiceScript(card), page.ScriptNonce);
+        question = WithScriptNonce(question, page.ScriptNonce);
+    }
 
     bool found = false;
     const QString script = FirstBlockContent(answer, QStringLiteral("<script"), QStringLiteral("</script>"), &found);
@@ -311,6 +329,12 @@ bool SendQAToDisplay(const QString& page, const QString& pagePath, QString* erro
     if (error)
         *error = lastError;
     return false;
+}
+
+bool SendQAToDisplay(const BuiltPage& page, const QString& pagePath, QString* error)
+{
+    AllowPageScripts(pagePath, page.ScriptNonce);
+    return SendQAToDisplay(page.html, pagePath, error);
 }
 
 QString JsStringLiteral(const QString& text)

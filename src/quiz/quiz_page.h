@@ -23,6 +23,7 @@ struct PageContext
 struct BuiltPage
 {
     QString html;
+    QString ScriptNonce; // marks the page's own scripts; "" for a page without script
     bool AnswerShown = false; // complete page: answer displayed, or an interactive choice page
     bool IsChoicePage = false;
 };
@@ -50,9 +51,11 @@ QString ReferenceLine(const QString& reference);
 // The answer part of a card page: the card's answer (for a multiple-choice card the
 // correct choice and the other choices) with its pictures, the user's details in issue
 // links, the card's reference line, the helicopter note when either text has rotor words,
-// then the footer.
+// then the footer. In a helicopter group the rotor tags are worded for rotorDirection
+// (ReplaceRotorWords); other groups show them as stored.
 QString BuildAnswerPart(const QString& rawQuestion, const QString& rawAnswer, Database* db,
-                        int rotorDirection, const QString& feedbackFooter, const QString& reference = QString());
+                        int rotorDirection, const QString& feedbackFooter, const QString& reference = QString(),
+                        bool helicopterGroup = false);
 
 QString DisplayTable(const QString& text, int fontOffset);
 QString FlaggedHTMLTable(const QString& flagPicturePath);
@@ -76,6 +79,8 @@ QString FlagOnBlueFilename();
 
 // Writes the page as UTF-8 (atomically: the browser may still be reading the previous one).
 bool SendQAToDisplay(const QString& page, const QString& pagePath, QString* error = nullptr);
+// The same for a built page, whose own scripts (and only those) may then run when it is shown.
+bool SendQAToDisplay(const BuiltPage& page, const QString& pagePath, QString* error = nullptr);
 
 // A script string literal ('...') holding text exactly.
 QString JsStringLiteral(const QString& text);

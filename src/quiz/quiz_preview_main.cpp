@@ -2,6 +2,7 @@
 // (scripts/screenshot-quiz.sh) and for trying the screen without the settings screen.
 //   wingnote-quiz-preview [--group FILE] [--card QUESTIONID | --choice] [--answer] [--click ROW] [--shot FILE]
 #include "content/generated_files.h"
+#include "pages/page_scheme.h"
 #include "quiz/choice_icons.h"
 #include "quiz/demo_run.h"
 #include "quiz/frm_quiz.h"
@@ -44,6 +45,7 @@ void WriteBackground(const QString& path)
 int main(int argc, char** argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    wn::RegisterPageScheme();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOptions({{"group", "Test-group file.", "file"},

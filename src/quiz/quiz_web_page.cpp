@@ -1,5 +1,6 @@
 #include "quiz/quiz_web_page.h"
 
+#include "pages/page_scheme.h"
 #include "quiz/quiz_page.h"
 
 #include <QDesktopServices>
@@ -94,7 +95,10 @@ bool QuizWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
         QDesktopServices::openUrl(url);
         return false;
     }
-    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    // Pages come from the program alone: a card cannot move the page anywhere by a link, a
+    // refresh line or a frame.
+    return isMainFrame && IsProgramPage(url) && type != NavigationTypeLinkClicked &&
+           type != NavigationTypeRedirect && type != NavigationTypeFormSubmitted;
 }
 
 QWebEnginePage* QuizWebPage::createWindow(WebWindowType)

@@ -1,5 +1,6 @@
 #include "selection/frm_quiz_settings.h"
 
+#include "content/group_codes.h"
 #include "content/images.h"
 #include "content/site.h"
 #include "selection/help_texts.h"
@@ -301,6 +302,21 @@ void frmQuizSettings::buildControls()
     picMultipleChoiceSettings->hide();
     right->addWidget(picMultipleChoiceSettings);
 
+    // Cards of helicopter groups name directions through tags; the pages word them for the
+    // rotor chosen here.
+    picRotorSettings = box(this, QStringLiteral("Picture3_2"));
+    auto* rotorLayout = new QHBoxLayout(picRotorSettings);
+    rotorLayout->addWidget(boxTitle(picRotorSettings, QStringLiteral("Label3_2"), QStringLiteral("Main Rotor")));
+    optRotorDirection = optionGroup<2>(picRotorSettings, QStringLiteral("optRotorDirection"),
+                                       {QStringLiteral("Counterclockwise"), QStringLiteral("Clockwise")}, rotorLayout);
+    rotorLayout->addStretch();
+    imgHelp[3] = pictureButton(picRotorSettings, QStringLiteral("imgHelp_3"), QStringLiteral("Help: main rotor"),
+                               pictureIcon(QStringLiteral("help.svg"), QStringLiteral("help_over.svg")), QSize(22, 22));
+    rotorLayout->addWidget(imgHelp[3]);
+    optRotorDirection[0]->setChecked(true);
+    picRotorSettings->hide();
+    right->addWidget(picRotorSettings);
+
     auto [subjectsHeader, subjectsRow] = header(2);
     Label2[1] = new QLabel(QStringLiteral("Subjects"), subjectsHeader);
     Label2[1]->setObjectName(QStringLiteral("Label2_1"));
@@ -413,16 +429,6 @@ void frmQuizSettings::buildControls()
             poolBusy_ = false;
         });
     }
-    auto* rotorBox = new QWidget(this);
-    rotorBox->setObjectName(QStringLiteral("Picture3_2"));
-    rotorBox->hide();
-    auto* rotorLayout = new QVBoxLayout(rotorBox);
-    rotorLayout->addWidget(new QLabel(QStringLiteral("Main Rotor"), rotorBox));
-    optRotorDirection = optionGroup<2>(rotorBox, QStringLiteral("optRotorDirection"),
-                                       {QStringLiteral("Counterclockwise"), QStringLiteral("Clockwise")}, rotorLayout);
-    imgHelp[3] = pictureButton(rotorBox, QStringLiteral("imgHelp_3"), QStringLiteral("Help: main rotor"),
-                               pictureIcon(QStringLiteral("help.svg")), QSize(22, 22));
-    optRotorDirection[0]->setChecked(true);
     optImportant[0]->setChecked(true);
     cmdNext = new QPushButton(QStringLiteral("GO!"), hidden);
     cmdNext->setObjectName(QStringLiteral("cmdNext"));
@@ -456,6 +462,7 @@ bool frmQuizSettings::Load()
             throw StepError(3, error);
         line = 30;
         picMultipleChoiceSettings->setVisible(HasMultipleChoiceCards(*engine_.connection()));
+        picRotorSettings->setVisible(isHelicopterCode(runState().catalog.CurrentGroupCode));
         line = 50;
         PutImage(QStringLiteral("settingsname"), imgGroupSpecific, false);
         imgGroupSpecific->show();
@@ -677,7 +684,11 @@ void frmQuizSettings::GenChapters()
                 ShowNoQuestions();
                 return;
             case SelectionStatus::InvalidPattern:
-                hideWaitPanel();
+                // No list and no GO until the phrase can be read; the reason stays in view.
+                fillChapterList();
+                ShowNoQuestions();
+                shownExplanation_ = result.message;
+                lblWhyNoQuestions->setText(result.message);
                 txtSearch->setStyleSheet(QStringLiteral("#txtSearch { background: #ffff80; }"));
                 QGuiApplication::restoreOverrideCursor();
                 QMessageBox::warning(this, kTitle, result.message);

@@ -66,6 +66,7 @@ public:
     std::array<QPushButton*, 2> cmdSelect{};
     QListWidget* lstChapters = nullptr;
     QFrame* picMultipleChoiceSettings = nullptr;
+    QFrame* picRotorSettings = nullptr; // helicopter groups only
     QLabel* Label6 = nullptr;
     std::array<QRadioButton*, 2> optMultipleChoice{};
     QFrame* pcbWait = nullptr;

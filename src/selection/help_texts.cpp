@@ -25,7 +25,8 @@ QString QuizSettingsHelpText(int index)
         return QStringLiteral(
             "Seen from above, the main rotor of some helicopters turns counterclockwise, of others clockwise. "
             "Questions and answers that depend on it (which pedal, which way the nose yaws) are worded for the "
-            "direction you choose here.\n\n"
+            "direction you choose here, and a note under such an answer names it. The choice is kept for "
+            "this aircraft.\n\n"
             "If you are not sure, COUNTERCLOCKWISE is most likely right: the common training helicopters turn "
             "that way.\n\n"
             "Only the text changes; figures generally show counterclockwise systems.");

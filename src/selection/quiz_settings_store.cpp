@@ -21,6 +21,15 @@ QString chaptersApplication()
     return kApp + QLatin1Char('-') + runState().catalog.CurrentGroupCode;
 }
 
+// The main-rotor direction belongs to the aircraft: kept with the chapter marks of the group
+// code, so two helicopters of different builds each keep their own.
+const QString kRotorKey = QStringLiteral("ROTOR");
+
+bool currentGroupIsHelicopter()
+{
+    return isHelicopterCode(runState().catalog.CurrentGroupCode);
+}
+
 QString qset(const QString& key, const QString& defaultValue = QString())
 {
     return SettingsStore::get(kApp, kQset, key, defaultValue);
@@ -66,7 +75,7 @@ QuizSettings GetUserSettings(const std::vector<TestEntry>& tests)
         seconds = session.GetSessionParam(QStringLiteral("cboDuration"), QString());
         settings.strSearch =
             session.GetSessionParam(QStringLiteral("txtSearch"), QString()).left(kSearchPhraseMaxLength);
-        if (isHelicopterCode(runState().catalog.CurrentGroupCode))
+        if (currentGroupIsHelicopter())
             settings.RotorDirection =
                 optionIndex(session.GetSessionParam(QStringLiteral("optRotorDirection"), QString()), 1);
     } else {
@@ -77,6 +86,8 @@ QuizSettings GetUserSettings(const std::vector<TestEntry>& tests)
         answers = qset(QStringLiteral("ANSWERS"));
         multipleChoice = qset(QStringLiteral("MC"), QStringLiteral("0"));
         seconds = qset(QStringLiteral("SECONDS"), QStringLiteral("5"));
+        if (currentGroupIsHelicopter())
+            settings.RotorDirection = optionIndex(SettingsStore::get(chaptersApplication(), kQset, kRotorKey), 1);
     }
 
     if (!tests.empty()) {
@@ -134,6 +145,8 @@ void SaveUserSettings(const QuizSettings& settings)
     put(QStringLiteral("ASK"), QString::number(settings.AskMode));
     put(QStringLiteral("ANSWERS"), QString::number(settings.AnswerMode));
     put(QStringLiteral("SECONDS"), settings.AnswerSeconds);
+    if (currentGroupIsHelicopter())
+        SettingsStore::put(chaptersApplication(), kQset, kRotorKey, QString::number(settings.RotorDirection));
 }
 
 void SaveCheckBoxSettings(const std::vector<ChapterEntry>& chapters)

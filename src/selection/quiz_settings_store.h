@@ -21,7 +21,8 @@ constexpr int kSearchPhraseMaxLength = 40;
 // or 1) gives that field its default; the other fields are restored as usual.
 QuizSettings GetUserSettings(const std::vector<TestEntry>& tests);
 
-// Section "QSET": TEST<catalog position>, WHICH, ORDER, IMPORTANT, MC, ASK, ANSWERS, SECONDS.
+// Section "QSET": TEST<catalog position>, WHICH, ORDER, IMPORTANT, MC, ASK, ANSWERS, SECONDS;
+// for a helicopter group also ROTOR, in the settings of its group code (with its chapter marks).
 void SaveUserSettings(const QuizSettings& settings);
 
 struct ChapterEntry; // selection_engine.h

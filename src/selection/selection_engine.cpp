@@ -194,7 +194,13 @@ SelectionResult SelectionEngine::GenChapters(const SelectionRequest& request, co
     if (searching) {
         pattern = WildcardPattern(QLatin1Char('*') + request.Search.toUpper() + QLatin1Char('*'));
         if (!pattern.isValid()) {
+            // Nothing matches a phrase that cannot be read: the lists of the previous phrase
+            // would start a run on cards that do not match the phrase shown.
+            matchList_.assign(1, MatchEntry{});
+            chapters_.clear();
+            resumeMatchIndex_ = 0;
             result.status = SelectionStatus::InvalidPattern;
+            result.empty = true;
             result.message = QStringLiteral("The search phrase \"%1\" is not a valid pattern: %2")
                                  .arg(request.Search, pattern.error());
             return result;

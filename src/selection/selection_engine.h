@@ -56,7 +56,7 @@ struct SelectionResult
 {
     SelectionStatus status = SelectionStatus::Done;
     QString message;            // InvalidPattern, Failed: for the user
-    bool empty = false;         // Done: no chapter matched
+    bool empty = false;         // Done: no chapter matched; always so for InvalidPattern
     bool offerSearchAll = false; // Done: empty, a phrase was given and a filter narrowed the cards
 };
 

@@ -249,6 +249,19 @@ void frmMainMenu::SetTopLeftPicture()
     ResetMenuRollovers();
 }
 
+void frmMainMenu::ShowCurrentGroupPictures()
+{
+    SetTopLeftPicture();
+    placeGroupImages();
+}
+
+void frmMainMenu::placeGroupImages()
+{
+    PlaceMainMenuImages(imgYearImage, imgTopLeft);
+    imgTopLeft->adjustSize();
+    imgYearImage->adjustSize();
+}
+
 void frmMainMenu::showItemPicture(int index, bool over)
 {
     const int tag = itemTags_[std::size_t(index)];
@@ -501,9 +514,7 @@ bool frmMainMenu::Load(frmStartup* progress)
         setPercent(progress, 95);
         line = 120;
         testDatabase_.reset();
-        PlaceMainMenuImages(imgYearImage, imgTopLeft);
-        imgTopLeft->adjustSize();
-        imgYearImage->adjustSize();
+        placeGroupImages();
         line = 130;
         // Saving works out of the box: the session database is made when missing (never
         // over a file that exists, readable or not).

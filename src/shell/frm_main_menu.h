@@ -28,6 +28,8 @@ public:
     // Clicking item i (0..4) or the exit button (5).
     void ClickMenuItem(int index);
     void SetTopLeftPicture();
+    // After another group became current: its top-left, year and study pictures.
+    void ShowCurrentGroupPictures();
     void LoadFamilySettings();
     void HighlightMenuItem(int index);
     void ResetMenuRollovers();
@@ -55,6 +57,7 @@ private:
     void ResumeSavedSession();
     void LoadSessionGroup();
     void ShowGroup();
+    void placeGroupImages();
     void showItemPicture(int index, bool over);
 
     QLabel* imgGeneralBackground = nullptr;

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QUrl>
@@ -27,7 +28,8 @@ QByteArray readFile(const QString& path)
 
 QString pictureTag(const QString& path)
 {
-    return "<img align=absmiddle src=\"" + QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + "\">";
+    // Pictures are written directly into the temporary folder and served from there.
+    return "<img align=absmiddle src=\"wingnote://pages/" + QFileInfo(path).fileName() + "\">";
 }
 
 } // namespace
@@ -262,7 +264,8 @@ private slots:
         wn::folders().tempFolder = wn::test::NewScratchFolder("temp #1");
         QVERIFY(group_->addImage(4, "x", "a b.png", 1, "", kGroup, ""));
         const QString result = wn::ParseImages("{{IMAGE4}}", &group_->db());
-        QVERIFY2(result.contains("/temp%20%231-") && result.endsWith("/4_a_b.png\">"), qPrintable(result));
+        // Served by name: the folder's blank and "#" never reach the address.
+        QCOMPARE(result, QString("<img align=absmiddle src=\"wingnote://pages/4_a_b.png\">"));
         QVERIFY(QFile::exists(wn::folders().tempFolder + "/4_a_b.png"));
     }
 

@@ -154,15 +154,20 @@ private slots:
                  "&NAME=Ann%20van%20Dyke&PROGNAME=Wingnote");
     }
 
-    void htmlHeaderUsesFileUrls()
+    void htmlHeaderUsesPageAddresses()
     {
+        // The pictures are served by the program, whatever characters the folder's path holds.
         wn::folders().tempFolder = wn::test::ScratchRoot() + "/a #b&c";
-        const QString base = QUrl::fromLocalFile(wn::test::ScratchRoot()).toString(QUrl::FullyEncoded) + "/a%20%23b&amp;c";
+        const QString base = "wingnote://pages";
         const QString header = wn::DoHTMLReplacements("<body>{{HTMLHEADER}}</body>");
         QCOMPARE(header, "<body><CENTER><TABLE CELLPADDING=3><TR><TD><IMG SRC=\"" + base +
                              "/Wingnote-logo.bmp\"></TD><TD><IMG SRC=\"" + base +
                              "/Wingnote-Ospranelogo.bmp\"></TD></TR></TABLE></CENTER></body>");
         QCOMPARE(wn::DoHTMLReplacements("{{VEMOBALLOONIMAGE}}"), base + "/Wingnote-VemoBalloon.bmp");
+        // A name needing escapes keeps them; a file elsewhere is no page address.
+        QCOMPARE(wn::PageUrlForPath(wn::folders().tempFolder + "/a b#%.png"), base + "/a%20b%23%25.png");
+        QCOMPARE(wn::PageUrlForPath("/etc/passwd"), QString("file:///etc/passwd"));
+        QCOMPARE(wn::PageUrlForPath(wn::folders().tempFolder + "/sub/x.png").left(8), QString("file:///"));
         // The header names the files the page writer saves.
         QCOMPARE(wn::ProductLogoFileName(), wn::folders().tempFolder + "/Wingnote-logo.bmp");
         QCOMPARE(wn::MakerLogoFileName(), wn::folders().tempFolder + "/Wingnote-Ospranelogo.bmp");
@@ -225,6 +230,52 @@ private slots:
     {
         QFETCH(QString, text);
         QTEST(wn::HasRotorWords(text), "expected");
+    }
+
+    void rotorWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("counterclockwise");
+        QTest::addColumn<QString>("clockwise");
+        QTest::newRow("every pair") << "x %LEFT% %RIGHT% %CLOCKWISE% %COUNTERCLOCKWISE% %UP% %DOWN% %MORE% %LESS%"
+                                    << "x left right clockwise counterclockwise up down more less"
+                                    << "x right left counterclockwise clockwise down up less more";
+        QTest::newRow("start of text") << "%LEFT% pedal." << "Left pedal." << "Right pedal.";
+        QTest::newRow("after a full stop") << "Hover. %MORE% power" << "Hover. More power" << "Hover. Less power";
+        QTest::newRow("after ! and ?") << "No! %UP% Why? %DOWN%" << "No! Up Why? Down" << "No! Down Why? Up";
+        QTest::newRow("full stop without a blank") << "e.g.%LEFT%" << "e.g.left" << "e.g.right";
+        QTest::newRow("mid sentence after a comma") << "Yaw, %LEFT% pedal" << "Yaw, left pedal" << "Yaw, right pedal";
+        QTest::newRow("paragraph") << "<p>%LEFT% pedal</p>" << "<p>Left pedal</p>" << "<p>Right pedal</p>";
+        QTest::newRow("list item through bold") << "<ul><li> <b>%CLOCKWISE%</b> turn</li></ul>"
+                                                << "<ul><li> <b>Clockwise</b> turn</li></ul>"
+                                                << "<ul><li> <b>Counterclockwise</b> turn</li></ul>";
+        QTest::newRow("line break") << "Pedal:<BR>%RIGHT%" << "Pedal:<BR>Right" << "Pedal:<BR>Left";
+        QTest::newRow("table cell") << "<TD class=x>%UP%</TD>" << "<TD class=x>Up</TD>" << "<TD class=x>Down</TD>";
+        QTest::newRow("inline tag is no block") << "the <b>%LEFT%</b> pedal" << "the <b>left</b> pedal"
+                                                << "the <b>right</b> pedal";
+        QTest::newRow("sentence end before a tag") << "Stop.</b> <i>%LESS%</i>" << "Stop.</b> <i>Less</i>"
+                                                   << "Stop.</b> <i>More</i>";
+        QTest::newRow("blank line in plain text") << "One\r\n\r\n%LEFT% two" << "One\r\n\r\nLeft two"
+                                                  << "One\r\n\r\nRight two";
+        QTest::newRow("single line end") << "One\n%LEFT% two" << "One\nleft two" << "One\nright two";
+        QTest::newRow("multiple-choice entries")
+            << "<!--MULTIPLECHOICE-->$$$$$?Which pedal?$$$$$A %LEFT%$$$$$B%RIGHT% one$$$$$!A$$$$$X%LEFT% is right"
+            << "<!--MULTIPLECHOICE-->$$$$$?Which pedal?$$$$$A Left$$$$$BRight one$$$$$!A$$$$$XLeft is right"
+            << "<!--MULTIPLECHOICE-->$$$$$?Which pedal?$$$$$A Right$$$$$BLeft one$$$$$!A$$$$$XRight is right";
+        QTest::newRow("inside an attribute and a link")
+            << "see <a href=\"x.htm\" title=\"%LEFT%\">%LEFT% side</a>"
+            << "see <a href=\"x.htm\" title=\"left\">left side</a>"
+            << "see <a href=\"x.htm\" title=\"right\">right side</a>";
+        QTest::newRow("no tags") << "100% sure, 50%  LEFT" << "100% sure, 50%  LEFT" << "100% sure, 50%  LEFT";
+        QTest::newRow("lower-case tag stays") << "%left% %Left%" << "%left% %Left%" << "%left% %Left%";
+        QTest::newRow("adjacent tags") << "%UP%%DOWN%" << "Updown" << "Downup";
+        QTest::newRow("empty") << "" << "" << "";
+    }
+    void rotorWords()
+    {
+        QFETCH(QString, text);
+        QTEST(wn::ReplaceRotorWords(text, 0), "counterclockwise");
+        QTEST(wn::ReplaceRotorWords(text, 1), "clockwise");
     }
 
     void yearPosition_data()

@@ -1,10 +1,13 @@
 #include "pages/frm_one_web_browser.h"
 #include "pages/page_files.h"
+#include "pages/page_scheme.h"
 #include "support/test_environment.h"
 #include "util/folders.h"
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -47,7 +50,7 @@ private slots:
         wn::frmOneWebBrowser window(1, "HOWTOUSE");
         QSignalSpy loaded(window.browser(), &QWebEngineView::loadFinished);
         window.show();
-        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() && window.browser()->url().isLocalFile(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() && window.browser()->url().scheme() == "wingnote", 30000);
         QTRY_COMPARE_WITH_TIMEOUT(window.browser()->title(), QString("Wingnote - How to Use this Software"), 30000);
         // a frame of the background around the page
         QCOMPARE(window.browser()->geometry().topLeft(), QPoint(6, 6));
@@ -58,12 +61,50 @@ private slots:
         window.resize(8, 8);
         QCOMPARE(window.browser()->geometry(), before);
     }
+
+    // A downloaded help page is shown with its formatting, but its scripts do not run and it
+    // reaches neither the user's files nor the network.
+    void downloadedPageIsInert()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        int calls = 0;
+        QObject::connect(&server, &QTcpServer::newConnection, [&] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                ++calls;
+                socket->disconnectFromHost();
+            }
+        });
+        const QString site = QString("http://127.0.0.1:%1/").arg(server.serverPort());
+        const QString secret = QUrl::fromLocalFile(wn::test::ScratchRoot() + "/secret.txt").toString();
+        QFile page(wn::DownloadedPageFileName(wn::StaticPage::HowToUse));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write(("<html><head><title>Downloaded help</title>"
+                    "<meta http-equiv=\"refresh\" content=\"1;url=" + site + "refresh\">"
+                    "<link rel=\"stylesheet\" href=\"" + site + "css\"></head>"
+                    "<body><b id=\"b\" style=\"color:#ff0000\">Help</b>"
+                    "<script>document.title='pwned';fetch('" + secret + "');fetch('" + site + "fetch');</script>"
+                    "<img src=\"x\" onerror=\"document.title='pwned'\"><iframe src=\"" + secret + "\"></iframe>"
+                    "<img src=\"" + site + "img\"></body></html>").toUtf8());
+        page.close();
+        wn::frmOneWebBrowser window(1, "HOWTOUSE");
+        QSignalSpy loaded(window.browser(), &QWebEngineView::loadFinished);
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(window.browser()->url().scheme() == "wingnote" && !loaded.isEmpty(), 30000);
+        QTest::qWait(2000); // past the refresh line's second
+        QCOMPARE(calls, 0);
+        QCOMPARE(window.browser()->title(), QString("Downloaded help"));
+        QCOMPARE(window.browser()->url().scheme(), QString("wingnote"));
+        QVERIFY(window.browser()->url().path().endsWith("-HowToUseDLR.htm"));
+        QFile::remove(page.fileName());
+    }
 };
 
 int main(int argc, char** argv)
 {
     wn::test::IsolateEnvironment();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    wn::RegisterPageScheme();
     QApplication app(argc, argv);
     BrowserWindowTest test;
     return QTest::qExec(&test, argc, argv);

@@ -49,6 +49,8 @@ private slots:
         QVERIFY(howTo.contains("<title>Wingnote - How to Use this Software</title>"));
         QVERIFY(howTo.contains("'Update/Select Aircraft'") && howTo.contains("'Study Flashcards'"));
         QVERIFY(howTo.contains("Keyboard Shortcuts") && howTo.contains("Tailwinds!"));
+        // Helicopter users learn where the rotor direction is chosen and what it changes.
+        QVERIFY(howTo.contains("<b>Main Rotor: Counterclockwise</b> or <b>Clockwise</b>"));
         const QString checklist = QString::fromUtf8(readBytes(wn::BuiltInPageFileName(wn::StaticPage::Checklist)));
         QVERIFY(!checklist.contains("{{checkridereport}}"));
         QVERIFY(checklist.contains("customquestions.asp?chapters=&tid=&EMAIL=&NAME=&PROGNAME=Wingnote"));

@@ -1,5 +1,6 @@
 // The run engine on a real group file, with a recording view in place of the window.
 #include "quiz/card_marks.h"
+#include "quiz/frm_quiz.h"
 #include "quiz/quiz_engine.h"
 #include "quiz/quiz_session.h"
 #include "quiz_fixture.h"
@@ -364,6 +365,72 @@ private slots:
         engine.keyReleased(Qt::Key_Right);
         QVERIFY(engine.lastPage().contains(QStringLiteral("Click here to continue</a> (2 correct, ")));
         QVERIFY(engine.lastPage().contains(QStringLiteral("\\\">1 correct</span>, 1 incorrect)")));
+    }
+
+    void rotorTagsOnEveryPage_data()
+    {
+        QTest::addColumn<QString>("groupCode");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<int>("multipleChoiceMode");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("notShown");
+        QTest::newRow("helicopter, counterclockwise")
+            << "OHP" << 0 << 0 << QStringList{"Apply left pedal", "Left pedal. Right pedal", "'Left one'", "Up"}
+            << QStringList{"%LEFT%", "%RIGHT%", "%UP%"};
+        QTest::newRow("helicopter, clockwise")
+            << "OHA" << 1 << 0 << QStringList{"Apply right pedal", "Right pedal. Left pedal", "'Right one'", "Down"}
+            << QStringList{"%LEFT%", "%RIGHT%", "%DOWN%", "Apply left"};
+        QTest::newRow("helicopter, choices as flashcards")
+            << "OHP" << 1 << 1 << QStringList{"Apply right pedal", "Right one", "Down"}
+            << QStringList{"%LEFT%", "%RIGHT%", "%UP%", "Left one"};
+        QTest::newRow("aeroplane keeps the tags")
+            << "OCF" << 1 << 0 << QStringList{"Apply %LEFT% pedal", "%LEFT% pedal. %RIGHT% pedal", "%LEFT% one"}
+            << QStringList{"Apply right", "Apply left"};
+    }
+
+    void rotorTagsOnEveryPage()
+    {
+        QFETCH(QString, groupCode);
+        QFETCH(int, direction);
+        QFETCH(int, multipleChoiceMode);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, notShown);
+        setUpRun({Card{1, QStringLiteral("Apply %LEFT% pedal?"), QStringLiteral("%LEFT% pedal. %RIGHT% pedal")},
+                  Card{2, ChoiceText(QStringLiteral("Which way %UP%?"), {QStringLiteral("%LEFT% one"), QStringLiteral("%UP%")},
+                                     QStringLiteral("A")),
+                       QString()}});
+        runState().catalog.CurrentGroupCode = groupCode;
+        run_.handOver.Settings.RotorDirection = direction;
+        run_.handOver.Settings.MultipleChoiceMode = multipleChoiceMode;
+        RecordingView view;
+        QuizEngine engine(run_.handOver, view);
+        QVERIFY(engine.start());
+        QString pages = engine.lastPage();
+        engine.answerButtonClicked();
+        pages += engine.lastPage();
+        QVERIFY(engine.state().AnswerShown);
+        // The note under the answer names the chosen direction.
+        QVERIFY(engine.lastPage().contains(direction == 1 ? QStringLiteral("(CLOCKWISE when viewed from above)")
+                                                          : QStringLiteral("(COUNTERCLOCKWISE when viewed from above)")));
+        engine.keyReleased(Qt::Key_Right);
+        pages += engine.lastPage();
+        if (multipleChoiceMode == 1) {
+            engine.answerButtonClicked();
+            pages += engine.lastPage();
+        }
+        for (const QString& text : shown)
+            QVERIFY2(pages.contains(text), qPrintable(text));
+        for (const QString& text : notShown)
+            QVERIFY2(!pages.contains(text), qPrintable(text));
+        runState().catalog.CurrentGroupCode.clear();
+    }
+
+    void helpTellsHowTheRotorChoiceWorks()
+    {
+        QVERIFY(!QuizHelpText(false, 1).contains(QStringLiteral("rotor")));
+        QVERIFY(QuizHelpText(true, 1).contains(QStringLiteral("main-rotor direction chosen on the options screen "
+                                                              "(clockwise seen from above)")));
+        QVERIFY(QuizHelpText(true, 0).contains(QStringLiteral("(counterclockwise seen from above)")));
     }
 
     void inputWaitsForThePagesAnswer()

@@ -415,7 +415,11 @@ private slots:
                                              "incorrect</span>)</span>\");\r\n")));
         QVERIFY(body.contains(QStringLiteral(">Incorrect. <a href=\\'\"+wronganswerLink+\"\\' style=\\\"color:#2492B3;"
                                              "\\\">Click here to continue</a> (<span style=\\\"color:#619E37;\\\">2 correct"
-                                             "</span>, 2 incorrect)</span>\");\r\n\r\n</SCRIPT>\r\n<BR><BR><p>FOOTER")));
+                                             "</span>, 2 incorrect)</span>\");\r\n")));
+        // The rows answer through listeners, not through handlers in the markup.
+        QVERIFY(!body.contains(QStringLiteral("onClick")));
+        QVERIFY(body.contains(QStringLiteral("row.addEventListener('click',function(){test_answer(this.id);});")));
+        QVERIFY(body.endsWith(QStringLiteral("});}\r\n\r\n</SCRIPT>\r\n<BR><BR><p>FOOTER")));
     }
 
     void choiceCardPages_data()
@@ -447,11 +451,20 @@ private slots:
         QCOMPARE(page.IsChoicePage, choicePage);
         QCOMPARE(page.AnswerShown, true);
         if (choicePage) {
-            QVERIFY(page.html.contains(QStringLiteral("</title>\r\n\r\n<script language=\"JavaScript\">")));
-            QVERIFY(BodyOf(page.html).startsWith(Table(MultipleChoiceBody(0, 0, 0, context.FeedbackFooter), 10) +
-                                                 QStringLiteral("</body></html>")));
+            // The program's two scripts carry the page's nonce; nothing else on the page does.
+            QVERIFY(page.ScriptNonce.size() >= 16);
+            const QString marked = QStringLiteral(" nonce=\"%1\"").arg(page.ScriptNonce);
+            QVERIFY(page.html.contains(QStringLiteral("</title>\r\n\r\n<script") + marked +
+                                       QStringLiteral(" language=\"JavaScript\">")));
+            QCOMPARE(page.html.count(marked), 2);
+            QString body = MultipleChoiceBody(0, 0, 0, context.FeedbackFooter);
+            body.replace(QStringLiteral("<SCRIPT>"), QStringLiteral("<SCRIPT") + marked + QLatin1Char('>'));
+            QVERIFY(BodyOf(page.html).startsWith(Table(body, 10) + QStringLiteral("</body></html>")));
+            // Every page gets its own.
+            QVERIFY(QuizBG(text, QString(), false, context).ScriptNonce != page.ScriptNonce);
         } else {
             QVERIFY(!page.html.contains(QStringLiteral("var correct_answer")));
+            QVERIFY(page.ScriptNonce.isEmpty());
             QVERIFY(BodyOf(page.html).startsWith(bodyStart));
         }
     }

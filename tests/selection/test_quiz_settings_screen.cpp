@@ -147,19 +147,45 @@ private slots:
         QCOMPARE(screen_->cboSeconds->isEnabled(), enabled);
     }
 
-    void invalidPatternKeepsList()
+    void invalidPatternEmptiesTheLists()
     {
         MessageCatcher catcher;
         QTest::keyClicks(screen_->txtSearch, "rpm [");
         QTest::keyClick(screen_->txtSearch, Qt::Key_Return);
         QCOMPARE(catcher.texts.size(), 1);
         QVERIFY2(catcher.texts[0].contains("not a valid pattern"), qPrintable(catcher.texts[0]));
-        QCOMPARE(screen_->lstChapters->count(), 2);
+        // Nothing to start a run with, and the reason in view, until the phrase is valid.
+        QCOMPARE(screen_->lstChapters->count(), 0);
+        QVERIFY(screen_->engine().chapters().empty());
+        QCOMPARE(screen_->engine().matchCount(), 0);
+        QVERIFY(!screen_->imgToGo->isEnabled());
+        QVERIFY(!screen_->cmdNext->isEnabled());
+        QVERIFY(screen_->pcbWait->isVisible());
+        QVERIFY2(screen_->lblWhyNoQuestions->text().contains("\"rpm [\" is not a valid pattern"),
+                 qPrintable(screen_->lblWhyNoQuestions->text()));
+        int runs = 0;
+        wn::screenHooks().runQuiz = [&](QWidget*, wn::QuizHandOver&) {
+            ++runs;
+            return wn::QuizOutcome{};
+        };
+        screen_->RunQuiz(); // as a resumed session's timer would
+        QCOMPARE(runs, 0);
+        // Changing a filter keeps it so.
+        screen_->chkWhich[1]->click();
+        QCOMPARE(screen_->lstChapters->count(), 0);
+        screen_->chkWhich[1]->click();
+        QCOMPARE(screen_->lstChapters->count(), 0);
+        QVERIFY(!screen_->imgToGo->isEnabled());
         // The screen is usable again.
         QVERIFY(screen_->txtSearch->isEnabled());
         QVERIFY(screen_->chkWhich[0]->isEnabled());
-        QVERIFY(screen_->imgToGo->isEnabled());
         QVERIFY(!screen_->isScanning());
+        // A valid phrase brings the list and GO back.
+        screen_->txtSearch->setText("rpm");
+        QTest::keyClick(screen_->txtSearch, Qt::Key_Return);
+        QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 questions)"});
+        QVERIFY(screen_->imgToGo->isEnabled());
+        QVERIFY(!screen_->pcbWait->isVisible());
     }
 
     void emptyResultExplains()
@@ -237,6 +263,52 @@ private slots:
         QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "ORDER"), QString("1"));
         QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "ANSWERS"), QString("2"));
         QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "SECONDS"), QString("20"));
+    }
+
+    void mainRotorChoice_data()
+    {
+        QTest::addColumn<QString>("groupCode");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("helicopter") << "OHP" << true;
+        QTest::newRow("aeroplane") << "OCF" << false;
+    }
+
+    void mainRotorChoice()
+    {
+        QFETCH(QString, groupCode);
+        QFETCH(bool, offered);
+        screen_->close();
+        wn::SettingsStore::put("Wingnote-" + groupCode, "QSET", "ROTOR", QString());
+        group_ = std::make_unique<wn::test::SelectionGroup>(wn::test::NewScratchFolder("rotor") + "/Rotor.dat", groupCode);
+        QVERIFY(group_->addTest(1, "Oral Exam"));
+        QVERIFY(group_->addChapter(10, "Tail rotor", 1));
+        QVERIFY(group_->addCard(1, 10, 1, 1, "Which pedal, %LEFT% or %RIGHT%?", "%LEFT%", 1));
+        group_->close();
+        screen_ = std::make_unique<wn::frmQuizSettings>();
+        QVERIFY(screen_->Load());
+        QCOMPARE(screen_->picRotorSettings->isVisible(), offered);
+        QVERIFY(screen_->optRotorDirection[0]->isChecked()); // counterclockwise until chosen otherwise
+        if (!offered) {
+            QVERIFY(screen_->close());
+            QCOMPARE(wn::SettingsStore::get("Wingnote-" + groupCode, "QSET", "ROTOR"), QString());
+            return;
+        }
+        QCOMPARE(screen_->optRotorDirection[1]->text(), QString("Clockwise"));
+        QVERIFY(!screen_->imgHelp[3]->accessibleName().isEmpty());
+        screen_->optRotorDirection[1]->click();
+        int direction = -1;
+        wn::screenHooks().runQuiz = [&](QWidget*, wn::QuizHandOver& run) {
+            direction = run.Settings.RotorDirection;
+            return wn::QuizOutcome{};
+        };
+        screen_->imgToGo->click();
+        QCOMPARE(direction, 1);
+        QVERIFY(screen_->close());
+        QCOMPARE(wn::SettingsStore::get("Wingnote-" + groupCode, "QSET", "ROTOR"), QString("1"));
+        // Kept for this aircraft when the screen opens again.
+        screen_ = std::make_unique<wn::frmQuizSettings>();
+        QVERIFY(screen_->Load());
+        QVERIFY(screen_->optRotorDirection[1]->isChecked());
     }
 
     void resumedSessionStartsItself()

@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(engine.strSearch(), phrase);
     }
 
-    void invalidPatternKeepsLists()
+    void invalidPatternEmptiesLists()
     {
         QVERIFY(group_->addChapter(10, "Limits", 10));
         QVERIFY(group_->addCard(1, 10, 1, 1, "Vne [1]", "160 kt"));
@@ -200,7 +200,11 @@ private slots:
         QCOMPARE(result.status, SelectionStatus::InvalidPattern);
         QVERIFY2(result.message.contains("vne [1") && result.message.contains("not a valid pattern"),
                  qPrintable(result.message));
-        QCOMPARE(matchedIds(engine), QList<qint64>{1});
+        // Nothing matches until the phrase is valid again.
+        QCOMPARE(matchedIds(engine), QList<qint64>{});
+        QVERIFY(engine.chapters().empty());
+        QCOMPARE(engine.matchCount(), 0);
+        QVERIFY(result.empty);
         QCOMPARE(engine.strSearch(), QString("vne"));
         // The way out the message names.
         QCOMPARE(engine.GenChapters(request({1, 1, 1, 0}, "vne [[]1")).status, SelectionStatus::Done);
