@@ -1,6 +1,7 @@
 // A stand-alone view of the quiz screen on the demo trainer, for screenshots
 // (scripts/screenshot-quiz.sh) and for trying the screen without the settings screen.
 //   wingnote-quiz-preview [--group FILE] [--card QUESTIONID | --choice] [--answer] [--click ROW] [--shot FILE]
+//                         [--helicopter CODE] [--clockwise]
 #include "content/generated_files.h"
 #include "pages/page_scheme.h"
 #include "quiz/choice_icons.h"
@@ -53,7 +54,9 @@ int main(int argc, char** argv)
                        {"choice", "Start at the first multiple-choice card."},
                        {"answer", "Show the answer of the first card."},
                        {"click", "Click this choice row (1, 2, ...).", "row"},
-                       {"shot", "Save a picture of the window and quit.", "file"}});
+                       {"shot", "Save a picture of the window and quit.", "file"},
+                       {"helicopter", "Treat the group as a helicopter with this group code (OHP, ...).", "code"},
+                       {"clockwise", "A clockwise main rotor (helicopter groups)."}});
     parser.process(app);
 
     QTemporaryDir scratch;
@@ -86,6 +89,9 @@ int main(int argc, char** argv)
     group.Installed = QStringLiteral("1");
     group.DatabasePath = groupFile;
     wn::runState().SessionsAvailable = true;
+    if (parser.isSet(QStringLiteral("helicopter")))
+        wn::runState().catalog.CurrentGroupCode = parser.value(QStringLiteral("helicopter"));
+    run.handOver.Settings.RotorDirection = parser.isSet(QStringLiteral("clockwise")) ? 1 : 0;
     wn::WriteMultipleChoiceIcons(folders.tempFolder);
     WriteBackground(wn::BackgroundImageFileName());
 
