@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -66,6 +67,18 @@ QByteArray ContentType(const QString& fileName, const QByteArray& bytes)
     return types.value(suffix, QByteArrayLiteral("application/octet-stream"));
 }
 
+// Where the policy goes into an HTML page: after a byte-order mark and a doctype that only
+// blanks precede. Nothing else comes first; the doctype ends at its first ">", as the browser
+// reads it, and blanks are only those the browser skips, so the policy still opens the head.
+qsizetype PolicyPlace(const QByteArray& bytes)
+{
+    static const QRegularExpression lead(
+        QStringLiteral("^(?:\\x{EF}\\x{BB}\\x{BF})?(?:[ \\t\\n\\f\\r]*<!DOCTYPE[^<>]*>)?"),
+        QRegularExpression::CaseInsensitiveOption);
+    // Latin-1 keeps every byte one character, so the match's length is a byte count.
+    return lead.match(QString::fromLatin1(bytes.left(4096))).capturedLength();
+}
+
 // The file a request names, or "" when it names none the pages may have: only a plain
 // name directly in TempFolder, no folder part, no link leading elsewhere.
 QString ServedFile(const QUrl& url)
@@ -115,10 +128,12 @@ public:
         const QString fileName = QFileInfo(path).fileName();
         const QByteArray type = ContentType(fileName, bytes);
         if (type.startsWith("text/html")) {
-            // First in the document, before anything the page's own text could say.
+            // Before anything the page's own text could say; only a leading doctype stays ahead
+            // of it, since a page whose doctype comes late is drawn in the browser's quirks mode.
             const QString policy = PagePolicy(NonceFor(fileName));
-            bytes.prepend(QByteArrayLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"") +
-                          policy.toLatin1() + QByteArrayLiteral("\">\r\n"));
+            bytes.insert(PolicyPlace(bytes),
+                         QByteArrayLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"") +
+                             policy.toLatin1() + QByteArrayLiteral("\">\r\n"));
         }
         auto* buffer = new QBuffer(job);
         buffer->setData(bytes);

@@ -210,7 +210,7 @@ QString TestGroupTable::readFile(const QString& path, QString& fileGroupId, QStr
     fileGroupId = groupId;
     if (!releaseText.isEmpty()) {
         const QDateTime release = ParseReleaseDate(releaseText);
-        if (release.isValid() && release > QDateTime(QDate(1990, 1, 1), QTime(0, 0))) {
+        if (IsReleaseDate(release)) {
             fileReleaseDate = releaseText;
             if (release > newestRelease_) {
                 newestRelease_ = release;

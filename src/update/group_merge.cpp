@@ -68,12 +68,6 @@ constexpr std::pair<const char*, const char*> kLinkKeys[] = {
     {"QuestionsTerms", "QuestionID"},
 };
 
-// Release dates before this are not dates a publisher ever gave.
-bool isReleaseDate(const QDateTime& moment)
-{
-    return moment.isValid() && moment > QDateTime(QDate(1990, 1, 1), QTime(0, 0));
-}
-
 } // namespace
 
 bool GroupMerge::fail(const QString& procedure, int line, const QString& description)
@@ -367,12 +361,12 @@ bool GroupMerge::CheckUpdate()
     if (updateDate.isEmpty())
         return refuse(QStringLiteral("the update carries no release date (DateOfRelease)"));
     const QDateTime updateRelease = ParseReleaseDate(updateDate);
-    if (!isReleaseDate(updateRelease))
+    if (!IsReleaseDate(updateRelease))
         return refuse(QStringLiteral("the update's release date \"%1\" is not a date").arg(updateDate));
     line_ = 20;
     const QString groupDate = releaseText(QStringLiteral("main"));
     const QDateTime groupRelease = ParseReleaseDate(groupDate);
-    if (isReleaseDate(groupRelease) && updateRelease <= groupRelease)
+    if (IsReleaseDate(groupRelease) && updateRelease <= groupRelease)
         return refuse(QStringLiteral("the update's release date %1 is not newer than the group's (%2)")
                           .arg(updateDate, groupDate));
 

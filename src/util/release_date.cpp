@@ -49,4 +49,9 @@ QDateTime ParseReleaseDate(const QString& text)
     return QDateTime(date, time);
 }
 
+bool IsReleaseDate(const QDateTime& moment)
+{
+    return moment.isValid() && moment > QDateTime(QDate(1990, 1, 1), QTime(0, 0));
+}
+
 } // namespace wn

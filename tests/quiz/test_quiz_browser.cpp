@@ -378,6 +378,44 @@ private slots:
         QCOMPARE(browser.page->title() == QStringLiteral("plain"), served);
     }
 
+    // A page keeps the rendering mode its doctype asks for, and the policy still comes before
+    // anything that could load or run: the script in each page must not run.
+    void servedPagesKeepTheirDoctype_data()
+    {
+        QTest::addColumn<QByteArray>("lead");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("doctype") << QByteArray("<!DOCTYPE html>") << "CSS1Compat";
+        QTest::newRow("blanks, doctype") << QByteArray("\r\n \t<!doctype html>") << "CSS1Compat";
+        QTest::newRow("byte-order mark, doctype")
+            << QByteArray("\xEF\xBB\xBF<!DOCTYPE html>") << "CSS1Compat";
+        QTest::newRow("HTML 4.01 strict") << QByteArray("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" "
+                                                        "\"http://www.w3.org/TR/html4/strict.dtd\">")
+                                          << "CSS1Compat";
+        QTest::newRow("no doctype") << QByteArray() << "BackCompat";
+        QTest::newRow("comment before the doctype")
+            << QByteArray("<!-- x --><!DOCTYPE html>") << "BackCompat";
+        QTest::newRow("text before the doctype") << QByteArray("\v<!DOCTYPE html>") << "BackCompat";
+        QTest::newRow("markup in the doctype")
+            << QByteArray("<!DOCTYPE html <script>document.title='pwned'</script>>") << "BackCompat";
+    }
+
+    void servedPagesKeepTheirDoctype()
+    {
+        QFETCH(QByteArray, lead);
+        QFETCH(QString, mode);
+        QFile page(folders().tempFolder + QStringLiteral("/Wingnote-Doctype.htm"));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write(lead + "<title>page</title><script>document.title='pwned'</script>ok");
+        page.close();
+        Browser browser;
+        QVERIFY(browser.loadUrl(PageUrl(page.fileName())));
+        QCOMPARE(browser.js(QStringLiteral("document.compatMode")), mode);
+        QCOMPARE(browser.page->title(), QStringLiteral("page"));
+        QCOMPARE(
+            browser.js(QStringLiteral("String(document.querySelector('head meta[http-equiv]') !== null)")),
+            QStringLiteral("true"));
+    }
+
     void quizScreenTakesKeysFromTheBrowser()
     {
         WholeTestRun run;

@@ -717,6 +717,9 @@ private slots:
                  orderMode == 0 ? QStringLiteral("3|1|2") : QStringLiteral("none"));
         QCOMPARE(reader.GetSessionParam(QStringLiteral("optRotorDirection"), QStringLiteral("none")),
                  helicopter ? QStringLiteral("1") : QStringLiteral("none"));
+        // What a save writes is what the resume check takes: a session is never refused for
+        // values of the program's own.
+        QCOMPARE(SavedSessionProblem(reader, file_), QString());
     }
 
     void sessionThatCannotBeStoredIsAFailure()

@@ -357,6 +357,29 @@ private slots:
         QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(), 0);
     }
 
+    // What an editor or a copy to another file system leaves beside a chapter is not a
+    // chapter: the group packs as it would without it.
+    void hiddenFilesBesideChaptersAreNoChapters()
+    {
+        const QString source = copyFixture();
+        const QString chapters = source + "/chapters";
+        // an Emacs lock (a link to nowhere) and a macOS resource fork (bytes that are not text)
+        QVERIFY(QFile::link("user@host.4242:1700000000", chapters + "/.#01-speeds.txt"));
+        QFile fork(chapters + "/._01-speeds.txt");
+        QVERIFY(fork.open(QIODevice::WriteOnly));
+        fork.write(QByteArray("\x00\x05\x16\x07\xff\xfe", 6));
+        fork.close();
+
+        QList<wn::pack::SourceError> errors;
+        wn::pack::GroupSource group;
+        QStringList messages;
+        const bool read = wn::pack::ReadGroupSource(source, group, errors);
+        for (const auto& e : errors)
+            messages << e.toString();
+        QVERIFY2(read, qPrintable(messages.join("\n")));
+        QCOMPARE(int(group.chapters.size()), 2);
+    }
+
     void existingOutputSurvivesAFailedPack()
     {
         const QString out = wn::test::NewScratchFolder("keep");

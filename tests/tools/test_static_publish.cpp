@@ -202,6 +202,28 @@ private slots:
         QCOMPARE(answer.body, body);
     }
 
+    // A set that cannot be swapped in says why, and the answers being served stay.
+    void aFailedSwapKeepsTheServedAnswers()
+    {
+        const QString folder = NewScratchFolder(QStringLiteral("swap"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/program")));
+        QFile build(folder + QStringLiteral("/program/wingnote-2.20"));
+        QVERIFY(build.open(QIODevice::WriteOnly));
+        build.close();
+        QString error;
+        QVERIFY2(pack::WriteStaticReplies(folder, {}, &error), qPrintable(error));
+        // a file where the previous set is moved aside
+        QFile blocker(folder + QStringLiteral("/replies.old"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        QVERIFY(!pack::WriteStaticReplies(folder, {QStringLiteral("2.10")}, &error));
+        QVERIFY2(error.contains(folder + QStringLiteral("/replies")), qPrintable(error));
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/replies/ver/2.20")));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/replies/ver/2.10")));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/replies.new")));
+    }
+
     void installAndUpdateThroughNginx()
     {
         UseScratchFolders(QStringLiteral("user"));

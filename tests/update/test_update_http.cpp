@@ -302,7 +302,7 @@ private slots:
         QCOMPARE(server.targets, QStringList{QStringLiteral("/getupdates.asp?ver=2.27")});
     }
 
-    // Item 7 (I04): sizes as the replies announce them.
+    // Sizes as the replies announce them, 2 GiB and beyond included (I04).
     void announcedSizes_data()
     {
         QTest::addColumn<QString>("text");
@@ -508,7 +508,7 @@ private slots:
         QCOMPARE(readFile(targets[2]), QByteArray("kept"));
     }
 
-    // Issue 12 item 4: a help page that fails, or is no page, leaves the good copy.
+    // A help page that fails, or is no page, leaves the good copy.
     void helpPageKeepsTheGoodCopy_data()
     {
         QTest::addColumn<QString>("mode");

@@ -584,7 +584,7 @@ private slots:
         QVERIFY(ReplacedProgramPath().startsWith(folders().userFolder + QLatin1Char('/')));
     }
 
-    // Item 1: only a build signed with the program's key is put in place. Real program
+    // Only a build signed with the program's key is put in place. Real program
     // files (this test's own executable) with their signatures, good and bad: a refused one
     // leaves the installed program as it was and nothing downloaded behind.
     void programSignatures_data()

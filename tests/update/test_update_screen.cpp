@@ -71,7 +71,7 @@ private slots:
         screenHooks().refreshMainMenu = nullptr;
     }
 
-    // Item 4: over plain http the screen says that the connection is not private.
+    // Over plain http the screen says that the connection is not private.
     void notPrivateNotice_data()
     {
         QTest::addColumn<QString>("url");

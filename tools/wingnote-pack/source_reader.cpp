@@ -327,10 +327,12 @@ private:
     {
         const QDir dir(QDir(folder_).filePath(QStringLiteral("chapters")));
         // Everything named *.txt, so that a chapter that is a folder, a broken link or
-        // unreadable is reported instead of silently left out.
-        const auto names = dir.entryList({QStringLiteral("*.txt")},
-                                         QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                                         QDir::Name);
+        // unreadable is reported instead of silently left out. Hidden names are what editors
+        // and file systems leave beside a chapter (".#01-x.txt" locks, "._01-x.txt" forks),
+        // never chapters.
+        const auto names =
+            dir.entryList({QStringLiteral("*.txt")},
+                          QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
         if (names.isEmpty()) {
             error(QStringLiteral("chapters"), 0, QStringLiteral("no chapter files (chapters/*.txt)"));
             return;

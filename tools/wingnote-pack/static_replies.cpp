@@ -58,7 +58,7 @@ private:
 };
 
 // A request value as it stands in a file name: percent-encoded like the program sends it,
-// which also keeps "/" and ".." out of the name.
+// which also keeps "/" out of the name, so that no value reaches into another folder.
 QString fileNameFor(const QString& value)
 {
     return PercentEncoded(value);
@@ -142,14 +142,18 @@ bool WriteStaticReplies(const QString& publishFolder, const QStringList& clientV
         return done(false);
 
     // Swap the new set in; the old one is removed only once the new one is in place.
+    const auto notSwapped = [&](const QString& reason) {
+        QDir(fresh).removeRecursively();
+        if (why)
+            *why = reason;
+        return false;
+    };
     if (QFileInfo::exists(replies) && !QDir().rename(replies, old))
-        return done(false);
+        return notSwapped(
+            QStringLiteral("cannot move the previous answers %1 aside to %2").arg(replies, old));
     if (!QDir().rename(fresh, replies)) {
         QDir().rename(old, replies);
-        if (why)
-            *why = QStringLiteral("cannot move %1 into place").arg(fresh);
-        QDir(fresh).removeRecursively();
-        return false;
+        return notSwapped(QStringLiteral("cannot move %1 into place").arg(fresh));
     }
     QDir(old).removeRecursively();
     if (written)
