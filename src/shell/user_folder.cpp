@@ -4,6 +4,7 @@
 #include "util/folders.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace wn {
 
@@ -25,17 +26,40 @@ QString GetProgramFolder(const QString& programFolder, const std::function<void(
         if (!CreateFolderPath(folder))
             return programFolder;
     }
-    const QString missing = FolderExists(shippedData) ? ListMissingFiles(shippedData, userData) : QString();
+    QString missing = FolderExists(shippedData) ? ListMissingFiles(shippedData, userData) : QString();
+    // An installed share folder stays for good, so a group the user removed would come back
+    // at every start: each shipped file is handed over once, and the list of those handed
+    // over is kept beside the user's groups.
+    const QString handedOverList = target + QStringLiteral("/shipped-groups.txt");
+    QStringList handedOver;
+    if (installedShare) {
+        QFile list(handedOverList);
+        if (list.open(QIODevice::ReadOnly))
+            handedOver = QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList fresh;
+        for (const QString& name : missing.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            if (!handedOver.contains(name))
+                fresh << name;
+        }
+        missing = fresh.join(QStringLiteral("\r\n"));
+    }
     if (!missing.isEmpty()) {
         if (beforeCopy)
             beforeCopy();
         if (!CopyFileList(shippedData, userData, missing))
             return programFolder;
     }
-    // A portable program hands its groups over to the user once; an installed share folder
-    // belongs to the package manager and stays as it is for every user.
-    if (installedShare)
+    // A portable program hands its groups over to the user once and removes them; an
+    // installed share folder belongs to the package manager and stays as it is for every user.
+    if (installedShare) {
+        const QStringList shipped = QDir(shippedData).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        for (const QString& name : shipped) {
+            if (!handedOver.contains(name))
+                handedOver << name;
+        }
+        WriteFileAtomic(handedOverList, handedOver.join(QLatin1Char('\n')).toUtf8() + '\n');
         return target;
+    }
     for (const QString& folder : {shippedData, programFolder + QStringLiteral("/Temp")}) {
         if (FolderExists(folder))
             DeleteFolder(folder);

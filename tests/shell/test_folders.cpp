@@ -82,6 +82,16 @@ private slots:
         QCOMPARE(read(prefix + "/share/wingnote/WingnoteData/Trainer.dat"), QByteArray("shipped trainer"));
         QCOMPARE(read(prefix + "/share/wingnote/WingnoteData/Heli.dat"), QByteArray("shipped heli"));
 
+        // A group the user removed stays removed; one a later package adds arrives once.
+        QVERIFY(QFile::remove(user + "/WingnoteData/Trainer.dat"));
+        write(prefix + "/share/wingnote/WingnoteData/Twin.dat", "shipped twin");
+        QCOMPARE(wn::GetProgramFolder(prefix + "/bin"), user);
+        QVERIFY(!QFile::exists(user + "/WingnoteData/Trainer.dat"));
+        QCOMPARE(read(user + "/WingnoteData/Twin.dat"), QByteArray("shipped twin"));
+        QVERIFY(QFile::remove(user + "/WingnoteData/Twin.dat"));
+        QCOMPARE(wn::GetProgramFolder(prefix + "/bin"), user);
+        QVERIFY(!QFile::exists(user + "/WingnoteData/Twin.dat"));
+
         // A portable folder's own groups come first, and its helpers beside the program.
         write(prefix + "/bin/WingnoteData/Own.dat", "portable");
         write(prefix + "/bin/wingnote-swap", "swap beside");
