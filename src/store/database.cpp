@@ -94,6 +94,7 @@ std::unique_ptr<Database> Database::open(const QString& path, const QByteArray& 
     if (!probe.next())
         return fail(probe.error().isEmpty() ? QStringLiteral("The file is not a database.") : probe.error());
     db->usedPassword_ = !rawKey.isEmpty();
+    db->opening_ = false;
     return db;
 }
 
@@ -142,7 +143,9 @@ void Statement::fail(const char* what)
     failed_ = true;
     error_ = engineError(db_.handle());
     db_.setLastError(error_);
-    qCWarning(lcStore, "%s: statement %s failed: %s", qUtf8Printable(db_.path()), what, qUtf8Printable(error_));
+    if (!db_.opening_)
+        qCWarning(lcStore, "%s: statement %s failed: %s", qUtf8Printable(db_.path()), what,
+                  qUtf8Printable(error_));
 }
 
 Statement& Statement::bind(int index, const QString& value)
