@@ -201,7 +201,8 @@ E6BRunResult RunE6BCalculation(int n, const QStringList& inputs, const std::arra
         break;
     }
     run.hint = problems.join(QLatin1Char(' '));
-    if (!run.hint.isEmpty()) qCDebug(lcCalc, "E6B panel %d: %s", n, qUtf8Printable(run.hint));
+    if (!run.hint.isEmpty())
+        qCDebug(lcCalc, "E6B panel %d: %s", n, qUtf8Printable(run.hint));
     return run;
 }
 

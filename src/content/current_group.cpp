@@ -17,7 +17,8 @@ int CurrentGroupId()
 DatabasePtr OpenCurrentGroupDatabase()
 {
     const QString path = runState().catalog.current().DatabasePath;
-    if (path.isEmpty()) return nullptr;
+    if (path.isEmpty())
+        return nullptr;
     if (!FileExists(path)) {
         qCWarning(lcContent, "the current group file %s is missing", qUtf8Printable(path));
         return nullptr;

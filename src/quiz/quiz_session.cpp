@@ -65,7 +65,8 @@ bool SaveQuizSession(SessionStore& store, const SessionParams& params, QString* 
     }
     for (const auto& [name, value] : params)
         store.PutSessionParam(name, value);
-    if (!store.CloseSession()) return failed(QStringLiteral("The session could not be stored completely."));
+    if (!store.CloseSession())
+        return failed(QStringLiteral("The session could not be stored completely."));
     qCInfo(lcQuiz, "session saved in %s", qUtf8Printable(store.path()));
     return true;
 }

@@ -20,13 +20,15 @@ QString GetProgramFolder(const QString& programFolder, const std::function<void(
         qCWarning(lcShell, "%s; Wingnote runs from %s", qUtf8Printable(why), qUtf8Printable(programFolder));
         return programFolder;
     };
-    if (!CreateFolderPath(target)) return stay(target + QStringLiteral(" cannot be created"));
+    if (!CreateFolderPath(target))
+        return stay(target + QStringLiteral(" cannot be created"));
 
     bool installedShare = false;
     const QString shippedData = ShippedDataFolder(programFolder, &installedShare);
     const QString userData = target + QStringLiteral("/WingnoteData");
     for (const QString& folder : {userData, target + QStringLiteral("/Temp")}) {
-        if (!CreateFolderPath(folder)) return stay(folder + QStringLiteral(" cannot be created"));
+        if (!CreateFolderPath(folder))
+            return stay(folder + QStringLiteral(" cannot be created"));
     }
     const QString missing = FolderExists(shippedData) ? ListMissingFiles(shippedData, userData) : QString();
     if (!missing.isEmpty()) {

@@ -48,7 +48,8 @@ QString cause(Failure failure, const QString& folder)
     switch (failure) {
     case Failure::DamagedGroupFile: {
         const QString path = folder + QStringLiteral("/Damaged.dat");
-        if (!writeJunk(path)) return {};
+        if (!writeJunk(path))
+            return {};
         TestGroupTable catalog;
         catalog.GetTestGroups(folder, false, false);
         return catalog.UnusableFiles.size() == 1 ? path : QString();
