@@ -1,4 +1,5 @@
 #include "calc/e6b_run.h"
+#include "calc/calc_log.h"
 #include "calc/e6b_formulas.h"
 #include "calc/e6b_panels.h"
 #include "calc/typed_number.h"
@@ -108,6 +109,7 @@ E6BRunResult RunE6BCalculation(int n, const QStringList& inputs, const std::arra
         if (n == 15)
             run.results[0] += units[0] ? QStringLiteral(" in Hg") : QStringLiteral(" Millibars");
         run.hint = QStringLiteral("A number is too large to calculate with; the result is 0.");
+        qCDebug(lcCalc, "E6B panel %d: %s", n, qUtf8Printable(run.hint));
         return run;
     }
 
@@ -199,6 +201,8 @@ E6BRunResult RunE6BCalculation(int n, const QStringList& inputs, const std::arra
         break;
     }
     run.hint = problems.join(QLatin1Char(' '));
+    if (!run.hint.isEmpty())
+        qCDebug(lcCalc, "E6B panel %d: %s", n, qUtf8Printable(run.hint));
     return run;
 }
 

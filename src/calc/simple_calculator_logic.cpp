@@ -1,4 +1,5 @@
 #include "calc/simple_calculator_logic.h"
+#include "calc/calc_log.h"
 #include "calc/typed_number.h"
 
 #include <algorithm>
@@ -145,6 +146,7 @@ void SimpleCalculatorLogic::ClearEntry()
 
 SimpleCalculatorLogic::Outcome SimpleCalculatorLogic::Overflowed()
 {
+    qCDebug(lcCalc, "calculator: the result overflowed; the display is cleared");
     Clear();
     return Outcome::Overflow;
 }

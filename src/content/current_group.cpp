@@ -1,5 +1,7 @@
 #include "content/current_group.h"
 
+#include "content/content_log.h"
+
 #include "store/database_ops.h"
 #include "store/run_state.h"
 #include "util/files.h"
@@ -15,8 +17,12 @@ int CurrentGroupId()
 DatabasePtr OpenCurrentGroupDatabase()
 {
     const QString path = runState().catalog.current().DatabasePath;
-    if (path.isEmpty() || !FileExists(path))
+    if (path.isEmpty())
         return nullptr;
+    if (!FileExists(path)) {
+        qCWarning(lcContent, "the current group file %s is missing", qUtf8Printable(path));
+        return nullptr;
+    }
     return OpenProtected(path);
 }
 

@@ -1,5 +1,6 @@
 #include "content/images.h"
 
+#include "content/content_log.h"
 #include "content/current_group.h"
 #include "util/files.h"
 #include "util/folders.h"
@@ -8,7 +9,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
-#include <QDebug>
 
 #include <algorithm>
 
@@ -83,7 +83,8 @@ ImageLookup ReadUserInterfaceImage(const QString& description, QByteArray* bytes
     query.bind(1, kUserInterfacePicture).bind(2, description).bind(3, CurrentGroupId());
     if (!query.next()) {
         if (query.failed()) {
-            qWarning("PutImage(%s): %s", qUtf8Printable(description), qUtf8Printable(query.error()));
+            qCWarning(lcContent, "ReadUserInterfaceImage(%s): %s", qUtf8Printable(description),
+                      qUtf8Printable(query.error()));
             return ImageLookup::Unavailable;
         }
         return ImageLookup::Missing;
@@ -113,8 +114,8 @@ bool PutImage(const QString& description, QLabel* target, bool hideWhenMissing)
     // Decoded from memory: no file in the user's folder to collide with or to leave behind.
     QPixmap pixmap;
     if (!LoadPixmapFromBytes(bytes, fileName, &pixmap)) {
-        qWarning("PutImage(%s): the picture \"%s\" cannot be read", qUtf8Printable(description),
-                 qUtf8Printable(fileName));
+        qCWarning(lcContent, "PutImage(%s): the picture \"%s\" cannot be read", qUtf8Printable(description),
+                  qUtf8Printable(fileName));
         return false;
     }
     target->setPixmap(pixmap);
@@ -131,21 +132,22 @@ QString SaveImage(Database& db, const QString& idText)
         return {}; // more digits than any row ID can have
     const QString folder = folders().tempFolder;
     if (folder.isEmpty()) {
-        qWarning("SaveImage(%s): no temporary folder", qUtf8Printable(idText));
+        qCWarning(lcContent, "SaveImage(%s): no temporary folder", qUtf8Printable(idText));
         return {};
     }
     Statement query(db, QStringLiteral("SELECT ID, BinImage, FileName FROM images WHERE ID = ?"));
     query.bind(1, id);
     if (!query.next()) {
         if (query.failed())
-            qWarning("SaveImage(%s): %s", qUtf8Printable(idText), qUtf8Printable(query.error()));
+            qCWarning(lcContent, "SaveImage(%s): %s", qUtf8Printable(idText), qUtf8Printable(query.error()));
         return {};
     }
     const QString path =
         BuildPath(folder, QString::number(query.integer(0)) + QLatin1Char('_') + SafeImageFileName(query.text(2)));
     QString error;
     if (!WriteFileAtomic(path, query.blob(1), &error)) {
-        qWarning("SaveImage(%s): %s: %s", qUtf8Printable(idText), qUtf8Printable(path), qUtf8Printable(error));
+        qCWarning(lcContent, "SaveImage(%s): %s: %s", qUtf8Printable(idText), qUtf8Printable(path),
+                  qUtf8Printable(error));
         return {};
     }
     return path;

@@ -1,9 +1,8 @@
 #include "content/mark_columns.h"
 
+#include "content/content_log.h"
 #include "store/database.h"
 #include "store/database_ops.h"
-
-#include <QDebug>
 
 namespace wn {
 
@@ -32,8 +31,8 @@ bool AddMissingFields(Database& db)
     for (const MarkColumn& mark : kMarkColumns) {
         if (!AddField(db, QString::fromLatin1(mark.table), QString::fromLatin1(mark.column),
                       QString::fromLatin1(mark.type), false)) {
-            qWarning("AddMissingFields: %s.%s in %s: %s", mark.table, mark.column, qUtf8Printable(db.path()),
-                     qUtf8Printable(db.lastError()));
+            qCWarning(lcContent, "AddMissingFields: %s.%s in %s: %s", mark.table, mark.column,
+                      qUtf8Printable(db.path()), qUtf8Printable(db.lastError()));
             return false;
         }
     }

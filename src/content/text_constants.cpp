@@ -1,8 +1,7 @@
 #include "content/text_constants.h"
 
+#include "content/content_log.h"
 #include "content/current_group.h"
-
-#include <QDebug>
 
 namespace wn {
 
@@ -18,7 +17,7 @@ QString GetTextConst(const QString& name)
     query.bind(1, name).bind(2, CurrentGroupId());
     if (!query.next()) {
         if (query.failed())
-            qWarning("GetTextConst(%s): %s", qUtf8Printable(name), qUtf8Printable(query.error()));
+            qCWarning(lcContent, "GetTextConst(%s): %s", qUtf8Printable(name), qUtf8Printable(query.error()));
         return {};
     }
     return query.isNull(0) ? QString() : query.text(0);

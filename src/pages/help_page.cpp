@@ -1,6 +1,7 @@
 #include "pages/help_page.h"
 
 #include "pages/page_scheme.h"
+#include "pages/pages_log.h"
 
 #include <QDesktopServices>
 
@@ -16,8 +17,11 @@ bool HelpPage::acceptNavigationRequest(const QUrl& url, NavigationType type, boo
     }
     // A downloaded page cannot take the window to a file or another site by a refresh line or
     // a frame; links between the program's own pages work.
-    return isMainFrame && IsProgramPage(url) && type != NavigationTypeRedirect &&
-           type != NavigationTypeFormSubmitted;
+    const bool allowed = isMainFrame && IsProgramPage(url) && type != NavigationTypeRedirect &&
+                         type != NavigationTypeFormSubmitted;
+    if (!allowed)
+        qCWarning(lcPages, "the help window refused to go to %s", qUtf8Printable(url.toDisplayString()));
+    return allowed;
 }
 
 } // namespace wn

@@ -2,6 +2,7 @@
 
 #include "content/generated_files.h"
 #include "content/replacements.h"
+#include "pages/pages_log.h"
 #include "pages/static_pages.h"
 #include "util/files.h"
 #include "util/folders.h"
@@ -64,8 +65,10 @@ bool WriteTextFile(const QString& text, const QString& path)
 QString ReadTextFile(const QString& path, bool* wasUtf8)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcPages, "%s cannot be read: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
         return {};
+    }
     const QByteArray bytes = file.readAll();
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);

@@ -1,6 +1,7 @@
 #include "pages/page_scheme.h"
 
 #include "content/generated_files.h"
+#include "pages/pages_log.h"
 #include "util/folders.h"
 
 #include <QBuffer>
@@ -111,16 +112,23 @@ public:
     void requestStarted(QWebEngineUrlRequestJob* job) override
     {
         if (job->requestMethod() != QByteArrayLiteral("GET")) {
+            qCWarning(lcPages, "%s refused: a %s request",
+                      qUtf8Printable(job->requestUrl().toDisplayString()), job->requestMethod().constData());
             job->fail(QWebEngineUrlRequestJob::RequestDenied);
             return;
         }
         const QString path = ServedFile(job->requestUrl());
         if (path.isEmpty()) {
+            qCWarning(lcPages, "%s refused: it names no page file in %s",
+                      qUtf8Printable(job->requestUrl().toDisplayString()),
+                      qUtf8Printable(folders().tempFolder));
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
+            qCWarning(lcPages, "%s cannot be read: %s", qUtf8Printable(path),
+                      qUtf8Printable(file.errorString()));
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }

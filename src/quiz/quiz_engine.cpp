@@ -1,13 +1,14 @@
 #include "quiz/quiz_engine.h"
 
 #include "content/aircraft.h"
-#include "content/group_codes.h"
 #include "content/generated_files.h"
 #include "content/glossary_terms.h"
+#include "content/group_codes.h"
 #include "content/parse_images.h"
 #include "content/rotor_words.h"
 #include "quiz/card_marks.h"
 #include "quiz/choice_icons.h"
+#include "quiz/quiz_log.h"
 #include "shell/error_report.h"
 #include "store/run_state.h"
 #include "store/session_store.h"
@@ -491,6 +492,7 @@ void QuizEngine::display(const QString& question, const QString& answer)
 
 void QuizEngine::report(const QString& message)
 {
+    qCWarning(lcQuiz, "%s", qUtf8Printable(QString(message).replace(QLatin1Char('\n'), QLatin1Char(' '))));
     view_.reportFailure(message);
 }
 

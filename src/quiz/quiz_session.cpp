@@ -2,6 +2,7 @@
 
 #include "content/aircraft.h"
 #include "quiz/quiz_engine.h"
+#include "quiz/quiz_log.h"
 #include "store/session_store.h"
 
 #include <QStringList>
@@ -53,19 +54,20 @@ SessionParams QuizSessionParams(const QuizEngine& engine, const QString& groupId
 
 bool SaveQuizSession(SessionStore& store, const SessionParams& params, QString* error)
 {
+    const auto failed = [&](const QString& why) {
+        qCWarning(lcQuiz, "%s: %s", qUtf8Printable(store.path()), qUtf8Printable(why));
+        if (error) *error = why;
+        return false;
+    };
     if (!store.OpenSessionForWrite()) {
         store.CloseSession();
-        if (error)
-            *error = QStringLiteral("The saved-session file could not be opened for writing.");
-        return false;
+        return failed(QStringLiteral("The saved-session file could not be opened for writing."));
     }
     for (const auto& [name, value] : params)
         store.PutSessionParam(name, value);
-    if (!store.CloseSession()) {
-        if (error)
-            *error = QStringLiteral("The session could not be stored completely.");
-        return false;
-    }
+    if (!store.CloseSession())
+        return failed(QStringLiteral("The session could not be stored completely."));
+    qCInfo(lcQuiz, "session saved in %s", qUtf8Printable(store.path()));
     return true;
 }
 

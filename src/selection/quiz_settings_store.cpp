@@ -2,6 +2,7 @@
 
 #include "content/group_codes.h"
 #include "selection/selection_engine.h"
+#include "selection/selection_log.h"
 #include "store/run_state.h"
 #include "store/session_store.h"
 #include "util/settings_store.h"
@@ -101,6 +102,9 @@ QuizSettings GetUserSettings(const std::vector<TestEntry>& tests)
                 break;
             }
         }
+        if (!test.isEmpty() && settings.TestID != wanted)
+            qCInfo(lcSelection, "the stored test \"%s\" is not in the group; test %lld is used",
+                   qUtf8Printable(test.left(40)), static_cast<long long>(settings.TestID));
     }
 
     const std::array<int, 4> defaults{1, 1, 1, 0};
@@ -128,6 +132,9 @@ QuizSettings GetUserSettings(const std::vector<TestEntry>& tests)
             break;
         }
     }
+    if (!seconds.isEmpty() && settings.AnswerSeconds.compare(seconds, Qt::CaseInsensitive) != 0)
+        qCWarning(lcSelection, "the stored answer time \"%s\" is not one of the choices; %s seconds are used",
+                  qUtf8Printable(seconds.left(40)), qUtf8Printable(settings.AnswerSeconds));
     return settings;
 }
 

@@ -2,6 +2,7 @@
 
 #include "selection/inner_text.h"
 #include "selection/quiz_settings_store.h"
+#include "selection/selection_log.h"
 #include "selection/selection_query.h"
 #include "selection/wildcard_pattern.h"
 #include "store/database_ops.h"
@@ -173,6 +174,8 @@ std::shared_ptr<SelectionEngine::Snapshot> SelectionEngine::readSnapshot(const S
         }
     }
     if (query.failed() || !query.isValid()) {
+        qCWarning(lcSelection, "%s: the cards of test %lld cannot be read: %s", qUtf8Printable(conn_->path()),
+                  static_cast<long long>(request.TestID), qUtf8Printable(query.error()));
         *error = QStringLiteral("The cards could not be read from the test group file (%1).").arg(query.error());
         return nullptr;
     }

@@ -1,5 +1,7 @@
 #include "shell/error_report.h"
 
+#include "shell/shell_log.h"
+
 #include <QMessageBox>
 
 namespace wn {
@@ -29,6 +31,8 @@ bool RunGuarded(QWidget* parent, const QString& procedure, const QString& form, 
         number = 5;
         description = QString::fromStdString(e.what());
     }
+    qCWarning(lcShell, "%s failed in %s: %s", qUtf8Printable(procedure), qUtf8Printable(form),
+              qUtf8Printable(description));
     QMessageBox::warning(parent, QStringLiteral("Wingnote"),
                          ErrorReportText(number, description, line, procedure, form));
     return false;

@@ -14,6 +14,7 @@
 #include "shell/main_menu_items.h"
 #include "shell/menu_pictures.h"
 #include "shell/screen_hooks.h"
+#include "shell/shell_log.h"
 #include "shell/user_folder.h"
 #include "shell/window_routines.h"
 #include "store/database_ops.h"
@@ -366,6 +367,7 @@ void frmMainMenu::ResumeSavedSession()
         const QString problem = SavedSessionProblem(
             sessions, found < 0 ? QString() : catalog.rows[std::size_t(found)].DatabasePath);
         if (!problem.isEmpty()) {
+            qCWarning(lcShell, "the saved session cannot be resumed: %s", qUtf8Printable(problem));
             sessions.CloseSession();
             QMessageBox::information(
                 this, kApp,
@@ -462,6 +464,7 @@ bool frmMainMenu::Load(frmStartup* progress)
                                           "these files to stop this message."));
         if (!catalog.AnyGroupInstalled()) {
             haveGroups = false;
+            qCWarning(lcShell, "no group file is installed in %s", qUtf8Printable(folders().dataFolder));
             QMessageBox::warning(
                 this, kApp,
                 QStringLiteral("There are no aircraft installed on this computer!\n\n"
@@ -522,7 +525,9 @@ bool frmMainMenu::Load(frmStartup* progress)
         sessionStore().setPath(folders().userDataPath);
         const QString sessionProblem = SessionFileProblem(folders().userDataPath);
         run.SessionsAvailable = sessionProblem.isEmpty();
-        if (!run.SessionsAvailable)
+        if (!run.SessionsAvailable) {
+            qCWarning(lcShell, "%s: saved sessions are unavailable: %s", qUtf8Printable(folders().userDataPath),
+                      qUtf8Printable(sessionProblem));
             QMessageBox::information(
                 this, kApp,
                 QStringLiteral(
@@ -530,6 +535,7 @@ bool frmMainMenu::Load(frmStartup* progress)
                     "The file was left as it is. You can study as usual, but sessions cannot be saved or "
                     "resumed until the file is removed or replaced.")
                     .arg(QDir::toNativeSeparators(folders().userDataPath), sessionProblem));
+        }
     });
     if (!haveGroups)
         return false;

@@ -1,5 +1,7 @@
 #include "shell/single_instance.h"
 
+#include "shell/shell_log.h"
+
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -52,8 +54,11 @@ bool SingleInstance::listen()
     if (!server_->listen(serverName())) {
         // Nobody answered before, so whatever holds the name is a leftover.
         QLocalServer::removeServer(serverName());
-        if (!server_->listen(serverName()))
+        if (!server_->listen(serverName())) {
+            qCWarning(lcShell, "the single-instance server cannot listen: %s",
+                      qUtf8Printable(server_->errorString()));
             return false;
+        }
     }
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* client = server_->nextPendingConnection()) {

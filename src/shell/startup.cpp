@@ -3,6 +3,7 @@
 #include "shell/frm_main_menu.h"
 #include "shell/frm_maintenance.h"
 #include "shell/frm_startup.h"
+#include "shell/shell_log.h"
 #include "shell/single_instance.h"
 #include "shell/user_folder.h"
 #include "store/database.h"
@@ -64,6 +65,7 @@ int RunWingnote(QApplication& app)
     // Without SQLCipher no group file could be read, and new files would be written
     // unprotected: stop before touching anything.
     if (CipherVersion().isEmpty()) {
+        qCCritical(lcShell, "the database engine has no encryption support (SQLCipher missing)");
         QMessageBox::critical(nullptr, QStringLiteral("Wingnote"),
                               QStringLiteral("This copy of Wingnote was built without database encryption "
                                              "(SQLCipher) and cannot open test groups."));
@@ -92,8 +94,10 @@ int RunWingnote(QApplication& app)
     SetUserPaths();
     // What a crash in an update or a compaction left behind; a copy that still runs may be
     // using those files, so they wait for a start without one.
-    if (alone)
-        RemoveLeftoverFiles(f.userFolder, f.dataFolder);
+    if (alone) {
+        for (const QString& removed : RemoveLeftoverFiles(f.userFolder, f.dataFolder))
+            qCInfo(lcShell, "removed %s, left behind by an interrupted update or compaction", qUtf8Printable(removed));
+    }
 
     frmMainMenu menu;
     if (!menu.Load(splash.get()))

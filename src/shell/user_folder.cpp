@@ -1,5 +1,6 @@
 #include "shell/user_folder.h"
 
+#include "shell/shell_log.h"
 #include "util/files.h"
 #include "util/folders.h"
 
@@ -16,15 +17,19 @@ QString GetProgramFolder(const QString& programFolder, const std::function<void(
     const QString target = appData + QStringLiteral("/Wingnote");
     if (QDir::cleanPath(target) == QDir::cleanPath(programFolder))
         return programFolder; // already running from the user's copy
-    if (!CreateFolderPath(target))
+    const auto stay = [&programFolder](const QString& why) {
+        qCWarning(lcShell, "%s; Wingnote runs from %s", qUtf8Printable(why), qUtf8Printable(programFolder));
         return programFolder;
+    };
+    if (!CreateFolderPath(target))
+        return stay(target + QStringLiteral(" cannot be created"));
 
     bool installedShare = false;
     const QString shippedData = ShippedDataFolder(programFolder, &installedShare);
     const QString userData = target + QStringLiteral("/WingnoteData");
     for (const QString& folder : {userData, target + QStringLiteral("/Temp")}) {
         if (!CreateFolderPath(folder))
-            return programFolder;
+            return stay(folder + QStringLiteral(" cannot be created"));
     }
     QString missing = FolderExists(shippedData) ? ListMissingFiles(shippedData, userData) : QString();
     // An installed share folder stays for good, so a group the user removed would come back
@@ -47,7 +52,9 @@ QString GetProgramFolder(const QString& programFolder, const std::function<void(
         if (beforeCopy)
             beforeCopy();
         if (!CopyFileList(shippedData, userData, missing))
-            return programFolder;
+            return stay(
+                QStringLiteral("the groups in %1 cannot all be copied to %2").arg(shippedData, userData));
+        qCInfo(lcShell, "groups copied from %s to %s", qUtf8Printable(shippedData), qUtf8Printable(userData));
     }
     // A portable program hands its groups over to the user once and removes them; an
     // installed share folder belongs to the package manager and stays as it is for every user.

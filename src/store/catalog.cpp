@@ -2,6 +2,7 @@
 
 #include "store/database_ops.h"
 #include "store/schema.h"
+#include "store/store_log.h"
 #include "util/release_date.h"
 #include "util/settings_store.h"
 #include "util/text.h"
@@ -87,6 +88,7 @@ void TestGroupTable::GetTestGroups(const QString& dataFolder, bool isStartup, bo
         QString fileGroupId, fileReleaseDate;
         const QString unusable = readFile(path, fileGroupId, fileReleaseDate, isStartup, keepUpToDate);
         if (!unusable.isEmpty()) {
+            qCWarning(lcStore, "%s is not used as a group file: %s", qUtf8Printable(path), qUtf8Printable(unusable));
             UnusableFiles.push_back({path, unusable});
             continue;
         }

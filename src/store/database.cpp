@@ -1,5 +1,7 @@
 #include "store/database.h"
 
+#include "store/store_log.h"
+
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -92,6 +94,7 @@ std::unique_ptr<Database> Database::open(const QString& path, const QByteArray& 
     if (!probe.next())
         return fail(probe.error().isEmpty() ? QStringLiteral("The file is not a database.") : probe.error());
     db->usedPassword_ = !rawKey.isEmpty();
+    db->opening_ = false;
     return db;
 }
 
@@ -102,6 +105,9 @@ bool Database::exec(const QString& sql)
     if (sqlite3_exec(db_, utf8.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
         lastError_ = message ? QString::fromUtf8(message) : engineError(db_);
         sqlite3_free(message);
+        // Only the statement's first word: the rest may carry values.
+        qCWarning(lcStore, "%s: %s failed: %s", qUtf8Printable(path_), qUtf8Printable(sql.section(QLatin1Char(' '), 0, 0)),
+                  qUtf8Printable(lastError_));
         return false;
     }
     return true;
@@ -132,11 +138,14 @@ Statement::~Statement()
     sqlite3_finalize(stmt_);
 }
 
-void Statement::fail(const char*)
+void Statement::fail(const char* what)
 {
     failed_ = true;
     error_ = engineError(db_.handle());
     db_.setLastError(error_);
+    if (!db_.opening_)
+        qCWarning(lcStore, "%s: statement %s failed: %s", qUtf8Printable(db_.path()), what,
+                  qUtf8Printable(error_));
 }
 
 Statement& Statement::bind(int index, const QString& value)
@@ -297,8 +306,10 @@ Transaction::Transaction(Database& db) : db_(db)
 
 Transaction::~Transaction()
 {
-    if (active_)
+    if (active_) {
+        qCWarning(lcStore, "%s: changes rolled back", qUtf8Printable(db_.path()));
         db_.exec(QStringLiteral("ROLLBACK"));
+    }
 }
 
 bool Transaction::commit()

@@ -41,10 +41,13 @@ public:
     QStringList columnNames(const QString& table);
 
 private:
+    friend class Statement;
     Database(sqlite3* db, QString path);
     sqlite3* db_ = nullptr;
     QString path_;
     bool usedPassword_ = false;
+    // While open() tries the key, a failing statement is its answer, not a fault to log.
+    bool opening_ = true;
     QString lastError_;
 };
 

@@ -1,6 +1,7 @@
 #include "store/database_ops.h"
 
 #include "store/database_key.h"
+#include "store/store_log.h"
 #include "util/files.h"
 
 #include <QDir>
@@ -18,6 +19,15 @@ namespace {
 
 // QTemporaryFile fills the X's with six letters or digits.
 const QString kCompactTemplate = QStringLiteral("Temp_XXXXXX.mdb");
+
+// A definition the engine is never given: kept as the connection's last error like an
+// engine failure, so that callers report both the same way.
+bool refuse(Database& db, const QString& why)
+{
+    db.setLastError(why);
+    qCWarning(lcStore, "%s: %s", qUtf8Printable(db.path()), qUtf8Printable(why));
+    return false;
+}
 
 } // namespace
 
@@ -38,6 +48,7 @@ DatabasePtr OpenDatabase(const QString& path, bool* usedPassword, const QString&
     }
     if (DatabasePtr db = Database::open(path, {}, Database::Mode::OpenExisting, &why))
         return db;
+    qCWarning(lcStore, "%s cannot be opened: %s", qUtf8Printable(path), qUtf8Printable(why));
     if (error)
         *error = why;
     return nullptr;
@@ -60,8 +71,14 @@ void CloseDatabase(DatabasePtr& db)
 
 DatabasePtr CreateDatabaseFile(const QString& path, bool protect, QString* error)
 {
-    return Database::open(path, protect ? RawKeyFor(DatabasePassword()) : QByteArray(), Database::Mode::CreateNew,
-                          error);
+    QString why;
+    DatabasePtr db =
+        Database::open(path, protect ? RawKeyFor(DatabasePassword()) : QByteArray(), Database::Mode::CreateNew, &why);
+    if (!db)
+        qCWarning(lcStore, "%s cannot be created: %s", qUtf8Printable(path), qUtf8Printable(why));
+    if (error)
+        *error = why;
+    return db;
 }
 
 CompactResult CompactDB(const QString& target, bool protectResult, QString* error)
@@ -74,6 +91,8 @@ CompactResult CompactDB(const QString& target, bool protectResult, QString* erro
         return CompactResult::CannotOpen;
     }
     auto failed = [&](const QString& message) {
+        qCWarning(lcStore, "%s is left as it was, compacting failed: %s", qUtf8Printable(target),
+                  qUtf8Printable(message));
         if (error)
             *error = message;
         return CompactResult::Failed;
@@ -135,6 +154,7 @@ CompactResult CompactDB(const QString& target, bool protectResult, QString* erro
     if (std::rename(QFile::encodeName(tempPath).constData(), targetName.constData()) != 0)
         return failed(QStringLiteral("Could not replace %1 with its compacted copy.").arg(target));
     leftover.path.clear();
+    qCInfo(lcStore, "%s compacted", qUtf8Printable(target));
     return CompactResult::Compacted;
 }
 
@@ -232,15 +252,11 @@ bool AddField(Database& db, const QString& table, const QString& column, const Q
     QString name = column;
     name.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
     const QString sqlType = SqlTypeFor(type);
-    if (!IsPlainIdentifier(name) || !IsPlainIdentifier(table) || sqlType.isEmpty()) {
-        db.setLastError(QStringLiteral("Invalid column definition %1 %2 on %3.").arg(column, type, table));
-        return false;
-    }
+    if (!IsPlainIdentifier(name) || !IsPlainIdentifier(table) || sqlType.isEmpty())
+        return refuse(db, QStringLiteral("Invalid column definition %1 %2 on %3.").arg(column, type, table));
     const QStringList existing = db.columnNames(table);
-    if (existing.isEmpty()) {
-        db.setLastError(QStringLiteral("No such table: %1").arg(table));
-        return false;
-    }
+    if (existing.isEmpty())
+        return refuse(db, QStringLiteral("No such table: %1").arg(table));
     if (!existing.contains(name, Qt::CaseInsensitive)) {
         if (!db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                          .arg(QuoteIdentifier(table), QuoteIdentifier(name), sqlType)))
@@ -275,19 +291,15 @@ bool CreateTable(Database& db, const QString& table, const QStringList& names, c
 {
     if (TableExists(db, table))
         return true;
-    if (!IsPlainIdentifier(table)) {
-        db.setLastError(QStringLiteral("Invalid table name: %1").arg(table));
-        return false;
-    }
+    if (!IsPlainIdentifier(table))
+        return refuse(db, QStringLiteral("Invalid table name: %1").arg(table));
     QStringList definitions;
     for (int i = 0; i < names.size(); ++i) {
         const QString& name = names.at(i);
         const QString declared = i < types.size() ? types.at(i) : QStringLiteral("TEXT(50)");
         const QString sqlType = SqlTypeFor(declared);
-        if (!IsPlainIdentifier(name) || sqlType.isEmpty()) {
-            db.setLastError(QStringLiteral("Invalid column definition: %1 %2").arg(name, declared));
-            return false;
-        }
+        if (!IsPlainIdentifier(name) || sqlType.isEmpty())
+            return refuse(db, QStringLiteral("Invalid column definition: %1 %2").arg(name, declared));
         QString definition = QuoteIdentifier(name) + QLatin1Char(' ') + sqlType;
         if (name.compare(key, Qt::CaseInsensitive) == 0) {
             definition += QStringLiteral(" PRIMARY KEY");

@@ -2,6 +2,7 @@
 
 #include "store/database_ops.h"
 #include "store/schema.h"
+#include "store/store_log.h"
 #include "util/files.h"
 
 #include <QDateTime>
@@ -83,6 +84,8 @@ bool SessionStore::OpenSessionForWrite()
         return false;
     }
     auto fail = [this] {
+        qCWarning(lcStore, "%s: the session cannot be saved: %s", qUtf8Printable(path_),
+                  qUtf8Printable(db_->lastError()));
         db_->exec(QStringLiteral("ROLLBACK"));
         db_.reset();
         return false;
@@ -143,8 +146,11 @@ bool SessionStore::CloseSession()
     bool ok = true;
     if (writeOpen_ && db_) {
         ok = !writeFailed_ && db_->exec(QStringLiteral("COMMIT"));
-        if (!ok)
+        if (!ok) {
+            qCWarning(lcStore, "%s: the saved session is rolled back: %s", qUtf8Printable(path_),
+                      qUtf8Printable(db_->lastError()));
             db_->exec(QStringLiteral("ROLLBACK"));
+        }
     }
     readOpen_ = writeOpen_ = false;
     writeFailed_ = false;
@@ -280,6 +286,7 @@ bool EnsureUserDataFile(const QString& path, QString* error)
         return true;
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
+        qCWarning(lcStore, "%s cannot be created: no folder %s", qUtf8Printable(path), qUtf8Printable(folder));
         if (error)
             *error = QStringLiteral("cannot create %1").arg(folder);
         return false;
@@ -288,6 +295,7 @@ bool EnsureUserDataFile(const QString& path, QString* error)
     {
         QTemporaryFile temp(folder + QStringLiteral("/.UserData-XXXXXX"));
         if (!temp.open()) {
+            qCWarning(lcStore, "%s cannot be created: %s", qUtf8Printable(path), qUtf8Printable(temp.errorString()));
             if (error)
                 *error = temp.errorString();
             return false;
@@ -304,6 +312,10 @@ bool EnsureUserDataFile(const QString& path, QString* error)
     // link() instead of rename(): never replaces a file that appeared in the meantime.
     ok = ok && ::link(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) == 0;
     DeleteFileQuiet(tempPath);
+    if (ok)
+        qCInfo(lcStore, "%s created", qUtf8Printable(path));
+    else if (!QFileInfo::exists(path))
+        qCWarning(lcStore, "%s cannot be created", qUtf8Printable(path));
     return ok || QFileInfo::exists(path);
 }
 

@@ -15,6 +15,7 @@ class SessionStore
 public:
     explicit SessionStore(QString path = QString());
     void setPath(const QString& path);
+    const QString& path() const { return path_; }
 
     bool OpenSessionForRead();
     // Starts a write: the newest session row is reused (or "Saved Session #1" created) and

@@ -3,6 +3,7 @@
 #include "store/database_key.h"
 #include "store/database_ops.h"
 #include "store/schema.h"
+#include "update/update_log.h"
 
 #include <QRegularExpression>
 
@@ -23,9 +24,7 @@ bool isWholeNumber(const QString& text)
     return digits.match(text).hasMatch();
 }
 
-} // namespace
-
-bool CheckDownloadedDatabase(const QString& path, bool isProtected, qint64 groupId, QString* why)
+bool checkDatabase(const QString& path, bool isProtected, qint64 groupId, QString* why)
 {
     QString error;
     DatabasePtr db = Database::open(path, isProtected ? RawKeyFor(DatabasePassword()) : QByteArray(),
@@ -84,6 +83,19 @@ bool CheckDownloadedDatabase(const QString& path, bool isProtected, qint64 group
             return fail(why, rows.error());
     }
     return true;
+}
+
+} // namespace
+
+bool CheckDownloadedDatabase(const QString& path, bool isProtected, qint64 groupId, QString* why)
+{
+    QString reason;
+    const bool ok = checkDatabase(path, isProtected, groupId, &reason);
+    if (!ok)
+        qCWarning(lcUpdate, "the downloaded %s is refused: %s", qUtf8Printable(path), qUtf8Printable(reason));
+    if (why)
+        *why = reason;
+    return ok;
 }
 
 } // namespace wn

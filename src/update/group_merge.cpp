@@ -3,6 +3,7 @@
 #include "store/database.h"
 #include "store/database_ops.h"
 #include "store/schema.h"
+#include "update/update_log.h"
 #include "util/release_date.h"
 
 #include <utility>
@@ -430,6 +431,14 @@ bool GroupMerge::Merge(const QString& updatePath, MergeError* error)
             return fail(procedure_, line_, db_.lastError());
         return true;
     }();
+    if (ok)
+        qCInfo(lcUpdate, "%s merged into %s", qUtf8Printable(updatePath), qUtf8Printable(db_.path()));
+    else if (error_.refused)
+        qCWarning(lcUpdate, "%s is refused for %s: %s", qUtf8Printable(updatePath), qUtf8Printable(db_.path()),
+                  qUtf8Printable(error_.description));
+    else
+        qCWarning(lcUpdate, "%s is not merged into %s, which is left as it was: %s (%s)", qUtf8Printable(updatePath),
+                  qUtf8Printable(db_.path()), qUtf8Printable(error_.description), qUtf8Printable(error_.procedure));
     if (!ok && error)
         *error = error_;
     return ok;

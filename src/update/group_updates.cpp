@@ -9,6 +9,7 @@
 #include "update/self_update.h"
 #include "update/transfer_status.h"
 #include "update/update_host.h"
+#include "update/update_log.h"
 #include "update/update_protocol.h"
 #include "util/files.h"
 #include "util/folders.h"
@@ -102,6 +103,7 @@ bool InstallGroup(int row, int fileNumber, int fileCount, int& status, UpdateHos
         return false;
     }
     if (IsNoDataReply(reply, true)) {
+        qCInfo(lcUpdate, "group %lld is not offered by the server yet", gid);
         entry.Installed = QStringLiteral("-1");
         status = TransferStatus::NotReady;
         return false;
@@ -138,12 +140,14 @@ bool InstallGroup(int row, int fileNumber, int fileCount, int& status, UpdateHos
     }
     const QString target = freeGroupPath(dataFolder, baseName);
     if (!QFile::rename(partial, target)) {
+        qCWarning(lcUpdate, "%s cannot be renamed to %s", qUtf8Printable(partial), qUtf8Printable(target));
         DeleteFileQuiet(partial);
         status = TransferStatus::Unexpected;
         ShowErrorMessage(host, ErrorMessageText(status, ErrorKind::InstallGroup, entry.GroupName,
                                    QStringLiteral("Cannot create %1").arg(target)));
         return false;
     }
+    qCInfo(lcUpdate, "group %lld installed as %s", gid, qUtf8Printable(target));
     entry.Installed = QStringLiteral("1");
     entry.DatabasePath = target;
     entry.DateOfRelease = releaseDate;
@@ -181,6 +185,7 @@ bool GetUpdates(int row, int fileNumber, int fileCount, int& status, UpdateHost&
         return false;
     }
     if (IsNoDataReply(reply, true)) {
+        qCInfo(lcUpdate, "%s is up to date", qUtf8Printable(groupPath));
         host.showRowUpToDate(row);
         QCoreApplication::processEvents();
         storeUpToDate(row, QStringLiteral("1"));

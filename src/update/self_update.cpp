@@ -1,6 +1,7 @@
 #include "update/self_update.h"
 
 #include "update/transfer_status.h"
+#include "update/update_log.h"
 #include "update/update_host.h"
 #include "update/update_protocol.h"
 #include "util/file_signature.h"
@@ -209,6 +210,7 @@ int UpdateEXE(bool beforeData, UpdateHost& host)
     const QString newProgram = NewProgramPath();
     status = DownloadFile(fileName, size, newProgram, host.progressDisplay(), 1, 1, &detail);
     if (status == TransferStatus::Ok && !IsRunnableProgram(newProgram, size, &detail)) {
+        qCWarning(lcUpdate, "the downloaded program %s is refused: %s", qUtf8Printable(fileName), qUtf8Printable(detail));
         DeleteFileQuiet(newProgram);
         status = TransferStatus::BadReply;
     }
@@ -228,6 +230,8 @@ int UpdateEXE(bool beforeData, UpdateHost& host)
     }
     if (!IsSignedProgram(newProgram, signatureStatus == TransferStatus::Ok ? signatureText.toLatin1() : QByteArray(),
                          UpdatePublicKey(), &detail)) {
+        qCWarning(lcUpdate, "the downloaded program %s is refused, its signature does not check out: %s",
+                  qUtf8Printable(fileName), qUtf8Printable(detail));
         DeleteFileQuiet(newProgram);
         host.warn(QStringLiteral("Wingnote %1 was downloaded but not installed: %2\r\n\r\nOnly versions signed by the "
                                  "publisher of Wingnote are installed. The program you have was not changed.")
@@ -237,6 +241,7 @@ int UpdateEXE(bool beforeData, UpdateHost& host)
     }
     QFile::setPermissions(newProgram, QFile::permissions(newProgram) | QFile::ExeOwner | QFile::ReadOwner);
     if (!SaveSwapProgram(&detail)) {
+        qCWarning(lcUpdate, "the swap program cannot be prepared: %s", qUtf8Printable(detail));
         DeleteFileQuiet(newProgram);
         host.warn(QStringLiteral("The new version of Wingnote was downloaded, but the program that puts it in place "
                                  "could not be prepared (%1). Wingnote was not changed.")
@@ -250,7 +255,10 @@ int UpdateEXE(bool beforeData, UpdateHost& host)
     }
     host.EndBusy();
     const QStringList arguments{QString::number(QCoreApplication::applicationPid()), ReplacedProgramPath()};
+    qCInfo(lcUpdate, "Wingnote %s downloaded and checked; %s puts it in place", qUtf8Printable(newVersion),
+           qUtf8Printable(SwapProgramPath()));
     if (!host.startAndQuit(SwapProgramPath(), arguments)) {
+        qCWarning(lcUpdate, "%s cannot be started", qUtf8Printable(SwapProgramPath()));
         if (beforeData)
             SettingsStore::put(kProduct, QStringLiteral("CurrentRun"), QStringLiteral("GoToUpdate"), QStringLiteral("NO"));
         host.warn(QStringLiteral("The program that puts the new version in place could not be started. Wingnote was "

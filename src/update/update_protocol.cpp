@@ -4,6 +4,7 @@
 #include "content/generated_files.h"
 #include "update/http_fetch.h"
 #include "update/transfer_status.h"
+#include "update/update_log.h"
 #include "util/folders.h"
 #include "util/settings_store.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <cmath>
 #include <cstdio>
@@ -40,6 +42,50 @@ QString scriptRequest(QueryItems items)
 constexpr qint64 kReplyLimit = 4096;
 // Larger than any group or program a publisher ships; a size above it is a server fault.
 constexpr qint64 kLargestAnnouncedSize = 64LL * 1024 * 1024 * 1024;
+
+const char* statusName(int status)
+{
+    switch (status) {
+    case TransferStatus::Ok:
+        return "ok";
+    case TransferStatus::NoConnection:
+        return "no connection";
+    case TransferStatus::BadReply:
+        return "unusable reply";
+    case TransferStatus::Corrupt:
+        return "damaged file";
+    case TransferStatus::Cancelled:
+        return "cancelled";
+    case TransferStatus::NotReady:
+        return "not offered yet";
+    default:
+        return "failed";
+    }
+}
+
+// A request as the log shows it: without the group code it carries.
+QString loggedRequest(const QString& requestText)
+{
+    QUrl url(requestText);
+    QUrlQuery query(url);
+    query.removeAllQueryItems(QStringLiteral("gcode"));
+    url.setQuery(query);
+    return url.toString();
+}
+
+// A failed transfer, for the log: the server's address without any user name in it.
+void logTransferFailure(const char* what, const QString& name, int status, const QString& reason)
+{
+    if (status == TransferStatus::Ok)
+        return;
+    const QString server = QUrl(UpdateBaseUrl()).toString(QUrl::RemoveUserInfo);
+    if (status == TransferStatus::Cancelled) {
+        qCInfo(lcUpdate, "%s %s from %s: cancelled", what, qUtf8Printable(name), qUtf8Printable(server));
+        return;
+    }
+    qCWarning(lcUpdate, "%s %s from %s failed (%s)%s%s", what, qUtf8Printable(name), qUtf8Printable(server),
+              statusName(status), reason.isEmpty() ? "" : ": ", qUtf8Printable(reason));
+}
 
 bool looksLikeHtmlPage(const QString& text)
 {
@@ -146,6 +192,7 @@ QString RunASP(const QString& requestText, int& status, int timeoutMs, QString* 
         status = TransferStatus::BadReply;
         reason = QStringLiteral("The update server sent a web page instead of an answer.");
     }
+    logTransferFailure("request", loggedRequest(requestText), status, reason);
     if (why)
         *why = reason;
     return reply;
@@ -188,6 +235,8 @@ int DownloadFile(const QString& fileName, qint64 expectedSize, const QString& de
         if (!destination.isEmpty())
             QFile::remove(destination);
     }
+    logTransferFailure("download of", fileName, status,
+                       status == TransferStatus::Unexpected && reason.isEmpty() ? head.left(200) : reason);
     return status;
 }
 
@@ -216,6 +265,9 @@ void DownloadHelpPages()
         const QString head = HttpFetch(UpdateBaseUrl() + QLatin1String(pages[i]), status, fresh, nullptr, 0, 1, 1,
                                        30000, transferLimits().pageLimit);
         const bool isPage = status == TransferStatus::Ok && !IsFailedReply(head) && looksLikeHtmlPage(head);
+        if (status == TransferStatus::Ok && !isPage)
+            qCWarning(lcUpdate, "%s is not used: the server's answer is no web page", pages[i]);
+        logTransferFailure("download of", QLatin1String(pages[i]), status, {});
         if (!isPage ||
             std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(targets[i]).constData()) != 0)
             QFile::remove(fresh);

@@ -1,5 +1,7 @@
 #include "util/files.h"
 
+#include "util/util_log.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -94,52 +96,50 @@ void DeleteFilesByMask(const QString& folder, const QString& masks)
     }
 }
 
+namespace {
+
+// The target is left as it was; the reason goes to the caller and to the log.
+bool writeFailed(const QString& target, const QString& why, QString* error)
+{
+    qCWarning(lcUtil, "%s is not written: %s", qUtf8Printable(target), qUtf8Printable(why));
+    if (error)
+        *error = why;
+    return false;
+}
+
+} // namespace
+
 bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        return writeFailed(path, file.errorString(), error);
     return true;
 }
 
 bool CopyFileAtomic(const QString& source, const QString& target, QString* error)
 {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = in.errorString();
-        return false;
-    }
+    if (!in.open(QIODevice::ReadOnly))
+        return writeFailed(target, in.errorString(), error);
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = out.errorString();
-        return false;
-    }
+    if (!out.open(QIODevice::WriteOnly))
+        return writeFailed(target, out.errorString(), error);
     // Chunked, so a large group file never sits in memory whole.
     QByteArray chunk;
     while (!(chunk = in.read(1 << 20)).isEmpty()) {
         if (out.write(chunk) != chunk.size()) {
-            if (error)
-                *error = out.errorString();
+            const QString why = out.errorString();
             out.cancelWriting();
-            return false;
+            return writeFailed(target, why, error);
         }
     }
     if (in.error() != QFileDevice::NoError) {
-        if (error)
-            *error = in.errorString();
         out.cancelWriting();
-        return false;
+        return writeFailed(target, in.errorString(), error);
     }
-    if (!out.commit()) {
-        if (error)
-            *error = out.errorString();
-        return false;
-    }
+    if (!out.commit())
+        return writeFailed(target, out.errorString(), error);
     return true;
 }
 

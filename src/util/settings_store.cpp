@@ -1,5 +1,7 @@
 #include "util/settings_store.h"
 
+#include "util/util_log.h"
+
 #include <QDir>
 #include <QSettings>
 
@@ -21,8 +23,13 @@ QSettings& settingsFor(const QString& application)
     const QString path = SettingsStore::folder() + QLatin1Char('/') + application + QStringLiteral(".ini");
     auto& files = openFiles();
     auto it = files.find(path);
-    if (it == files.end())
+    if (it == files.end()) {
         it = files.emplace(path, std::make_unique<QSettings>(path, QSettings::IniFormat)).first;
+        // Every key of an unreadable file reads as its default.
+        if (it->second->status() != QSettings::NoError)
+            qCWarning(lcUtil, "%s cannot be read (%s); the defaults are used", qUtf8Printable(path),
+                      it->second->status() == QSettings::FormatError ? "not an INI file" : "no access");
+    }
     return *it->second;
 }
 
@@ -61,7 +68,10 @@ bool SettingsStore::syncAll()
     bool ok = true;
     for (auto& [path, settings] : openFiles()) {
         settings->sync();
-        ok = ok && settings->status() == QSettings::NoError;
+        if (settings->status() != QSettings::NoError) {
+            qCWarning(lcUtil, "%s cannot be written", qUtf8Printable(path));
+            ok = false;
+        }
     }
     return ok;
 }
