@@ -64,6 +64,13 @@ class QuizSettingsScreenTest : public QObject
     std::unique_ptr<wn::test::SelectionGroup> group_;
     std::unique_ptr<wn::frmQuizSettings> screen_;
 
+    // The selection runs off the UI thread: waits, with a bound, until the last one started
+    // is on the screen.
+    bool settled() const
+    {
+        return QTest::qWaitFor([this] { return !screen_->isScanning(); }, 10000);
+    }
+
 private slots:
     void init()
     {
@@ -81,6 +88,7 @@ private slots:
         group_->close();
         screen_ = std::make_unique<wn::frmQuizSettings>();
         QVERIFY(screen_->Load());
+        QVERIFY(settled());
     }
     void cleanup()
     {
@@ -108,6 +116,7 @@ private slots:
         QTest::keyClicks(screen_->txtSearch, "magneto");
         QCOMPARE(screen_->lstChapters->count(), 2); // typing alone changes nothing
         QTest::keyClick(screen_->txtSearch, Qt::Key_Return);
+        QVERIFY(settled());
         QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 questions)"});
         QTest::keyClick(screen_->txtSearch, Qt::Key_Backspace);
         QCOMPARE(screen_->lstChapters->count(), 1);
@@ -116,7 +125,9 @@ private slots:
     void lastDifficultyWarns()
     {
         screen_->chkWhich[0]->click();
+        QVERIFY(settled());
         screen_->chkWhich[1]->click();
+        QVERIFY(settled());
         QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 questions)"});
         MessageCatcher catcher;
         screen_->chkWhich[2]->click();
@@ -152,6 +163,7 @@ private slots:
         MessageCatcher catcher;
         QTest::keyClicks(screen_->txtSearch, "rpm [");
         QTest::keyClick(screen_->txtSearch, Qt::Key_Return);
+        QVERIFY(settled());
         QCOMPARE(catcher.texts.size(), 1);
         QVERIFY2(catcher.texts[0].contains("not a valid pattern"), qPrintable(catcher.texts[0]));
         // Nothing to start a run with, and the reason in view, until the phrase is valid.
@@ -172,8 +184,10 @@ private slots:
         QCOMPARE(runs, 0);
         // Changing a filter keeps it so.
         screen_->chkWhich[1]->click();
+        QVERIFY(settled());
         QCOMPARE(screen_->lstChapters->count(), 0);
         screen_->chkWhich[1]->click();
+        QVERIFY(settled());
         QCOMPARE(screen_->lstChapters->count(), 0);
         QVERIFY(!screen_->imgToGo->isEnabled());
         // The screen is usable again.
@@ -183,6 +197,7 @@ private slots:
         // A valid phrase brings the list and GO back.
         screen_->txtSearch->setText("rpm");
         QTest::keyClick(screen_->txtSearch, Qt::Key_Return);
+        QVERIFY(settled());
         QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 questions)"});
         QVERIFY(screen_->imgToGo->isEnabled());
         QVERIFY(!screen_->pcbWait->isVisible());
@@ -192,6 +207,7 @@ private slots:
     {
         QTest::keyClicks(screen_->txtSearch, "propeller");
         QTest::keyClick(screen_->txtSearch, Qt::Key_Return);
+        QVERIFY(settled());
         QVERIFY(screen_->pcbWait->isVisible());
         QCOMPARE(screen_->lblWhyNoQuestions->text(),
                  QString("Try changing or removing your search phrase to find more questions."));
@@ -200,6 +216,7 @@ private slots:
         screen_->txtSearch->setText("oil");
         MessageCatcher yes(QMessageBox::Yes);
         screen_->chkWhich[2]->click(); // Neutral off: "oil" is on a Neutral card only
+        QVERIFY(settled());
         QCOMPARE(yes.texts.size(), 1);
         QVERIFY(yes.texts[0].startsWith("No questions match the current selected criteria."));
         QVERIFY(screen_->chkWhich[2]->isChecked());
@@ -222,15 +239,18 @@ private slots:
         };
         screen_->lstChapters->item(0)->setCheckState(Qt::Unchecked);
         screen_->chkWhich[1]->click(); // Hard off: cards 1 and 3 remain
+        QVERIFY(settled());
         QCOMPARE(listTexts(screen_->lstChapters), (QStringList{"Electrical (1 questions)", "Engine (1 questions)"}));
         QVERIFY(!screen_->lstChapters->item(0)->checkState());
         screen_->imgToGo->click();
+        QVERIFY(settled());
         QCOMPARE(cards, 1);
         QVERIFY(hiddenDuringRun);
         QVERIFY(screen_->isVisible());
         QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "WHICH"), QString("1,0,1,0"));
         // Marks changed: the list was built again from the file.
         screen_->chkWhich[2]->click(); // Neutral off: only Easy cards
+        QVERIFY(settled());
         QCOMPARE(listTexts(screen_->lstChapters), (QStringList{"Electrical (1 questions)", "Engine (1 questions)"}));
     }
 
@@ -286,6 +306,7 @@ private slots:
         group_->close();
         screen_ = std::make_unique<wn::frmQuizSettings>();
         QVERIFY(screen_->Load());
+        QVERIFY(settled());
         QCOMPARE(screen_->picRotorSettings->isVisible(), offered);
         QVERIFY(screen_->optRotorDirection[0]->isChecked()); // counterclockwise until chosen otherwise
         if (!offered) {
