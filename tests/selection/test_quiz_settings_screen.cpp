@@ -10,12 +10,14 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
 
@@ -383,6 +385,101 @@ private slots:
         QVERIFY2(catcher.texts[0].contains("in Sub Form_Load of Form frmQuizSettings"), qPrintable(catcher.texts[0]));
         screen_->close();
         QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "ORDER"), QString("1"));
+    }
+
+    // A request made while a scan runs supersedes it: the older result never reaches the
+    // screen, and a close during the scan shows none at all and keeps the list shown.
+    void newerRequestSupersedes_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("phrase change") << "phrase" << QStringList{"Engine (1 questions)"};
+        QTest::newRow("filter change") << "filter" << QStringList{"Engine (1 questions)"};
+        QTest::newRow("close during scan") << "close"
+                                           << QStringList{"Electrical (1 questions)", "Engine (2 questions)"};
+    }
+    void newerRequestSupersedes()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, shown);
+        QList<QStringList> seen;
+        connect(screen_.get(), &wn::frmQuizSettings::scanFinished, this,
+                [&] { seen << listTexts(screen_->lstChapters); });
+        // The older request: Hard off, phrase "o" (every card but the Hard one).
+        screen_->chkWhich[1]->setChecked(false);
+        screen_->txtSearch->setText("o");
+        screen_->GenChapters();
+        QVERIFY(screen_->isScanning());
+        QVERIFY(!screen_->txtSearch->isEnabled());
+        if (change == "phrase") {
+            screen_->chkWhich[1]->setChecked(true);
+            screen_->txtSearch->setText("magneto");
+            screen_->GenChapters();
+        } else if (change == "filter") {
+            screen_->chkWhich[0]->setChecked(false); // Easy off too: the Neutral card only
+            screen_->GenChapters();
+        } else {
+            QVERIFY(screen_->close());
+            QVERIFY(screen_->isUnloaded());
+            QVERIFY(!screen_->isScanning());
+            QVERIFY(!QGuiApplication::overrideCursor());
+            QTest::qWait(100);
+            QVERIFY(seen.isEmpty());
+            QCOMPARE(listTexts(screen_->lstChapters), shown);
+            QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "WHICH"), QString("1,0,1,0"));
+            return;
+        }
+        QVERIFY(settled());
+        QCOMPARE(seen, QList<QStringList>{shown});
+        QCOMPARE(listTexts(screen_->lstChapters), shown);
+        QVERIFY(screen_->imgToGo->isEnabled());
+        QVERIFY(screen_->txtSearch->isEnabled());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QTest::qWait(100);
+        QCOMPARE(seen.size(), 1);
+    }
+
+    // Closing while the first scan of a large group reads its cards stops the scan, saves
+    // the choices as they were restored and shows nothing afterwards.
+    void closeDuringLargeScanKeepsChoices()
+    {
+        screen_->close();
+        wn::SettingsStore::put("Wingnote", "QSET", "ORDER", "1");
+        wn::SettingsStore::put("Wingnote", "QSET", "WHICH", "1,0,1,0");
+        wn::SettingsStore::put("Wingnote-TST", "Chapters", "Chapter10", "NO");
+        group_ = std::make_unique<wn::test::SelectionGroup>(wn::test::NewScratchFolder("large") + "/Large.dat");
+        QVERIFY(group_->addTest(1, "Oral Exam"));
+        QVERIFY(group_->addChapter(10, "Electrical", 1));
+        QVERIFY(group_->addChapter(20, "Engine", 2));
+        QVERIFY(group_->db().exec("BEGIN"));
+        for (int id = 1; id <= 20000; ++id)
+            QVERIFY(group_->addCard(id, id <= 10000 ? 10 : 20, 1, id, QString("Question %1").arg(id), "Answer",
+                                    id % 2 ? 1 : 2)); // Easy and Hard in turn
+        QVERIFY(group_->db().exec("COMMIT"));
+        group_->close();
+        screen_ = std::make_unique<wn::frmQuizSettings>();
+        QSignalSpy finished(screen_.get(), &wn::frmQuizSettings::scanFinished);
+        QVERIFY(screen_->Load());
+        QVERIFY(screen_->isScanning());
+        QVERIFY(screen_->close());
+        QVERIFY(screen_->isUnloaded());
+        QVERIFY(!screen_->isScanning());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(!finished.wait(200));
+        QCOMPARE(screen_->lstChapters->count(), 0);
+        QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "ORDER"), QString("1"));
+        QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "WHICH"), QString("1,0,1,0"));
+        QCOMPARE(wn::SettingsStore::get("Wingnote-TST", "Chapters", "Chapter10"), QString("NO"));
+        // The next screen on the file finds them and the whole list.
+        screen_ = std::make_unique<wn::frmQuizSettings>();
+        QVERIFY(screen_->Load());
+        QVERIFY(settled());
+        QVERIFY(screen_->optOrder[1]->isChecked());
+        QVERIFY(!screen_->chkWhich[1]->isChecked());
+        QCOMPARE(listTexts(screen_->lstChapters),
+                 (QStringList{"Electrical (5000 questions)", "Engine (5000 questions)"}));
+        QCOMPARE(screen_->lstChapters->item(0)->checkState(), Qt::Unchecked);
+        wn::SettingsStore::put("Wingnote-TST", "Chapters", "Chapter10", "YES");
     }
 };
 
