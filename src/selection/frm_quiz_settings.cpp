@@ -814,6 +814,9 @@ void frmQuizSettings::goAction()
 
 void frmQuizSettings::RunQuiz()
 {
+    // The quiz would use the connection the scan is reading with, on lists about to change.
+    if (isScanning())
+        return;
     int line = 10;
     RunGuarded(this, QStringLiteral("RunQuiz"), kForm, line, [&] {
         const QuizSettings settings = currentSettings();

@@ -68,9 +68,9 @@ struct SelectionResult
 // marksChanged() when card marks may have been written, close() when the screen goes.
 //
 // A run is two halves: scan() reads and filters (the slow part, fit for a worker thread) and
-// adopt() makes its result the lists the screen shows. While a scan runs, only adopt() of an
-// earlier scan may be called on the engine; open(), close(), marksChanged() and connection()
-// wait until it has finished.
+// adopt() makes its result the lists the screen shows. While a scan runs on another thread,
+// the engine's owner may only read the lists and adopt() an earlier scan: open(), close(),
+// marksChanged() and any use of connection() must wait until the scan has finished.
 class SelectionEngine
 {
 public:
