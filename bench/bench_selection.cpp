@@ -146,7 +146,7 @@ int main(int argc, char* argv[])
         }
         wn::SelectionRequest request;
         request.TestID = 1;
-        std::vector<double> firstPlain, firstSearch, filterRuns, searchRuns, coldSearches, cancels;
+        std::vector<double> firstPlain, firstSearch, filterRuns, searchRuns, coldSearches, cancels, firstHere;
         int matches = 0;
         for (int round = 0; round < 5; ++round) {
             {
@@ -177,9 +177,21 @@ int main(int argc, char* argv[])
                 firstSearch.push_back(timeRun(scanner, engine, request, &matches));
             }
             cancels.push_back(timeCancel(path, request));
+            {
+                // The same first run without the worker, for comparison under the same load.
+                wn::SelectionEngine engine;
+                engine.open(path);
+                request.Search.clear();
+                QElapsedTimer clock;
+                clock.start();
+                if (engine.GenChapters(request).status != wn::SelectionStatus::Done)
+                    qFatal("run failed");
+                firstHere.push_back(double(clock.nsecsElapsed()) / 1e6);
+            }
         }
         std::printf("%d cards in 40 chapters (%s):\n", cards, qPrintable(path));
         std::printf("  first run, no phrase:            %8.1f ms (median of 5)\n", median(firstPlain));
+        std::printf("  the same, on this thread:        %8.1f ms\n", median(firstHere));
         std::printf("  first run, phrase \"magneto\":     %8.1f ms\n", median(firstSearch));
         std::printf("  later run, filter change:        %8.1f ms\n", median(filterRuns));
         std::printf("  later run, first phrase:         %8.1f ms (texts prepared once)\n", median(coldSearches));
