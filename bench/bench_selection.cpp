@@ -1,10 +1,12 @@
-// The selection run on large groups: the first run after the screen opens (rows read from
-// the file) and the runs after it (kept rows: a filter change, a new search phrase).
+// The selection run on large groups, as the settings screen makes it (on the scanner's worker
+// thread): the first run after the screen opens (rows read from the file), the runs after it
+// (kept rows: a filter change, a new search phrase) and how long a close waits for a first run.
 // Run by hand: <build>/bench-bin/bench_selection [folder]
 // The files stay in the folder, so the same join can be timed with the sqlcipher shell:
 //   (<build>/tools-bin/wingnote-pack key; echo "<the statement printed below>") | time sqlcipher <file>
 #include "selection/selection_engine.h"
 #include "selection/selection_query.h"
+#include "selection/selection_scanner.h"
 #include "store/database_ops.h"
 #include "store/run_state.h"
 #include "store/schema.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 
 #include <algorithm>
@@ -79,19 +82,45 @@ void makeGroup(const QString& path, int cards)
     tx.commit();
 }
 
-double timeRun(wn::SelectionEngine& engine, const wn::SelectionRequest& request, int* matches)
+// One run as the settings screen makes it: on the scanner's worker, until its result is back
+// on this thread and adopted.
+double timeRun(wn::SelectionScanner& scanner, const wn::SelectionEngine& engine, const wn::SelectionRequest& request,
+               int* matches)
 {
+    wn::SelectionResult result;
+    QEventLoop loop;
+    const QMetaObject::Connection done =
+        QObject::connect(&scanner, &wn::SelectionScanner::finished, &loop, [&](const wn::SelectionResult& r) {
+            result = r;
+            loop.quit();
+        });
     QElapsedTimer clock;
     clock.start();
-    const wn::SelectionResult result = engine.GenChapters(request, [](double) {
-        QCoreApplication::processEvents();
-        return true;
-    });
+    scanner.start(request);
+    loop.exec();
     const double ms = double(clock.nsecsElapsed()) / 1e6;
+    QObject::disconnect(done);
     if (result.status != wn::SelectionStatus::Done)
         qFatal("run failed: %s", qPrintable(result.message));
     *matches = engine.matchCount();
     return ms;
+}
+
+// How long closing the screen waits for a first run that has started reading the cards.
+double timeCancel(const QString& path, const wn::SelectionRequest& request)
+{
+    wn::SelectionEngine engine;
+    engine.open(path);
+    wn::SelectionScanner scanner(engine);
+    QEventLoop loop;
+    QObject::connect(&scanner, &wn::SelectionScanner::progress, &loop, &QEventLoop::quit);
+    QObject::connect(&scanner, &wn::SelectionScanner::finished, &loop, &QEventLoop::quit);
+    scanner.start(request);
+    loop.exec();
+    QElapsedTimer clock;
+    clock.start();
+    scanner.cancel();
+    return double(clock.nsecsElapsed()) / 1e6;
 }
 
 double median(std::vector<double> v)
@@ -117,42 +146,59 @@ int main(int argc, char* argv[])
         }
         wn::SelectionRequest request;
         request.TestID = 1;
-        std::vector<double> firstPlain, firstSearch, filterRuns, searchRuns, coldSearches;
+        std::vector<double> firstPlain, firstSearch, filterRuns, searchRuns, coldSearches, cancels, firstHere;
         int matches = 0;
         for (int round = 0; round < 5; ++round) {
             {
                 wn::SelectionEngine engine;
                 engine.open(path);
+                wn::SelectionScanner scanner(engine);
                 request.Search.clear();
                 request.DifficultyChecks = {1, 1, 1, 0};
-                firstPlain.push_back(timeRun(engine, request, &matches));
+                firstPlain.push_back(timeRun(scanner, engine, request, &matches));
                 // Later runs while the screen stays open: filters, then phrases.
                 request.DifficultyChecks = {1, 0, 1, 0};
-                filterRuns.push_back(timeRun(engine, request, &matches));
+                filterRuns.push_back(timeRun(scanner, engine, request, &matches));
                 request.DifficultyChecks = {1, 1, 1, 1};
-                filterRuns.push_back(timeRun(engine, request, &matches));
+                filterRuns.push_back(timeRun(scanner, engine, request, &matches));
                 request.DifficultyChecks = {1, 1, 1, 0};
                 request.Search = "magneto";
-                coldSearches.push_back(timeRun(engine, request, &matches));
+                coldSearches.push_back(timeRun(scanner, engine, request, &matches));
                 for (const char* phrase : {"carb?rettor ice", "oil pressure", "fl#", "zzz", "[a-c]limb"}) {
                     request.Search = phrase;
-                    searchRuns.push_back(timeRun(engine, request, &matches));
+                    searchRuns.push_back(timeRun(scanner, engine, request, &matches));
                 }
             }
             {
                 wn::SelectionEngine engine;
                 engine.open(path);
+                wn::SelectionScanner scanner(engine);
                 request.Search = "magneto";
-                firstSearch.push_back(timeRun(engine, request, &matches));
+                firstSearch.push_back(timeRun(scanner, engine, request, &matches));
+            }
+            cancels.push_back(timeCancel(path, request));
+            {
+                // The same first run without the worker, for comparison under the same load.
+                wn::SelectionEngine engine;
+                engine.open(path);
+                request.Search.clear();
+                QElapsedTimer clock;
+                clock.start();
+                if (engine.GenChapters(request).status != wn::SelectionStatus::Done)
+                    qFatal("run failed");
+                firstHere.push_back(double(clock.nsecsElapsed()) / 1e6);
             }
         }
         std::printf("%d cards in 40 chapters (%s):\n", cards, qPrintable(path));
         std::printf("  first run, no phrase:            %8.1f ms (median of 5)\n", median(firstPlain));
+        std::printf("  the same, on this thread:        %8.1f ms\n", median(firstHere));
         std::printf("  first run, phrase \"magneto\":     %8.1f ms\n", median(firstSearch));
         std::printf("  later run, filter change:        %8.1f ms\n", median(filterRuns));
         std::printf("  later run, first phrase:         %8.1f ms (texts prepared once)\n", median(coldSearches));
         std::printf("  later run, phrase change:        %8.1f ms (worst %.1f ms)\n", median(searchRuns),
                     *std::max_element(searchRuns.begin(), searchRuns.end()));
+        std::printf("  close during a first run:        %8.1f ms (worst %.1f ms)\n", median(cancels),
+                    *std::max_element(cancels.begin(), cancels.end()));
     }
     const wn::DifficultyFilter all;
     std::printf("\nshell comparison, the same join with a LIKE filter (TestID 1):\n%s\n",

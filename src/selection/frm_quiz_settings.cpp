@@ -154,9 +154,14 @@ frmQuizSettings::frmQuizSettings(QWidget* mainMenu)
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QString::fromLatin1(kStyle));
     buildControls();
+    connect(&scanner_, &SelectionScanner::progress, this, &frmQuizSettings::showProgress);
+    connect(&scanner_, &SelectionScanner::finished, this, &frmQuizSettings::showResult);
 }
 
-frmQuizSettings::~frmQuizSettings() = default;
+frmQuizSettings::~frmQuizSettings()
+{
+    stopScan();
+}
 
 void frmQuizSettings::buildControls()
 {
@@ -422,11 +427,8 @@ void frmQuizSettings::buildControls()
                                pictureIcon(QStringLiteral("help.svg")), QSize(22, 22));
     for (QRadioButton* option : optImportant) {
         connect(option, &QRadioButton::clicked, this, [this] {
-            if (!ReactToChanges || poolBusy_)
-                return;
-            poolBusy_ = true;
-            GenChapters();
-            poolBusy_ = false;
+            if (ReactToChanges)
+                GenChapters();
         });
     }
     optImportant[0]->setChecked(true);
@@ -454,7 +456,6 @@ bool frmQuizSettings::Load()
 {
     int line = 10;
     return RunGuarded(this, QStringLiteral("Form_Load"), kForm, line, [&] {
-        poolBusy_ = false;
         line = 20;
         QString error;
         const TestGroupEntry& group = runState().catalog.current();
@@ -511,18 +512,17 @@ bool frmQuizSettings::Load()
         settingsRestored_ = true;
         SetEnabled();
         line = 130;
-        // Shown before the first scan, so that a long one shows its progress.
         show();
         if (mainMenu_ && mainMenu_->isVisible())
             mainMenu_->hide();
-        QCoreApplication::processEvents();
         line = 125;
+        // A resumed session goes on by itself once its cards are listed.
+        if (runState().ResumingSession)
+            connect(this, &frmQuizSettings::scanFinished, tmTimer, qOverload<>(&QTimer::start),
+                    Qt::SingleShotConnection);
         GenChapters();
         line = 140;
         ReactToChanges = true;
-        line = 150;
-        if (runState().ResumingSession)
-            tmTimer->start();
     });
 }
 
@@ -557,7 +557,7 @@ void frmQuizSettings::SetEnabled()
         anyChapter = anyChapter || chapter.Checked;
     const bool go = anyDifficultyChecked() && anyChapter;
     cmdNext->setEnabled(go);
-    imgToGo->setEnabled(go && !scanning_);
+    imgToGo->setEnabled(go && !isScanning());
 }
 
 void frmQuizSettings::EnableActions(bool enabled)
@@ -585,7 +585,6 @@ void frmQuizSettings::ShowScanning()
     lblPercent->setText(QStringLiteral("0%"));
     lblPercent->show();
     EnableActions(false);
-    QCoreApplication::processEvents();
 }
 
 void frmQuizSettings::ResetNoQuestionsMarks()
@@ -630,12 +629,10 @@ void frmQuizSettings::hideWaitPanel()
     picWhyNoQuestions->hide();
 }
 
-bool frmQuizSettings::progress(double fraction)
+void frmQuizSettings::showProgress(double fraction)
 {
     pbProgress->setValue(int(fraction * 1000.0));
     lblPercent->setText(QString::number(qRound(fraction * 100.0)) + QStringLiteral("% completed"));
-    QCoreApplication::processEvents();
-    return !closeRequested_;
 }
 
 void frmQuizSettings::fillChapterList()
@@ -654,93 +651,103 @@ void frmQuizSettings::fillChapterList()
 
 void frmQuizSettings::GenChapters()
 {
-    if (scanning_)
-        return;
-    scanning_ = true;
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     int line = 10;
     RunGuarded(this, QStringLiteral("GenChapters"), kForm, line, [&] {
-        for (bool again = true; again;) {
-            again = false;
-            line = 20;
-            ShowScanning();
-            if (cboTest->count() == 0)
-                throw StepError(3, QStringLiteral("The test group lists no tests, so there are no cards to select."));
-            SelectionRequest request;
-            request.TestID = cboTest->currentData().toLongLong();
-            request.QuestionPool = selectedIndex(optImportant);
-            request.DifficultyChecks = currentSettings().DifficultyChecks;
-            request.Search = txtSearch->text();
-            request.Resuming = runState().ResumingSession;
-            if (request.Resuming) {
-                request.SessionChapters = sessionStore().GetSessionParam(QStringLiteral("Chapters"), QString());
-                request.SessionQuestionId = sessionStore().GetSessionParam(QStringLiteral("QuestionID"), QString());
-            }
-            line = 30;
-            const SelectionResult result = engine_.GenChapters(request, [this](double f) { return progress(f); });
-            line = 40;
-            switch (result.status) {
-            case SelectionStatus::NoDifficulty:
-                ShowNoQuestions();
-                return;
-            case SelectionStatus::InvalidPattern:
-                // No list and no GO until the phrase can be read; the reason stays in view.
-                fillChapterList();
-                ShowNoQuestions();
-                shownExplanation_ = result.message;
-                lblWhyNoQuestions->setText(result.message);
-                txtSearch->setStyleSheet(QStringLiteral("#txtSearch { background: #ffff80; }"));
-                QGuiApplication::restoreOverrideCursor();
-                QMessageBox::warning(this, kTitle, result.message);
-                QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-                return;
-            case SelectionStatus::Failed:
-                hideWaitPanel();
-                throw StepError(3, result.message);
-            case SelectionStatus::Cancelled:
-                hideWaitPanel();
-                return;
-            case SelectionStatus::Done:
-                break;
-            }
-            line = 50;
+        line = 20;
+        ShowScanning();
+        if (cboTest->count() == 0)
+            throw StepError(3, QStringLiteral("The test group lists no tests, so there are no cards to select."));
+        SelectionRequest request;
+        request.TestID = cboTest->currentData().toLongLong();
+        request.QuestionPool = selectedIndex(optImportant);
+        request.DifficultyChecks = currentSettings().DifficultyChecks;
+        request.Search = txtSearch->text();
+        request.Resuming = runState().ResumingSession;
+        if (request.Resuming) {
+            request.SessionChapters = sessionStore().GetSessionParam(QStringLiteral("Chapters"), QString());
+            request.SessionQuestionId = sessionStore().GetSessionParam(QStringLiteral("QuestionID"), QString());
+        }
+        line = 30;
+        if (!isScanning())
+            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        scanner_.start(request);
+    });
+    if (!isScanning()) {
+        EnableActions(true);
+        SetEnabled();
+    }
+}
+
+void frmQuizSettings::showResult(const SelectionResult& result)
+{
+    QGuiApplication::restoreOverrideCursor();
+    bool again = false;
+    int line = 40;
+    RunGuarded(this, QStringLiteral("GenChapters"), kForm, line, [&] {
+        switch (result.status) {
+        case SelectionStatus::NoDifficulty:
+            ShowNoQuestions();
+            return;
+        case SelectionStatus::InvalidPattern:
+            // No list and no GO until the phrase can be read; the reason stays in view.
             fillChapterList();
-            if (result.empty) {
-                ShowNoQuestions();
-            } else {
-                hideWaitPanel();
-                ResetNoQuestionsMarks();
-            }
-            line = 60;
-            if (result.offerSearchAll) {
-                QGuiApplication::restoreOverrideCursor();
-                const auto answer = QMessageBox::question(
-                    this, kTitle,
-                    QStringLiteral("No questions match the current selected criteria.\r\nDo you want to search on all "
-                                   "questions?"),
-                    QMessageBox::Yes | QMessageBox::No);
-                QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-                if (answer == QMessageBox::Yes && !closeRequested_) {
-                    ReactToChanges = false;
-                    chkWhich[0]->setChecked(true);
-                    chkWhich[1]->setChecked(true);
-                    chkWhich[2]->setChecked(true);
-                    chkWhich[3]->setChecked(false);
-                    ReactToChanges = true;
-                    again = true;
-                }
+            ShowNoQuestions();
+            shownExplanation_ = result.message;
+            lblWhyNoQuestions->setText(result.message);
+            txtSearch->setStyleSheet(QStringLiteral("#txtSearch { background: #ffff80; }"));
+            QMessageBox::warning(this, kTitle, result.message);
+            return;
+        case SelectionStatus::Failed:
+            hideWaitPanel();
+            throw StepError(3, result.message);
+        case SelectionStatus::Cancelled:
+            hideWaitPanel();
+            return;
+        case SelectionStatus::Done:
+            break;
+        }
+        line = 50;
+        fillChapterList();
+        if (result.empty) {
+            ShowNoQuestions();
+        } else {
+            hideWaitPanel();
+            ResetNoQuestionsMarks();
+        }
+        line = 60;
+        if (result.offerSearchAll) {
+            const auto answer = QMessageBox::question(
+                this, kTitle,
+                QStringLiteral("No questions match the current selected criteria.\r\nDo you want to search on all "
+                               "questions?"),
+                QMessageBox::Yes | QMessageBox::No);
+            if (answer == QMessageBox::Yes && !unloaded_) {
+                ReactToChanges = false;
+                chkWhich[0]->setChecked(true);
+                chkWhich[1]->setChecked(true);
+                chkWhich[2]->setChecked(true);
+                chkWhich[3]->setChecked(false);
+                ReactToChanges = true;
+                again = true;
             }
         }
     });
+    if (again) {
+        GenChapters();
+        return;
+    }
     // Whatever ended the run, the screen is usable again.
-    scanning_ = false;
     EnableActions(true);
     SetEnabled();
+    emit scanFinished();
+}
+
+void frmQuizSettings::stopScan()
+{
+    if (!isScanning())
+        return;
+    scanner_.cancel();
     QGuiApplication::restoreOverrideCursor();
-    if (closeRequested_) {
-        closeRequested_ = false;
-        close();
-    }
 }
 
 void frmQuizSettings::difficultyClicked()
@@ -773,7 +780,7 @@ void frmQuizSettings::chapterChecked(QListWidgetItem* item)
         return;
     chapters[std::size_t(row)].Checked = item->checkState() == Qt::Checked;
     SaveCheckBoxSettings(chapters);
-    if (!scanning_)
+    if (!isScanning())
         SetEnabled();
 }
 
@@ -789,7 +796,7 @@ void frmQuizSettings::selectAll(bool checked)
         chapter.Checked = checked;
     lstChapters->show();
     SaveCheckBoxSettings(engine_.chapters());
-    if (!scanning_)
+    if (!isScanning())
         SetEnabled();
 }
 
@@ -800,13 +807,16 @@ void frmQuizSettings::showHelp(int index)
 
 void frmQuizSettings::goAction()
 {
-    if (scanning_ || quizRunning_ || unloaded_ || !cmdNext->isEnabled())
+    if (isScanning() || quizRunning_ || unloaded_ || !cmdNext->isEnabled())
         return;
     RunQuiz();
 }
 
 void frmQuizSettings::RunQuiz()
 {
+    // The quiz would use the connection the scan is reading with, on lists about to change.
+    if (isScanning())
+        return;
     int line = 10;
     RunGuarded(this, QStringLiteral("RunQuiz"), kForm, line, [&] {
         const QuizSettings settings = currentSettings();
@@ -836,7 +846,6 @@ void frmQuizSettings::RunQuiz()
         const QuizOutcome outcome = runQuiz(this, run.HandOver);
         show();
         quizRunning_ = false;
-        QCoreApplication::processEvents();
         line = 50;
         if (outcome.MarksChanged) {
             engine_.marksChanged();
@@ -861,13 +870,6 @@ bool frmQuizSettings::eventFilter(QObject* watched, QEvent* event)
 
 void frmQuizSettings::closeEvent(QCloseEvent* event)
 {
-    // A scan runs the event loop itself: it is stopped first, and it closes the screen when
-    // it has returned.
-    if (scanning_) {
-        closeRequested_ = true;
-        event->ignore();
-        return;
-    }
     if (quizRunning_) {
         event->ignore();
         return;
@@ -882,6 +884,9 @@ void frmQuizSettings::Unload()
         return;
     unloaded_ = true;
     tmTimer->stop();
+    // A scan still running would read the file that is about to close; its lists are not
+    // wanted any more.
+    stopScan();
     int line = 10;
     RunGuarded(this, QStringLiteral("Form_Unload"), kForm, line, [&] {
         // Settings that were never restored are not written back: a screen whose group file
@@ -895,7 +900,6 @@ void frmQuizSettings::Unload()
             mainMenu_->show();
         if (screenHooks().refreshMainMenu)
             screenHooks().refreshMainMenu();
-        QCoreApplication::processEvents();
     });
     emit unloaded();
 }

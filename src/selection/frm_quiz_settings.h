@@ -1,6 +1,7 @@
 #pragma once
 #include "selection/no_questions.h"
 #include "selection/selection_engine.h"
+#include "selection/selection_scanner.h"
 #include "selection/selection_types.h"
 
 #include <QWidget>
@@ -35,8 +36,9 @@ public:
     // runs the first selection. False when a step failed (reported; the screen stays).
     bool Load();
 
-    // The selection run with its progress display; the screen is usable again afterwards,
-    // whatever happened.
+    // Starts the selection run with its progress display; a run still going is superseded.
+    // The lists follow when the run has finished (scanFinished), and the screen is usable
+    // again whatever happened.
     void GenChapters();
     // GO: hands the checked chapters' cards to the quiz screen.
     void RunQuiz();
@@ -44,7 +46,7 @@ public:
     QuizSettings currentSettings() const;
 
     SelectionEngine& engine() { return engine_; }
-    bool isScanning() const { return scanning_; }
+    bool isScanning() const { return scanner_.isRunning(); }
     bool isUnloaded() const { return unloaded_; }
 
     // Controls, named as everywhere else in the program.
@@ -89,6 +91,8 @@ public:
 signals:
     // The screen was unloaded (settings saved, file closed).
     void unloaded();
+    // A selection run ended and its outcome is on the screen.
+    void scanFinished();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -110,17 +114,17 @@ private:
     void showHelp(int index);
     void goAction();
     bool anyDifficultyChecked() const;
-    bool progress(double fraction);
+    void showProgress(double fraction);
+    void showResult(const SelectionResult& result);
+    void stopScan();
     void Unload();
 
     QWidget* mainMenu_ = nullptr;
     SelectionEngine engine_;
+    SelectionScanner scanner_{engine_}; // after engine_: stops its worker before the engine goes
     bool ReactToChanges = false;
-    bool scanning_ = false;
-    bool closeRequested_ = false;
     bool unloaded_ = false;
     bool settingsRestored_ = false;
-    bool poolBusy_ = false;
     bool quizRunning_ = false;
     QString shownExplanation_;
 };

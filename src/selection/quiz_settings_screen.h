@@ -4,8 +4,8 @@ class QWidget;
 
 namespace wn {
 
-// Opens the quiz settings screen for the current group and returns when it is closed. The
-// owner (the main menu) is hidden meanwhile and shown again afterwards.
+// Opens the quiz settings screen for the current group; it deletes itself when it is closed.
+// The owner (the main menu) is hidden meanwhile and shown again afterwards.
 void OpenQuizSettings(QWidget* owner);
 
 } // namespace wn

@@ -22,16 +22,25 @@ const std::vector<SelectionRow>& noRows()
     return empty;
 }
 
-// Calls the progress callback at most every ~15 ms however fast the rows come.
+// Calls the progress callback at most every ~15 ms however fast the rows come, and looks at
+// the cancel flag every few rows.
 class Ticker
 {
 public:
-    explicit Ticker(const SelectionEngine::Progress& progress) : progress_(progress) { clock_.start(); }
+    Ticker(const SelectionEngine::Progress& progress, const std::atomic<bool>* cancel)
+        : progress_(progress), cancel_(cancel)
+    {
+        clock_.start();
+    }
 
-    // False when the callback asked to stop.
+    // False when the callback or the cancel flag asked to stop.
     bool tick(double done, double total)
     {
-        if (!progress_ || ++calls_ % 64 != 0 || clock_.elapsed() < 15)
+        if (++calls_ % 64 != 0)
+            return true;
+        if (cancel_ && cancel_->load(std::memory_order_relaxed))
+            return false;
+        if (!progress_ || clock_.elapsed() < 15)
             return true;
         clock_.restart();
         return progress_(total > 0 ? std::min(1.0, done / total) : 0.0);
@@ -39,6 +48,7 @@ public:
 
 private:
     const SelectionEngine::Progress& progress_;
+    const std::atomic<bool>* cancel_;
     QElapsedTimer clock_;
     unsigned calls_ = 0;
 };
@@ -186,31 +196,33 @@ std::shared_ptr<SelectionEngine::Snapshot> SelectionEngine::readSnapshot(const S
 
 SelectionResult SelectionEngine::GenChapters(const SelectionRequest& request, const Progress& progress)
 {
-    SelectionResult result;
+    return adopt(scan(request, progress));
+}
+
+SelectionEngine::Scan SelectionEngine::scan(const SelectionRequest& request, const Progress& progress,
+                                            const std::atomic<bool>* cancel)
+{
+    Scan out;
+    SelectionResult& result = out.result;
     const DifficultyFilter filter = DifficultyFilter::fromChecks(request.DifficultyChecks);
     if (filter.noDifficulty()) {
         result.status = SelectionStatus::NoDifficulty;
-        return result;
+        return out;
     }
     const bool searching = !request.Search.isEmpty();
     WildcardPattern pattern;
     if (searching) {
         pattern = WildcardPattern(QLatin1Char('*') + request.Search.toUpper() + QLatin1Char('*'));
         if (!pattern.isValid()) {
-            // Nothing matches a phrase that cannot be read: the lists of the previous phrase
-            // would start a run on cards that do not match the phrase shown.
-            matchList_.assign(1, MatchEntry{});
-            chapters_.clear();
-            resumeMatchIndex_ = 0;
             result.status = SelectionStatus::InvalidPattern;
             result.empty = true;
             result.message = QStringLiteral("The search phrase \"%1\" is not a valid pattern: %2")
                                  .arg(request.Search, pattern.error());
-            return result;
+            return out;
         }
     }
 
-    Ticker ticker(progress);
+    Ticker ticker(progress, cancel);
     const bool needsRead = caching_ == Caching::None || kept_.find(request.TestID) == kept_.end();
     // Reading the rows and scanning them are weighed alike; the count comes from an index, so
     // the fraction is known before the slow part starts.
@@ -227,12 +239,12 @@ SelectionResult SelectionEngine::GenChapters(const SelectionRequest& request, co
         readSnapshot(request, filter, [&](int k) { return ticker.tick(k, readTotal); }, expected, &error, &cancelled);
     if (cancelled) {
         result.status = SelectionStatus::Cancelled;
-        return result;
+        return out;
     }
     if (!snapshot) {
         result.status = SelectionStatus::Failed;
         result.message = error;
-        return result;
+        return out;
     }
 
     const int rowCount = int(snapshot->rows.size());
@@ -244,7 +256,7 @@ SelectionResult SelectionEngine::GenChapters(const SelectionRequest& request, co
         const double all = before + rowCount * (needsRead ? 1.0 : 1.05);
         if (!snapshot->prepareSearch([&](int k) { return ticker.tick(before + k, all); })) {
             result.status = SelectionStatus::Cancelled;
-            return result;
+            return out;
         }
     }
     const double offset = needsRead ? double(rowCount) : 0.0;
@@ -258,19 +270,16 @@ SelectionResult SelectionEngine::GenChapters(const SelectionRequest& request, co
             sessionChapters.insert(LeadingNumber(id));
         sessionCard = LeadingInt(request.SessionQuestionId);
     }
-    QHash<qint64, bool> storedMarks;
+    // The stored chapter marks live in the settings, which belong to the UI thread: adopt()
+    // reads them.
+    out.checksFromSettings = !request.Resuming;
     const auto chapterChecked = [&](qint64 chapterId) {
-        if (request.Resuming)
-            return sessionChapters.contains(double(chapterId));
-        auto found = storedMarks.constFind(chapterId);
-        if (found == storedMarks.constEnd())
-            found = storedMarks.insert(chapterId, StoredChapterMark(chapterId));
-        return *found;
+        return request.Resuming && sessionChapters.contains(double(chapterId));
     };
 
-    std::vector<MatchEntry> matches{MatchEntry{}};
-    std::vector<ChapterEntry> chapters;
-    int resumeIndex = resumeMatchIndex_;
+    std::vector<MatchEntry>& matches = out.matches;
+    std::vector<ChapterEntry>& chapters = out.chapters;
+    int& resumeIndex = out.resumeIndex;
     const bool filterInMemory = caching_ == Caching::KeepBetweenRuns;
     const bool poolInMemory = caching_ == Caching::KeepBetweenRuns && request.QuestionPool == 1;
     qint64 previous = 0;
@@ -284,7 +293,7 @@ SelectionResult SelectionEngine::GenChapters(const SelectionRequest& request, co
     for (int i = 0; i < rowCount; ++i) {
         if (!ticker.tick(offset + i, total)) {
             result.status = SelectionStatus::Cancelled;
-            return result;
+            return out;
         }
         const SelectionRow& row = snapshot->rows[std::size_t(i)];
         if (filterInMemory && !filter.accepts(snapshot->marks[std::size_t(i)]))
@@ -304,15 +313,44 @@ SelectionResult SelectionEngine::GenChapters(const SelectionRequest& request, co
     }
     closeRun();
 
-    current_ = snapshot;
-    matchList_ = std::move(matches);
-    chapters_ = std::move(chapters);
-    resumeMatchIndex_ = resumeIndex;
-    strSearch_ = request.Search;
-
-    result.empty = chapters_.empty();
+    out.snapshot = std::move(snapshot);
+    out.search = request.Search;
+    result.empty = chapters.empty();
     result.offerSearchAll = result.empty && searching && (filter.flaggedOnly || !filter.easy || !filter.hard || !filter.neutral);
-    return result;
+    return out;
+}
+
+SelectionResult SelectionEngine::adopt(Scan&& scan)
+{
+    switch (scan.result.status) {
+    case SelectionStatus::InvalidPattern:
+        // Nothing matches a phrase that cannot be read: the lists of the previous phrase
+        // would start a run on cards that do not match the phrase shown.
+        matchList_.assign(1, MatchEntry{});
+        chapters_.clear();
+        resumeMatchIndex_ = 0;
+        return scan.result;
+    case SelectionStatus::Done:
+        break;
+    default:
+        return scan.result;
+    }
+    if (scan.checksFromSettings) {
+        QHash<qint64, bool> storedMarks;
+        for (ChapterEntry& chapter : scan.chapters) {
+            auto found = storedMarks.constFind(chapter.ChapterID);
+            if (found == storedMarks.constEnd())
+                found = storedMarks.insert(chapter.ChapterID, StoredChapterMark(chapter.ChapterID));
+            chapter.Checked = *found;
+        }
+    }
+    current_ = std::move(scan.snapshot);
+    matchList_ = std::move(scan.matches);
+    chapters_ = std::move(scan.chapters);
+    if (scan.resumeIndex >= 0)
+        resumeMatchIndex_ = scan.resumeIndex;
+    strSearch_ = std::move(scan.search);
+    return scan.result;
 }
 
 } // namespace wn

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -49,7 +50,7 @@ enum class SelectionStatus {
     NoDifficulty,   // no difficulty class checked: nothing was run, the lists are unchanged
     InvalidPattern, // the search phrase is not a valid pattern: the lists are unchanged
     Failed,         // the database could not be read: the lists are unchanged
-    Cancelled       // the progress callback asked to stop: the lists are unchanged
+    Cancelled       // the progress callback or the cancel flag stopped it: the lists are unchanged
 };
 
 struct SelectionResult
@@ -65,12 +66,29 @@ struct SelectionResult
 // list and MatchList. With KeepBetweenRuns the rows of a test and their searchable texts
 // stay in memory, so later runs with other filters or phrases need no query at all; call
 // marksChanged() when card marks may have been written, close() when the screen goes.
+//
+// A run is two halves: scan() reads and filters (the slow part, fit for a worker thread) and
+// adopt() makes its result the lists the screen shows. While a scan runs on another thread,
+// the engine's owner may only read the lists and adopt() an earlier scan: open(), close(),
+// marksChanged() and any use of connection() must wait until the scan has finished.
 class SelectionEngine
 {
 public:
     enum class Caching { KeepBetweenRuns, None };
     // Called with the fraction done (0..1) at most every ~15 ms; returning false stops the run.
     using Progress = std::function<bool(double fraction)>;
+    struct Snapshot;
+    // What one scan found, not yet shown.
+    struct Scan
+    {
+        SelectionResult result;
+        std::shared_ptr<Snapshot> snapshot;
+        std::vector<MatchEntry> matches{MatchEntry{}};
+        std::vector<ChapterEntry> chapters;
+        int resumeIndex = -1; // -1: the saved session's card is not among the matches
+        QString search;
+        bool checksFromSettings = false; // the chapters' Checked is still to be read
+    };
 
     explicit SelectionEngine(Caching caching = Caching::KeepBetweenRuns);
     ~SelectionEngine();
@@ -85,7 +103,13 @@ public:
     // Card marks may have changed: the kept rows are read again by the next run.
     void marksChanged();
 
+    // scan() and adopt() in one go.
     SelectionResult GenChapters(const SelectionRequest& request, const Progress& progress = {});
+    // The slow half; stops as soon as it sees *cancel set (checked every few rows).
+    Scan scan(const SelectionRequest& request, const Progress& progress = {},
+              const std::atomic<bool>* cancel = nullptr);
+    // The lists become those of the scan (or stay, as its status says); the scan's status.
+    SelectionResult adopt(Scan&& scan);
 
     // SelectionRows: every row MatchList refers to; stays valid until the next run that
     // rebuilds the lists, or close().
@@ -100,7 +124,6 @@ public:
     const QString& strSearch() const { return strSearch_; }
 
 private:
-    struct Snapshot;
     std::shared_ptr<Snapshot> readSnapshot(const SelectionRequest& request, const DifficultyFilter& filter,
                                            const std::function<bool(int)>& tick, int expected, QString* error,
                                            bool* cancelled);

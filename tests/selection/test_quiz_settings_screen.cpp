@@ -10,12 +10,14 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
 
@@ -64,6 +66,13 @@ class QuizSettingsScreenTest : public QObject
     std::unique_ptr<wn::test::SelectionGroup> group_;
     std::unique_ptr<wn::frmQuizSettings> screen_;
 
+    // The selection runs off the UI thread: waits, with a bound, until the last one started
+    // is on the screen.
+    bool settled() const
+    {
+        return QTest::qWaitFor([this] { return !screen_->isScanning(); }, 10000);
+    }
+
 private slots:
     void init()
     {
@@ -81,6 +90,7 @@ private slots:
         group_->close();
         screen_ = std::make_unique<wn::frmQuizSettings>();
         QVERIFY(screen_->Load());
+        QVERIFY(settled());
     }
     void cleanup()
     {
@@ -108,6 +118,7 @@ private slots:
         QTest::keyClicks(screen_->txtSearch, "magneto");
         QCOMPARE(screen_->lstChapters->count(), 2); // typing alone changes nothing
         QTest::keyClick(screen_->txtSearch, Qt::Key_Return);
+        QVERIFY(settled());
         QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 questions)"});
         QTest::keyClick(screen_->txtSearch, Qt::Key_Backspace);
         QCOMPARE(screen_->lstChapters->count(), 1);
@@ -116,7 +127,9 @@ private slots:
     void lastDifficultyWarns()
     {
         screen_->chkWhich[0]->click();
+        QVERIFY(settled());
         screen_->chkWhich[1]->click();
+        QVERIFY(settled());
         QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 questions)"});
         MessageCatcher catcher;
         screen_->chkWhich[2]->click();
@@ -152,6 +165,7 @@ private slots:
         MessageCatcher catcher;
         QTest::keyClicks(screen_->txtSearch, "rpm [");
         QTest::keyClick(screen_->txtSearch, Qt::Key_Return);
+        QVERIFY(settled());
         QCOMPARE(catcher.texts.size(), 1);
         QVERIFY2(catcher.texts[0].contains("not a valid pattern"), qPrintable(catcher.texts[0]));
         // Nothing to start a run with, and the reason in view, until the phrase is valid.
@@ -172,8 +186,10 @@ private slots:
         QCOMPARE(runs, 0);
         // Changing a filter keeps it so.
         screen_->chkWhich[1]->click();
+        QVERIFY(settled());
         QCOMPARE(screen_->lstChapters->count(), 0);
         screen_->chkWhich[1]->click();
+        QVERIFY(settled());
         QCOMPARE(screen_->lstChapters->count(), 0);
         QVERIFY(!screen_->imgToGo->isEnabled());
         // The screen is usable again.
@@ -183,6 +199,7 @@ private slots:
         // A valid phrase brings the list and GO back.
         screen_->txtSearch->setText("rpm");
         QTest::keyClick(screen_->txtSearch, Qt::Key_Return);
+        QVERIFY(settled());
         QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 questions)"});
         QVERIFY(screen_->imgToGo->isEnabled());
         QVERIFY(!screen_->pcbWait->isVisible());
@@ -192,6 +209,7 @@ private slots:
     {
         QTest::keyClicks(screen_->txtSearch, "propeller");
         QTest::keyClick(screen_->txtSearch, Qt::Key_Return);
+        QVERIFY(settled());
         QVERIFY(screen_->pcbWait->isVisible());
         QCOMPARE(screen_->lblWhyNoQuestions->text(),
                  QString("Try changing or removing your search phrase to find more questions."));
@@ -200,6 +218,7 @@ private slots:
         screen_->txtSearch->setText("oil");
         MessageCatcher yes(QMessageBox::Yes);
         screen_->chkWhich[2]->click(); // Neutral off: "oil" is on a Neutral card only
+        QVERIFY(settled());
         QCOMPARE(yes.texts.size(), 1);
         QVERIFY(yes.texts[0].startsWith("No questions match the current selected criteria."));
         QVERIFY(screen_->chkWhich[2]->isChecked());
@@ -222,15 +241,18 @@ private slots:
         };
         screen_->lstChapters->item(0)->setCheckState(Qt::Unchecked);
         screen_->chkWhich[1]->click(); // Hard off: cards 1 and 3 remain
+        QVERIFY(settled());
         QCOMPARE(listTexts(screen_->lstChapters), (QStringList{"Electrical (1 questions)", "Engine (1 questions)"}));
         QVERIFY(!screen_->lstChapters->item(0)->checkState());
         screen_->imgToGo->click();
+        QVERIFY(settled());
         QCOMPARE(cards, 1);
         QVERIFY(hiddenDuringRun);
         QVERIFY(screen_->isVisible());
         QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "WHICH"), QString("1,0,1,0"));
         // Marks changed: the list was built again from the file.
         screen_->chkWhich[2]->click(); // Neutral off: only Easy cards
+        QVERIFY(settled());
         QCOMPARE(listTexts(screen_->lstChapters), (QStringList{"Electrical (1 questions)", "Engine (1 questions)"}));
     }
 
@@ -286,6 +308,7 @@ private slots:
         group_->close();
         screen_ = std::make_unique<wn::frmQuizSettings>();
         QVERIFY(screen_->Load());
+        QVERIFY(settled());
         QCOMPARE(screen_->picRotorSettings->isVisible(), offered);
         QVERIFY(screen_->optRotorDirection[0]->isChecked()); // counterclockwise until chosen otherwise
         if (!offered) {
@@ -362,6 +385,101 @@ private slots:
         QVERIFY2(catcher.texts[0].contains("in Sub Form_Load of Form frmQuizSettings"), qPrintable(catcher.texts[0]));
         screen_->close();
         QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "ORDER"), QString("1"));
+    }
+
+    // A request made while a scan runs supersedes it: the older result never reaches the
+    // screen, and a close during the scan shows none at all and keeps the list shown.
+    void newerRequestSupersedes_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("phrase change") << "phrase" << QStringList{"Engine (1 questions)"};
+        QTest::newRow("filter change") << "filter" << QStringList{"Engine (1 questions)"};
+        QTest::newRow("close during scan") << "close"
+                                           << QStringList{"Electrical (1 questions)", "Engine (2 questions)"};
+    }
+    void newerRequestSupersedes()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, shown);
+        QList<QStringList> seen;
+        connect(screen_.get(), &wn::frmQuizSettings::scanFinished, this,
+                [&] { seen << listTexts(screen_->lstChapters); });
+        // The older request: Hard off, phrase "o" (every card but the Hard one).
+        screen_->chkWhich[1]->setChecked(false);
+        screen_->txtSearch->setText("o");
+        screen_->GenChapters();
+        QVERIFY(screen_->isScanning());
+        QVERIFY(!screen_->txtSearch->isEnabled());
+        if (change == "phrase") {
+            screen_->chkWhich[1]->setChecked(true);
+            screen_->txtSearch->setText("magneto");
+            screen_->GenChapters();
+        } else if (change == "filter") {
+            screen_->chkWhich[0]->setChecked(false); // Easy off too: the Neutral card only
+            screen_->GenChapters();
+        } else {
+            QVERIFY(screen_->close());
+            QVERIFY(screen_->isUnloaded());
+            QVERIFY(!screen_->isScanning());
+            QVERIFY(!QGuiApplication::overrideCursor());
+            QTest::qWait(100);
+            QVERIFY(seen.isEmpty());
+            QCOMPARE(listTexts(screen_->lstChapters), shown);
+            QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "WHICH"), QString("1,0,1,0"));
+            return;
+        }
+        QVERIFY(settled());
+        QCOMPARE(seen, QList<QStringList>{shown});
+        QCOMPARE(listTexts(screen_->lstChapters), shown);
+        QVERIFY(screen_->imgToGo->isEnabled());
+        QVERIFY(screen_->txtSearch->isEnabled());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QTest::qWait(100);
+        QCOMPARE(seen.size(), 1);
+    }
+
+    // Closing while the first scan of a large group reads its cards stops the scan, saves
+    // the choices as they were restored and shows nothing afterwards.
+    void closeDuringLargeScanKeepsChoices()
+    {
+        screen_->close();
+        wn::SettingsStore::put("Wingnote", "QSET", "ORDER", "1");
+        wn::SettingsStore::put("Wingnote", "QSET", "WHICH", "1,0,1,0");
+        wn::SettingsStore::put("Wingnote-TST", "Chapters", "Chapter10", "NO");
+        group_ = std::make_unique<wn::test::SelectionGroup>(wn::test::NewScratchFolder("large") + "/Large.dat");
+        QVERIFY(group_->addTest(1, "Oral Exam"));
+        QVERIFY(group_->addChapter(10, "Electrical", 1));
+        QVERIFY(group_->addChapter(20, "Engine", 2));
+        QVERIFY(group_->db().exec("BEGIN"));
+        for (int id = 1; id <= 20000; ++id)
+            QVERIFY(group_->addCard(id, id <= 10000 ? 10 : 20, 1, id, QString("Question %1").arg(id), "Answer",
+                                    id % 2 ? 1 : 2)); // Easy and Hard in turn
+        QVERIFY(group_->db().exec("COMMIT"));
+        group_->close();
+        screen_ = std::make_unique<wn::frmQuizSettings>();
+        QSignalSpy finished(screen_.get(), &wn::frmQuizSettings::scanFinished);
+        QVERIFY(screen_->Load());
+        QVERIFY(screen_->isScanning());
+        QVERIFY(screen_->close());
+        QVERIFY(screen_->isUnloaded());
+        QVERIFY(!screen_->isScanning());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(!finished.wait(200));
+        QCOMPARE(screen_->lstChapters->count(), 0);
+        QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "ORDER"), QString("1"));
+        QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "WHICH"), QString("1,0,1,0"));
+        QCOMPARE(wn::SettingsStore::get("Wingnote-TST", "Chapters", "Chapter10"), QString("NO"));
+        // The next screen on the file finds them and the whole list.
+        screen_ = std::make_unique<wn::frmQuizSettings>();
+        QVERIFY(screen_->Load());
+        QVERIFY(settled());
+        QVERIFY(screen_->optOrder[1]->isChecked());
+        QVERIFY(!screen_->chkWhich[1]->isChecked());
+        QCOMPARE(listTexts(screen_->lstChapters),
+                 (QStringList{"Electrical (5000 questions)", "Engine (5000 questions)"}));
+        QCOMPARE(screen_->lstChapters->item(0)->checkState(), Qt::Unchecked);
+        wn::SettingsStore::put("Wingnote-TST", "Chapters", "Chapter10", "YES");
     }
 };
 

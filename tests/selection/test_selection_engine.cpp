@@ -3,11 +3,15 @@
 #include "selection/selection_engine.h"
 #include "selection/quiz_settings_store.h"
 #include "selection/selection_query.h"
+#include "selection/selection_scanner.h"
 #include "selection_fixture.h"
 #include "support/test_environment.h"
 #include "util/settings_store.h"
 
 #include <QSet>
+#include <QSignalSpy>
+
+#include <algorithm>
 
 using wn::SelectionEngine;
 using wn::SelectionRequest;
@@ -406,6 +410,67 @@ private slots:
         QCOMPARE(result.status, SelectionStatus::Cancelled);
         QCOMPARE(engine.matchCount(), before);
         QCOMPARE(engine.strSearch(), QString("question 12"));
+    }
+
+    // A newer request supersedes the older one: only its result is delivered, and it is the
+    // one the engine's lists hold. A cancelled scan delivers nothing and leaves the lists.
+    void scannerDeliversTheNewestOnly()
+    {
+        QVERIFY(group_->addChapter(10, "Electrical", 1));
+        QVERIFY(group_->addChapter(20, "Engine", 2));
+        QVERIFY(group_->addCard(1, 10, 1, 1, "Alternator output", "28 V", 1));
+        QVERIFY(group_->addCard(2, 20, 1, 2, "Magneto check", "Drop of 125 rpm", 2));
+        group_->close();
+        SelectionEngine engine;
+        QVERIFY(engine.open(group_->path()));
+        wn::SelectionScanner scanner(engine);
+        QSignalSpy finished(&scanner, &wn::SelectionScanner::finished);
+        QStringList searches;
+        connect(&scanner, &wn::SelectionScanner::finished, this, [&] { searches << engine.strSearch(); });
+        scanner.start(request({1, 1, 1, 0}, "alternator"));
+        scanner.start(request({1, 1, 1, 0}, "magneto"));
+        QVERIFY(scanner.isRunning());
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(searches, QStringList{"magneto"});
+        QCOMPARE(finished.at(0).at(0).value<wn::SelectionResult>().status, SelectionStatus::Done);
+        QCOMPARE(engine.chapters().size(), std::size_t(1));
+        QCOMPARE(engine.chapters()[0].ChapterID, qint64(20));
+        QVERIFY(!scanner.isRunning());
+
+        scanner.start(request({1, 1, 1, 0}, "alternator"));
+        scanner.cancel();
+        QVERIFY(!scanner.isRunning());
+        QVERIFY(!finished.wait(200));
+        QCOMPARE(searches, QStringList{"magneto"});
+        QCOMPARE(engine.strSearch(), QString("magneto"));
+    }
+
+    // A large first scan reports its progress on the way, in order and within 0..1.
+    void scannerReportsProgress()
+    {
+        QVERIFY(group_->addChapter(10, "Electrical", 1));
+        QVERIFY(group_->db().exec("BEGIN"));
+        for (int id = 1; id <= 20000; ++id)
+            QVERIFY(group_->addCard(id, 10, 1, id, QString("Question %1").arg(id), "Answer"));
+        QVERIFY(group_->db().exec("COMMIT"));
+        group_->close();
+        SelectionEngine engine;
+        QVERIFY(engine.open(group_->path()));
+        wn::SelectionScanner scanner(engine);
+        QList<double> fractions;
+        connect(&scanner, &wn::SelectionScanner::progress, this, [&](double f) { fractions << f; });
+        QSignalSpy finished(&scanner, &wn::SelectionScanner::finished);
+        for (int attempt = 0; attempt < 5 && fractions.isEmpty(); ++attempt) {
+            engine.marksChanged();
+            scanner.start(request({1, 1, 1, 0}, "question 77"));
+            QVERIFY(finished.wait(30000));
+        }
+        if (fractions.isEmpty())
+            QSKIP("the machine read 20000 cards faster than one progress interval");
+        QVERIFY(std::is_sorted(fractions.begin(), fractions.end()));
+        QVERIFY(fractions.first() >= 0.0);
+        QVERIFY(fractions.last() <= 1.0);
+        QCOMPARE(engine.matchCount(), 111); // 77, 770..779, 7700..7799
     }
 };
 
