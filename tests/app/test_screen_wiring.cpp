@@ -2,6 +2,7 @@
 #include "app/screen_wiring.h"
 #include "shell/frm_main_menu.h"
 #include "shell/screen_hooks.h"
+#include "selection/selection_types.h"
 #include "store/run_state.h"
 #include "support/test_environment.h"
 #include "update/frm_updates.h"
@@ -10,7 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -40,6 +45,40 @@ QString HelicopterSource()
     return folder;
 }
 
+// True when the process has the browser engine's library mapped.
+bool BrowserEngineMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngine");
+}
+
+// Runs check on the first modal window that opens while open() runs, then closes it; fails
+// the check (and closes whatever is open) when none opens within the bound.
+void WithModalWindow(const std::function<void()>& open, const std::function<void(QWidget*)>& check)
+{
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window || seen)
+            return;
+        seen = true;
+        poll.stop();
+        check(window);
+        window->close();
+    });
+    poll.start(20);
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [] {
+        if (QWidget* window = QApplication::activeModalWidget())
+            window->close();
+    });
+    bound.start(60000);
+    open();
+    QVERIFY2(seen, "no window opened");
+}
+
 } // namespace
 
 class ScreenWiringTest : public QObject
@@ -47,6 +86,53 @@ class ScreenWiringTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The browser windows are a plug-in: nothing of the browser engine is loaded until one
+    // of them opens, and a missing plug-in is reported by its file.
+    void missingBrowserWindowsAreReportedByFile()
+    {
+        wn::folders().programFolder = wn::test::NewScratchFolder("bare-program");
+        wn::screenHooks() = wn::ScreenHooks{};
+        wn::WireScreens();
+        QString message;
+        WithModalWindow([] { wn::screenHooks().openHelpPage(nullptr, 1, QStringLiteral("HOWTOUSE")); },
+                        [&](QWidget* window) {
+                            if (auto* box = qobject_cast<QMessageBox*>(window))
+                                message = box->text();
+                        });
+        QVERIFY2(message.contains(wn::folders().programFolder + "/wingnote-webviews.so"), qPrintable(message));
+        wn::runState().ResumingSession = true;
+        wn::QuizHandOver run;
+        WithModalWindow([&] { QVERIFY(!wn::screenHooks().runQuiz(nullptr, run).MarksChanged); }, [](QWidget*) {});
+        QVERIFY(!wn::runState().ResumingSession);
+        QVERIFY(!BrowserEngineMapped());
+    }
+
+    void helpWindowComesFromThePluginBesideTheProgram()
+    {
+        wn::Folders& f = wn::folders();
+        f.programFolder = qEnvironmentVariable("WINGNOTE_PROGRAM_DIR");
+        f.tempFolder = wn::test::NewScratchFolder("temp");
+        wn::screenHooks() = wn::ScreenHooks{};
+        wn::WireScreens();
+        wn::screenHooks().writeStaticPages();
+        QVERIFY(!BrowserEngineMapped());
+        QString title;
+        QUrl url;
+        WithModalWindow([] { wn::screenHooks().openHelpPage(nullptr, 1, QStringLiteral("HOWTOUSE")); },
+                        [&](QWidget* window) {
+                            title = window->windowTitle();
+                            QObject* browser = window->findChild<QObject*>(QStringLiteral("WebBrowser1"));
+                            QVERIFY(browser);
+                            // The page comes through the program's own scheme, registered by the plug-in.
+                            QTRY_COMPARE_WITH_TIMEOUT(browser->property("title").toString(),
+                                                      QString("Wingnote - How to Use this Software"), 30000);
+                            url = browser->property("url").toUrl();
+                        });
+        QCOMPARE(title, QString("Wingnote - How to Use this Software - wingnote.example"));
+        QCOMPARE(url.scheme(), QString("wingnote"));
+        QVERIFY(BrowserEngineMapped());
+    }
+
     void choosingAnotherAircraftRefreshesTheMainMenu()
     {
         const QString user = wn::test::NewScratchFolder("user");
@@ -87,5 +173,13 @@ private slots:
     }
 };
 
-WN_TEST_MAIN(ScreenWiringTest)
+int main(int argc, char** argv)
+{
+    wn::test::IsolateEnvironment();
+    // As the program does: the browser loaded later needs the shared context.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    ScreenWiringTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_screen_wiring.moc"

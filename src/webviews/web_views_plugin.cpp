@@ -1,0 +1,36 @@
+// The plug-in that holds the windows with an embedded browser; the program loads it when
+// the quiz or a help page is first opened (app/web_views_loader.cpp).
+#include "pages/frm_one_web_browser.h"
+#include "pages/page_scheme.h"
+#include "quiz/quiz_screen.h"
+#include "shell/web_views.h"
+
+#include <QObject>
+
+namespace wn {
+
+class WebViewsPlugin final : public QObject, public WebViews
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID WINGNOTE_WEBVIEWS_IID)
+    Q_INTERFACES(wn::WebViews)
+public:
+    WebViewsPlugin()
+    {
+        // Before the first browser object: the browser fixes its schemes when it starts.
+        RegisterPageScheme();
+    }
+
+    void openHelpPage(QWidget* owner, int menuIndex, const QString& pageKey) override
+    {
+        OpenBrowserWindow(owner, menuIndex, pageKey);
+    }
+
+    QuizOutcome runQuiz(QWidget* owner, QuizHandOver& run) override { return RunQuizScreen(owner, run); }
+
+    QString build() const override { return QStringLiteral(WINGNOTE_BUILD_STAMP); }
+};
+
+} // namespace wn
+
+#include "web_views_plugin.moc"
