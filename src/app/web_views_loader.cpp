@@ -4,6 +4,8 @@
 #include "util/folders.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QPluginLoader>
 
@@ -23,23 +25,28 @@ WebViews* LoadWebViews(QWidget* owner)
     const QString path =
         WebViewsPluginPath(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder);
     QPluginLoader loader(path);
-    // Every symbol now: a plug-in of another build fails here rather than in the middle of a quiz.
+    // Every symbol now: what the plug-in lacks fails here rather than in the middle of a quiz.
     loader.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    // Its metadata is read without loading it: a plug-in of another build is never loaded.
+    const QJsonObject metaData = loader.metaData();
+    const QString build = metaData.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("build")).toString();
+    const QString ownBuild = QStringLiteral(WINGNOTE_BUILD_STAMP);
     QString why;
-    QObject* instance = loader.instance();
-    auto* views = qobject_cast<WebViews*>(instance);
-    if (!instance)
-        why = loader.errorString();
-    else if (!views)
+    WebViews* views = nullptr;
+    if (!QFileInfo::exists(path))
+        why = QStringLiteral("The file is missing.");
+    else if (metaData.value(QStringLiteral("IID")).toString() != QLatin1String(WINGNOTE_WEBVIEWS_IID))
         why = QStringLiteral("It is not the part Wingnote expects.");
-    else if (views->build() != QStringLiteral(WINGNOTE_BUILD_STAMP))
-        why = QStringLiteral("It belongs to another build of Wingnote (%1, this program is %2).")
-                  .arg(views->build(), QStringLiteral(WINGNOTE_BUILD_STAMP));
-    if (!why.isEmpty()) {
-        QMessageBox::warning(owner, QStringLiteral("Wingnote"),
-                             QStringLiteral("Wingnote cannot show its pages: the file %1 could not be loaded.\n\n%2\n\n"
-                                            "Please install Wingnote again.")
-                                 .arg(path, why));
+    else if (build != ownBuild)
+        why = QStringLiteral("It belongs to another build of Wingnote (%1; this program is %2).").arg(build, ownBuild);
+    else if (!(views = qobject_cast<WebViews*>(loader.instance())))
+        why = loader.errorString();
+    if (!views) {
+        QMessageBox::warning(
+            owner, QStringLiteral("Wingnote"),
+            QStringLiteral("Wingnote cannot show its pages: the file %1 could not be loaded.\n\n%2\n\n"
+                           "Please install Wingnote again.")
+                .arg(path, why));
         return nullptr;
     }
     loaded = views;

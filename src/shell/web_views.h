@@ -21,8 +21,6 @@ public:
     virtual void openHelpPage(QWidget* owner, int menuIndex, const QString& pageKey) = 0;
     // The quiz screen, modal (see ScreenHooks::runQuiz).
     virtual QuizOutcome runQuiz(QWidget* owner, QuizHandOver& run) = 0;
-    // The build the plug-in was made with; it must be the program's own (see WebViewsBuild).
-    virtual QString build() const = 0;
 };
 
 } // namespace wn

@@ -12,7 +12,8 @@ namespace wn {
 class WebViewsPlugin final : public QObject, public WebViews
 {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID WINGNOTE_WEBVIEWS_IID)
+    // The build it was made with, which the program checks before it loads the plug-in.
+    Q_PLUGIN_METADATA(IID WINGNOTE_WEBVIEWS_IID FILE "web_views_build.json")
     Q_INTERFACES(wn::WebViews)
 public:
     WebViewsPlugin()
@@ -27,8 +28,6 @@ public:
     }
 
     QuizOutcome runQuiz(QWidget* owner, QuizHandOver& run) override { return RunQuizScreen(owner, run); }
-
-    QString build() const override { return QStringLiteral(WINGNOTE_BUILD_STAMP); }
 };
 
 } // namespace wn

@@ -4,6 +4,7 @@
 #include "shell/screen_hooks.h"
 #include "selection/selection_types.h"
 #include "store/run_state.h"
+#include "quiz/quiz_fixture.h"
 #include "support/test_environment.h"
 #include "update/frm_updates.h"
 #include "util/folders.h"
@@ -87,10 +88,38 @@ class ScreenWiringTest : public QObject
 
 private slots:
     // The browser windows are a plug-in: nothing of the browser engine is loaded until one
-    // of them opens, and a missing plug-in is reported by its file.
-    void missingBrowserWindowsAreReportedByFile()
+    // of them opens, and a plug-in that is missing, foreign or of another build is reported
+    // by its file and never loaded.
+    void unusableBrowserWindowsAreReportedByFile_data()
     {
-        wn::folders().programFolder = wn::test::NewScratchFolder("bare-program");
+        QTest::addColumn<QByteArray>("content"); // "" for no file, "build" for another build's
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QByteArray() << "The file is missing.";
+        QTest::newRow("not a plug-in") << QByteArray("not a library\n") << "It is not the part Wingnote expects.";
+        QTest::newRow("another build") << QByteArray("build") << "It belongs to another build of Wingnote";
+    }
+    void unusableBrowserWindowsAreReportedByFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        const QString folder = wn::test::NewScratchFolder("bare-program");
+        const QString plugin = folder + "/wingnote-webviews.so";
+        if (content == "build") {
+            QFile real(qEnvironmentVariable("WINGNOTE_PROGRAM_DIR") + "/wingnote-webviews.so");
+            QVERIFY(real.open(QIODevice::ReadOnly));
+            content = real.readAll();
+            // The stamp in its metadata, one digit changed.
+            const qsizetype at = content.indexOf(WINGNOTE_BUILD_STAMP);
+            QVERIFY(at >= 0);
+            const qsizetype digit = at + qsizetype(qstrlen(WINGNOTE_BUILD_STAMP)) - 1;
+            content[digit] = content[digit] == '0' ? '1' : '0';
+        }
+        if (!content.isEmpty()) {
+            QFile file(plugin);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        wn::folders().programFolder = folder;
         wn::screenHooks() = wn::ScreenHooks{};
         wn::WireScreens();
         QString message;
@@ -99,7 +128,8 @@ private slots:
                             if (auto* box = qobject_cast<QMessageBox*>(window))
                                 message = box->text();
                         });
-        QVERIFY2(message.contains(wn::folders().programFolder + "/wingnote-webviews.so"), qPrintable(message));
+        QVERIFY2(message.contains(plugin), qPrintable(message));
+        QVERIFY2(message.contains(reason), qPrintable(message));
         wn::runState().ResumingSession = true;
         wn::QuizHandOver run;
         WithModalWindow([&] { QVERIFY(!wn::screenHooks().runQuiz(nullptr, run).MarksChanged); }, [](QWidget*) {});
@@ -131,6 +161,31 @@ private slots:
         QCOMPARE(title, QString("Wingnote - How to Use this Software - wingnote.example"));
         QCOMPARE(url.scheme(), QString("wingnote"));
         QVERIFY(BrowserEngineMapped());
+    }
+
+    void quizWindowComesFromThePlugin()
+    {
+        wn::test::UseScratchFolders();
+        wn::folders().programFolder = qEnvironmentVariable("WINGNOTE_PROGRAM_DIR");
+        wn::WholeTestRun run;
+        QVERIFY(wn::test::MakeRun({wn::test::Card{101, QStringLiteral("First?"), QStringLiteral("One.")},
+                                   wn::test::Card{102, QStringLiteral("Second?"), QStringLiteral("Two.")}},
+                                  run));
+        wn::runState().SessionsAvailable = false;
+        wn::screenHooks() = wn::ScreenHooks{};
+        wn::WireScreens();
+        QString title;
+        QUrl page;
+        WithModalWindow([&] { QVERIFY(!wn::screenHooks().runQuiz(nullptr, run.handOver).MarksChanged); },
+                        [&](QWidget* window) {
+                            title = window->windowTitle();
+                            QObject* browser = window->findChild<QObject*>(QStringLiteral("wbQuestion"));
+                            QVERIFY(browser);
+                            QTRY_VERIFY_WITH_TIMEOUT(browser->property("url").toUrl().path().endsWith(".htm"), 30000);
+                            page = browser->property("url").toUrl();
+                        });
+        QCOMPARE(title, QStringLiteral("Wingnote Aircraft Flashcards - wingnote.example - Fixture"));
+        QCOMPARE(page.scheme(), QString("wingnote"));
     }
 
     void choosingAnotherAircraftRefreshesTheMainMenu()
