@@ -26,7 +26,7 @@ done
 # does not link; everything of ours it needs the installed program provides.
 plugins=$(find "$root" -name wingnote-webviews.so)
 [ "$(echo "$plugins" | wc -w)" -eq 1 ] || fail "expected one wingnote-webviews.so, found: $plugins"
-case "$plugins" in "$root"/lib*/wingnote/wingnote-webviews.so) ;; *) fail "$plugins is not in the private library folder" ;; esac
+case "$plugins" in "$root"/lib*/wingnote/wingnote-webviews.so | "$root"/lib/*/wingnote/wingnote-webviews.so) ;; *) fail "$plugins is not in the private library folder" ;; esac
 if ldd "$root/bin/wingnote" | grep -q WebEngine; then fail "the program links WebEngine"; fi
 ldd "$plugins" | grep -q 'libQt6WebEngineCore.so.* => /' || fail "the plug-in does not find WebEngine"
 missing=$(comm -23 <(nm -D --undefined-only "$plugins" | awk '$2 ~ /2wn/ {print $2}' | sort -u) \
