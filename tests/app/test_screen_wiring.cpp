@@ -1,5 +1,6 @@
 // The screens as the program wires them: what one screen changes reaches the others.
 #include "app/screen_wiring.h"
+#include "app/web_views_loader.h"
 #include "shell/frm_main_menu.h"
 #include "shell/screen_hooks.h"
 #include "selection/selection_types.h"
@@ -9,6 +10,7 @@
 #include "update/frm_updates.h"
 #include "util/folders.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -53,6 +55,19 @@ bool BrowserEngineMapped()
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngine");
 }
 
+// True when the process has a file mapped whose path starts with path.
+bool MappedFrom(const QString& path)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(" " + QFile::encodeName(path));
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Runs check on the first modal window that opens while open() runs, then closes it; fails
 // the check (and closes whatever is open) when none opens within the bound.
 void WithModalWindow(const std::function<void()>& open, const std::function<void(QWidget*)>& check)
@@ -88,17 +103,19 @@ class ScreenWiringTest : public QObject
 
 private slots:
     // The browser windows are a plug-in: nothing of the browser engine is loaded until one
-    // of them opens, and a plug-in that is missing, foreign or of another build is reported
-    // by its file and never loaded.
-    void unusableBrowserWindowsAreReportedByFile_data()
+    // of them opens. A plug-in beside the program that is missing, foreign or of another build
+    // is never loaded: the copy built into the program is used instead, and when that cannot
+    // be written either, the user is told about both by file.
+    void browserWindowsOfAnotherBuildAreNeverLoaded_data()
     {
         QTest::addColumn<QByteArray>("content"); // "" for no file, "build" for another build's
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing") << QByteArray() << "The file is missing.";
-        QTest::newRow("not a plug-in") << QByteArray("not a library\n") << "It is not the part Wingnote expects.";
+        QTest::newRow("not a plug-in")
+            << QByteArray("not a library\n") << "It is not the part Wingnote expects.";
         QTest::newRow("another build") << QByteArray("build") << "It belongs to another build of Wingnote";
     }
-    void unusableBrowserWindowsAreReportedByFile()
+    void browserWindowsOfAnotherBuildAreNeverLoaded()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
@@ -119,7 +136,20 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);
         }
+
+        const QString copies = wn::test::NewScratchFolder("copies");
+        QString why;
+        const QString found = wn::FindWebViews({folder, {copies}, wn::BuiltInWebViews()}, &why);
+        QCOMPARE(found, copies + "/wingnote-webviews-" WINGNOTE_BUILD_STAMP ".so");
+        QCOMPARE(FileBytes(found), wn::BuiltInWebViews().toByteArray());
+
+        // No folder takes the built-in copy: the cache folder and the Temp folder are files.
+        const QString blocked = wn::test::NewScratchFolder("blocked") + "/file";
+        QVERIFY(QFile(blocked).open(QIODevice::WriteOnly));
+        const QByteArray cacheHome = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(blocked));
         wn::folders().programFolder = folder;
+        wn::folders().tempFolder = blocked;
         wn::screenHooks() = wn::ScreenHooks{};
         wn::WireScreens();
         QString message;
@@ -128,19 +158,73 @@ private slots:
                             if (auto* box = qobject_cast<QMessageBox*>(window))
                                 message = box->text();
                         });
-        QVERIFY2(message.contains(plugin), qPrintable(message));
-        QVERIFY2(message.contains(reason), qPrintable(message));
         wn::runState().ResumingSession = true;
         wn::QuizHandOver run;
-        WithModalWindow([&] { QVERIFY(!wn::screenHooks().runQuiz(nullptr, run).MarksChanged); }, [](QWidget*) {});
+        WithModalWindow([&] { QVERIFY(!wn::screenHooks().runQuiz(nullptr, run).MarksChanged); },
+                        [](QWidget*) {});
+        qputenv("XDG_CACHE_HOME", cacheHome);
+        QVERIFY2(message.contains(plugin + ": " + reason), qPrintable(message));
+        QVERIFY2(message.contains(blocked + "/Wingnote cannot be made"), qPrintable(message));
+        QVERIFY2(message.contains(blocked + " cannot be made"), qPrintable(message));
         QVERIFY(!wn::runState().ResumingSession);
         QVERIFY(!BrowserEngineMapped());
+        QVERIFY(!MappedFrom(folder + "/"));
+        QVERIFY(!MappedFrom(copies + "/"));
     }
 
-    void helpWindowComesFromThePluginBesideTheProgram()
+    // The built-in copy is written once per build into the first folder that takes it, and
+    // replaces the copies of other builds there; a damaged one is written again.
+    void builtInCopyIsWrittenOncePerBuild()
+    {
+        const QString program = wn::test::NewScratchFolder("updated-program");
+        const QString blocked = wn::test::NewScratchFolder("blocked") + "/file";
+        QVERIFY(QFile(blocked).open(QIODevice::WriteOnly));
+        const QString copies = wn::test::NewScratchFolder("copies");
+        const QString older = copies + "/wingnote-webviews-0.9-20200101T000000.so";
+        const QString other = copies + "/notes.txt";
+        QVERIFY(QFile(older).open(QIODevice::WriteOnly));
+        QVERIFY(QFile(other).open(QIODevice::WriteOnly));
+        const wn::WebViewsPlaces places{program, {blocked, copies}, wn::BuiltInWebViews()};
+        const QString copy = copies + "/wingnote-webviews-" WINGNOTE_BUILD_STAMP ".so";
+        QString why;
+        QCOMPARE(wn::FindWebViews(places, &why), copy);
+        QCOMPARE(FileBytes(copy), wn::BuiltInWebViews().toByteArray());
+        QVERIFY(QFile::permissions(copy).testFlags(QFile::ReadOwner | QFile::ExeOwner));
+        QVERIFY(!QFile::exists(older));
+        QVERIFY(QFile::exists(other));
+
+        // The second time it is only read.
+        const QDateTime old = QDateTime::currentDateTime().addYears(-1);
+        {
+            QFile file(copy);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(wn::FindWebViews(places, &why), copy);
+        QCOMPARE(QFileInfo(copy).lastModified(), old);
+
+        QVERIFY(QFile::resize(copy, QFileInfo(copy).size() / 2));
+        QCOMPARE(wn::FindWebViews(places, &why), copy);
+        QCOMPARE(FileBytes(copy), wn::BuiltInWebViews().toByteArray());
+    }
+
+    // The plug-in of this build beside the program is used as it is: no copy is written.
+    void pluginOfThisBuildBesideTheProgramIsUsed()
+    {
+        const QString program = qEnvironmentVariable("WINGNOTE_PROGRAM_DIR");
+        const QString copies = wn::test::NewScratchFolder("copies");
+        QString why;
+        QCOMPARE(wn::FindWebViews({program, {copies}, wn::BuiltInWebViews()}, &why),
+                 program + "/wingnote-webviews.so");
+        QVERIFY(QDir(copies).isEmpty());
+    }
+
+    // A program updated on its own (nothing beside it) opens the help window from the copy it
+    // carries, written to the user's cache folder.
+    void helpWindowOfAProgramWithoutItsPlugin()
     {
         wn::Folders& f = wn::folders();
-        f.programFolder = qEnvironmentVariable("WINGNOTE_PROGRAM_DIR");
+        f.programFolder = wn::test::NewScratchFolder("updated-program");
         f.tempFolder = wn::test::NewScratchFolder("temp");
         wn::screenHooks() = wn::ScreenHooks{};
         wn::WireScreens();
@@ -161,6 +245,8 @@ private slots:
         QCOMPARE(title, QString("Wingnote - How to Use this Software - wingnote.example"));
         QCOMPARE(url.scheme(), QString("wingnote"));
         QVERIFY(BrowserEngineMapped());
+        QVERIFY(MappedFrom(wn::test::ScratchRoot() + "/cache/Wingnote/wingnote-webviews-" WINGNOTE_BUILD_STAMP
+                                                     ".so"));
     }
 
     void quizWindowComesFromThePlugin()
