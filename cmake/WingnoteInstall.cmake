@@ -1,12 +1,14 @@
 # `cmake --install` and the Debian package. The program goes to bin/, the test groups it ships
 # with to share/wingnote/WingnoteData (the first start copies them into the user's data
-# folder), the swap helper of the self-update to libexec/wingnote/, the publisher's tools to
+# folder), the swap helper of the self-update to libexec/wingnote/, the plug-in with the quiz
+# and help windows to lib/wingnote/ (the program looks there when it is not beside it), the publisher's tools to
 # bin/, and the desktop entry, icons, AppStream data and man pages where desktops look for them.
 set(WINGNOTE_APP_ID example.wingnote.Wingnote)
 set(desktop_dir ${CMAKE_SOURCE_DIR}/data/desktop)
 
 install(TARGETS wingnote wingnote-pack wingnote-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS wingnote-swap RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/wingnote)
+install(TARGETS wingnote-webviews LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/wingnote)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/demo-groups/ DESTINATION ${CMAKE_INSTALL_DATADIR}/wingnote/WingnoteData
         FILES_MATCHING PATTERN "*.dat")
 

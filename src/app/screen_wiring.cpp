@@ -1,9 +1,11 @@
 #include "app/screen_wiring.h"
 
-#include "pages/frm_one_web_browser.h"
+#include "app/web_views_loader.h"
 #include "pages/page_files.h"
 #include "shell/frm_main_menu.h"
 #include "shell/screen_hooks.h"
+#include "shell/web_views.h"
+#include "store/run_state.h"
 
 #include <QApplication>
 
@@ -12,7 +14,7 @@
 #endif
 #ifdef WINGNOTE_HAVE_QUIZ
 #include "quiz/choice_icons.h"
-#include "quiz/quiz_screen.h"
+#include "selection/selection_types.h"
 #endif
 #ifdef WINGNOTE_HAVE_UPDATE
 #include "update/updates_screen.h"
@@ -23,8 +25,10 @@ namespace wn {
 void WireScreens()
 {
     ScreenHooks& hooks = screenHooks();
+    // The windows with a browser come from a plug-in, loaded the first time one is opened.
     hooks.openHelpPage = [](QWidget* owner, int menuIndex, const QString& pageKey) {
-        OpenBrowserWindow(owner, menuIndex, pageKey);
+        if (WebViews* views = LoadWebViews(owner))
+            views->openHelpPage(owner, menuIndex, pageKey);
     };
     hooks.writeStaticPages = [] { WriteStaticPages(); };
     // The screens that change the current group do not know the menu; it is the one
@@ -39,7 +43,13 @@ void WireScreens()
     hooks.openQuizSettings = [](QWidget* owner) { OpenQuizSettings(owner); };
 #endif
 #ifdef WINGNOTE_HAVE_QUIZ
-    hooks.runQuiz = [](QWidget* owner, QuizHandOver& run) { return RunQuizScreen(owner, run); };
+    hooks.runQuiz = [](QWidget* owner, QuizHandOver& run) {
+        if (WebViews* views = LoadWebViews(owner))
+            return views->runQuiz(owner, run);
+        // No quiz ran and no mark changed; a resumed session counted for this one try.
+        runState().ResumingSession = false;
+        return QuizOutcome{};
+    };
     hooks.writeChoiceIcons = [](const QString& folder) { WriteMultipleChoiceIcons(folder); };
 #endif
 #ifdef WINGNOTE_HAVE_UPDATE

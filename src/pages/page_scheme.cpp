@@ -1,24 +1,11 @@
 #include "pages/page_scheme.h"
 
 #include "content/generated_files.h"
-#include "pages/pages_log.h"
-#include "util/folders.h"
 
-#include <QBuffer>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QRandomGenerator>
-#include <QRegularExpression>
-#include <QStringDecoder>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
-#include <QWebEngineUrlSchemeHandler>
 
 #include <array>
 
@@ -40,148 +27,12 @@ QHash<QString, QString>& Nonces()
     return nonces;
 }
 
-QString NonceFor(const QString& fileName)
-{
-    QMutexLocker locker(&NonceLock());
-    return Nonces().value(fileName);
-}
-
-QByteArray ContentType(const QString& fileName, const QByteArray& bytes)
-{
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == QLatin1String("htm") || suffix == QLatin1String("html")) {
-        // Given with the reply, so that the policy put before the page cannot push the page's
-        // own charset line out of the part the browser looks at. Older downloaded pages are
-        // Latin-1.
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        (void)utf8.decode(bytes);
-        return utf8.hasError() ? QByteArrayLiteral("text/html;charset=windows-1252")
-                               : QByteArrayLiteral("text/html;charset=utf-8");
-    }
-    static const QHash<QString, QByteArray> types{{QStringLiteral("png"), "image/png"},
-                                                  {QStringLiteral("jpg"), "image/jpeg"},
-                                                  {QStringLiteral("jpeg"), "image/jpeg"},
-                                                  {QStringLiteral("gif"), "image/gif"},
-                                                  {QStringLiteral("bmp"), "image/bmp"},
-                                                  {QStringLiteral("svg"), "image/svg+xml"},
-                                                  {QStringLiteral("css"), "text/css"}};
-    return types.value(suffix, QByteArrayLiteral("application/octet-stream"));
-}
-
-// Where the policy goes into an HTML page: after a byte-order mark and a doctype that only
-// blanks precede. Nothing else comes first; the doctype ends at its first ">", as the browser
-// reads it, and blanks are only those the browser skips, so the policy still opens the head.
-qsizetype PolicyPlace(const QByteArray& bytes)
-{
-    static const QRegularExpression lead(
-        QStringLiteral("^(?:\\x{EF}\\x{BB}\\x{BF})?(?:[ \\t\\n\\f\\r]*<!DOCTYPE[^<>]*>)?"),
-        QRegularExpression::CaseInsensitiveOption);
-    // Latin-1 keeps every byte one character, so the match's length is a byte count.
-    return lead.match(QString::fromLatin1(bytes.left(4096))).capturedLength();
-}
-
-// The file a request names, or "" when it names none the pages may have: only a plain
-// name directly in TempFolder, no folder part, no link leading elsewhere.
-QString ServedFile(const QUrl& url)
-{
-    if (url.scheme() != PageScheme() || url.host() != PageHost() || !url.query().isEmpty())
-        return {};
-    const QString path = url.path(QUrl::FullyDecoded);
-    if (!path.startsWith(QLatin1Char('/')))
-        return {};
-    const QString name = path.mid(1);
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
-        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
-        return {};
-    const QString folder = folders().tempFolder;
-    if (folder.isEmpty())
-        return {};
-    const QFileInfo file(QDir(folder).filePath(name));
-    if (!file.isFile() || file.isSymLink())
-        return {};
-    if (QFileInfo(file.canonicalFilePath()).absolutePath() != QFileInfo(folder).canonicalFilePath())
-        return {};
-    return file.absoluteFilePath();
-}
-
-class PageSchemeHandler final : public QWebEngineUrlSchemeHandler
-{
-public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-
-    void requestStarted(QWebEngineUrlRequestJob* job) override
-    {
-        if (job->requestMethod() != QByteArrayLiteral("GET")) {
-            qCWarning(lcPages, "%s refused: a %s request",
-                      qUtf8Printable(job->requestUrl().toDisplayString()), job->requestMethod().constData());
-            job->fail(QWebEngineUrlRequestJob::RequestDenied);
-            return;
-        }
-        const QString path = ServedFile(job->requestUrl());
-        if (path.isEmpty()) {
-            qCWarning(lcPages, "%s refused: it names no page file in %s",
-                      qUtf8Printable(job->requestUrl().toDisplayString()),
-                      qUtf8Printable(folders().tempFolder));
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            qCWarning(lcPages, "%s cannot be read: %s", qUtf8Printable(path),
-                      qUtf8Printable(file.errorString()));
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
-        QByteArray bytes = file.readAll();
-        const QString fileName = QFileInfo(path).fileName();
-        const QByteArray type = ContentType(fileName, bytes);
-        if (type.startsWith("text/html")) {
-            // Before anything the page's own text could say; only a leading doctype stays ahead
-            // of it, since a page whose doctype comes late is drawn in the browser's quirks mode.
-            const QString policy = PagePolicy(NonceFor(fileName));
-            bytes.insert(PolicyPlace(bytes),
-                         QByteArrayLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"") +
-                             policy.toLatin1() + QByteArrayLiteral("\">\r\n"));
-        }
-        auto* buffer = new QBuffer(job);
-        buffer->setData(bytes);
-        job->reply(type, buffer);
-    }
-};
-
 } // namespace
-
-void RegisterPageScheme()
-{
-    if (QWebEngineUrlScheme::schemeByName(PageScheme().toLatin1()).name() == PageScheme().toLatin1())
-        return;
-    QWebEngineUrlScheme scheme(PageScheme().toLatin1());
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    scheme.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme);
-    QWebEngineUrlScheme::registerScheme(scheme);
-}
 
 QUrl PageUrl(const QString& path)
 {
     const QUrl url(PageUrlForPath(path), QUrl::StrictMode);
     return url.scheme() == PageScheme() ? url : QUrl();
-}
-
-void SecurePage(QWebEnginePage* page, bool allowScripts)
-{
-    QWebEngineProfile* profile = page->profile();
-    if (!profile->urlSchemeHandler(PageScheme().toLatin1()))
-        profile->installUrlSchemeHandler(PageScheme().toLatin1(), new PageSchemeHandler(profile));
-    QWebEngineSettings* settings = page->settings();
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, allowScripts);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    settings->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
-    settings->setAttribute(QWebEngineSettings::AllowGeolocationOnInsecureOrigins, false);
 }
 
 QString NewScriptNonce()
@@ -191,6 +42,12 @@ QString NewScriptNonce()
     const QByteArray bytes(reinterpret_cast<const char*>(words.data()), qsizetype(sizeof(words)));
     return QString::fromLatin1(
         bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+QString PageScriptNonce(const QString& fileName)
+{
+    QMutexLocker locker(&NonceLock());
+    return Nonces().value(fileName);
 }
 
 void AllowPageScripts(const QString& path, const QString& nonce)

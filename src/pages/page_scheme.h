@@ -12,7 +12,10 @@ namespace wn {
 // frames, plug-ins, forms or connections; pictures and styles only from the program), and
 // pages can neither read local files nor reach the network. Card HTML keeps its formatting.
 
-// Makes the scheme known to the browser; must run before the QApplication is made.
+// The browser side (RegisterPageScheme, SecurePage) is in the web views library
+// (page_scheme_web.cpp), so that only the windows with a browser bring the browser in.
+
+// Makes the scheme known to the browser; must run before the first browser object is made.
 void RegisterPageScheme();
 
 // The address of a file in TempFolder (an empty URL for any other file).
@@ -28,6 +31,9 @@ QString NewScriptNonce();
 // The scripts carrying nonce may run on the page served from path (the last nonce given for
 // it counts; an empty one runs no script).
 void AllowPageScripts(const QString& path, const QString& nonce);
+
+// The nonce last given for a page file (by name), or "".
+QString PageScriptNonce(const QString& fileName);
 
 // The policy every served HTML page gets.
 QString PagePolicy(const QString& nonce);

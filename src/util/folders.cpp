@@ -11,6 +11,9 @@
 #ifndef WINGNOTE_LIBEXEC_FROM_BIN
 #define WINGNOTE_LIBEXEC_FROM_BIN "../libexec/wingnote"
 #endif
+#ifndef WINGNOTE_LIB_FROM_BIN
+#define WINGNOTE_LIB_FROM_BIN "../lib/wingnote"
+#endif
 
 namespace wn {
 
@@ -69,14 +72,28 @@ QString ShippedDataFolder(const QString& programFolder, bool* installed)
     return useShare ? share : beside;
 }
 
-QString HelperProgramPath(const QString& programFolder, const QString& name)
+namespace {
+
+// Beside the program when it is there, else in the installed folder (relative to the program's).
+QString BesideOrInstalled(const QString& programFolder, const QString& installedFromBin, const QString& name)
 {
     const QString beside = programFolder + QLatin1Char('/') + name;
     if (QFileInfo::exists(beside))
         return beside;
-    const QString installed =
-        QDir::cleanPath(programFolder + QStringLiteral("/" WINGNOTE_LIBEXEC_FROM_BIN "/") + name);
+    const QString installed = QDir::cleanPath(programFolder + QLatin1Char('/') + installedFromBin + QLatin1Char('/') + name);
     return QFileInfo::exists(installed) ? installed : beside;
+}
+
+} // namespace
+
+QString HelperProgramPath(const QString& programFolder, const QString& name)
+{
+    return BesideOrInstalled(programFolder, QStringLiteral(WINGNOTE_LIBEXEC_FROM_BIN), name);
+}
+
+QString PrivateLibraryPath(const QString& programFolder, const QString& name)
+{
+    return BesideOrInstalled(programFolder, QStringLiteral(WINGNOTE_LIB_FROM_BIN), name);
 }
 
 bool ProgramManagedByPackage()

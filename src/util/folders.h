@@ -36,6 +36,9 @@ QString ShippedDataFolder(const QString& programFolder, bool* installed = nullpt
 // A helper program of ours (such as wingnote-swap): beside the program when it is there,
 // else in the installed libexec folder.
 QString HelperProgramPath(const QString& programFolder, const QString& name);
+// A library of ours loaded at run time (the web views): beside the program, else in the
+// installed private library folder.
+QString PrivateLibraryPath(const QString& programFolder, const QString& name);
 
 // True in builds made for a distribution package: the package manager then owns the program
 // file, so the program neither replaces itself nor starts a copy from the user's folder.

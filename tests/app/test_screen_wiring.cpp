@@ -1,16 +1,24 @@
 // The screens as the program wires them: what one screen changes reaches the others.
 #include "app/screen_wiring.h"
+#include "app/web_views_loader.h"
 #include "shell/frm_main_menu.h"
 #include "shell/screen_hooks.h"
+#include "selection/selection_types.h"
 #include "store/run_state.h"
+#include "quiz/quiz_fixture.h"
 #include "support/test_environment.h"
 #include "update/frm_updates.h"
 #include "util/folders.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -40,6 +48,53 @@ QString HelicopterSource()
     return folder;
 }
 
+// True when the process has the browser engine's library mapped.
+bool BrowserEngineMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngine");
+}
+
+// True when the process has a file mapped whose path starts with path.
+bool MappedFrom(const QString& path)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(" " + QFile::encodeName(path));
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs check on the first modal window that opens while open() runs, then closes it; fails
+// the check (and closes whatever is open) when none opens within the bound.
+void WithModalWindow(const std::function<void()>& open, const std::function<void(QWidget*)>& check)
+{
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window || seen)
+            return;
+        seen = true;
+        poll.stop();
+        check(window);
+        window->close();
+    });
+    poll.start(20);
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [] {
+        if (QWidget* window = QApplication::activeModalWidget())
+            window->close();
+    });
+    bound.start(60000);
+    open();
+    QVERIFY2(seen, "no window opened");
+}
+
 } // namespace
 
 class ScreenWiringTest : public QObject
@@ -47,6 +102,178 @@ class ScreenWiringTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The browser windows are a plug-in: nothing of the browser engine is loaded until one
+    // of them opens. A plug-in beside the program that is missing, foreign or of another build
+    // is never loaded: the copy built into the program is used instead, and when that cannot
+    // be written either, the user is told about both by file.
+    void browserWindowsOfAnotherBuildAreNeverLoaded_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // "" for no file, "build" for another build's
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QByteArray() << "The file is missing.";
+        QTest::newRow("not a plug-in")
+            << QByteArray("not a library\n") << "It is not the part Wingnote expects.";
+        QTest::newRow("another build") << QByteArray("build") << "It belongs to another build of Wingnote";
+    }
+    void browserWindowsOfAnotherBuildAreNeverLoaded()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        const QString folder = wn::test::NewScratchFolder("bare-program");
+        const QString plugin = folder + "/wingnote-webviews.so";
+        if (content == "build") {
+            QFile real(qEnvironmentVariable("WINGNOTE_PROGRAM_DIR") + "/wingnote-webviews.so");
+            QVERIFY(real.open(QIODevice::ReadOnly));
+            content = real.readAll();
+            // The stamp in its metadata, one digit changed.
+            const qsizetype at = content.indexOf(WINGNOTE_BUILD_STAMP);
+            QVERIFY(at >= 0);
+            const qsizetype digit = at + qsizetype(qstrlen(WINGNOTE_BUILD_STAMP)) - 1;
+            content[digit] = content[digit] == '0' ? '1' : '0';
+        }
+        if (!content.isEmpty()) {
+            QFile file(plugin);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+
+        const QString copies = wn::test::NewScratchFolder("copies");
+        QString why;
+        const QString found = wn::FindWebViews({folder, {copies}, wn::BuiltInWebViews()}, &why);
+        QCOMPARE(found, copies + "/wingnote-webviews-" WINGNOTE_BUILD_STAMP ".so");
+        QCOMPARE(FileBytes(found), wn::BuiltInWebViews().toByteArray());
+
+        // No folder takes the built-in copy: the cache folder and the Temp folder are files.
+        const QString blocked = wn::test::NewScratchFolder("blocked") + "/file";
+        QVERIFY(QFile(blocked).open(QIODevice::WriteOnly));
+        const QByteArray cacheHome = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(blocked));
+        wn::folders().programFolder = folder;
+        wn::folders().tempFolder = blocked;
+        wn::screenHooks() = wn::ScreenHooks{};
+        wn::WireScreens();
+        QString message;
+        WithModalWindow([] { wn::screenHooks().openHelpPage(nullptr, 1, QStringLiteral("HOWTOUSE")); },
+                        [&](QWidget* window) {
+                            if (auto* box = qobject_cast<QMessageBox*>(window))
+                                message = box->text();
+                        });
+        wn::runState().ResumingSession = true;
+        wn::QuizHandOver run;
+        WithModalWindow([&] { QVERIFY(!wn::screenHooks().runQuiz(nullptr, run).MarksChanged); },
+                        [](QWidget*) {});
+        qputenv("XDG_CACHE_HOME", cacheHome);
+        QVERIFY2(message.contains(plugin + ": " + reason), qPrintable(message));
+        QVERIFY2(message.contains(blocked + "/Wingnote cannot be made"), qPrintable(message));
+        QVERIFY2(message.contains(blocked + " cannot be made"), qPrintable(message));
+        QVERIFY(!wn::runState().ResumingSession);
+        QVERIFY(!BrowserEngineMapped());
+        QVERIFY(!MappedFrom(folder + "/"));
+        QVERIFY(!MappedFrom(copies + "/"));
+    }
+
+    // The built-in copy is written once per build into the first folder that takes it, and
+    // replaces the copies of other builds there; a damaged one is written again.
+    void builtInCopyIsWrittenOncePerBuild()
+    {
+        const QString program = wn::test::NewScratchFolder("updated-program");
+        const QString blocked = wn::test::NewScratchFolder("blocked") + "/file";
+        QVERIFY(QFile(blocked).open(QIODevice::WriteOnly));
+        const QString copies = wn::test::NewScratchFolder("copies");
+        const QString older = copies + "/wingnote-webviews-0.9-20200101T000000.so";
+        const QString other = copies + "/notes.txt";
+        QVERIFY(QFile(older).open(QIODevice::WriteOnly));
+        QVERIFY(QFile(other).open(QIODevice::WriteOnly));
+        const wn::WebViewsPlaces places{program, {blocked, copies}, wn::BuiltInWebViews()};
+        const QString copy = copies + "/wingnote-webviews-" WINGNOTE_BUILD_STAMP ".so";
+        QString why;
+        QCOMPARE(wn::FindWebViews(places, &why), copy);
+        QCOMPARE(FileBytes(copy), wn::BuiltInWebViews().toByteArray());
+        QVERIFY(QFile::permissions(copy).testFlags(QFile::ReadOwner | QFile::ExeOwner));
+        QVERIFY(!QFile::exists(older));
+        QVERIFY(QFile::exists(other));
+
+        // The second time it is only read.
+        const QDateTime old = QDateTime::currentDateTime().addYears(-1);
+        {
+            QFile file(copy);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(wn::FindWebViews(places, &why), copy);
+        QCOMPARE(QFileInfo(copy).lastModified(), old);
+
+        QVERIFY(QFile::resize(copy, QFileInfo(copy).size() / 2));
+        QCOMPARE(wn::FindWebViews(places, &why), copy);
+        QCOMPARE(FileBytes(copy), wn::BuiltInWebViews().toByteArray());
+    }
+
+    // The plug-in of this build beside the program is used as it is: no copy is written.
+    void pluginOfThisBuildBesideTheProgramIsUsed()
+    {
+        const QString program = qEnvironmentVariable("WINGNOTE_PROGRAM_DIR");
+        const QString copies = wn::test::NewScratchFolder("copies");
+        QString why;
+        QCOMPARE(wn::FindWebViews({program, {copies}, wn::BuiltInWebViews()}, &why),
+                 program + "/wingnote-webviews.so");
+        QVERIFY(QDir(copies).isEmpty());
+    }
+
+    // A program updated on its own (nothing beside it) opens the help window from the copy it
+    // carries, written to the user's cache folder.
+    void helpWindowOfAProgramWithoutItsPlugin()
+    {
+        wn::Folders& f = wn::folders();
+        f.programFolder = wn::test::NewScratchFolder("updated-program");
+        f.tempFolder = wn::test::NewScratchFolder("temp");
+        wn::screenHooks() = wn::ScreenHooks{};
+        wn::WireScreens();
+        wn::screenHooks().writeStaticPages();
+        QVERIFY(!BrowserEngineMapped());
+        QString title;
+        QUrl url;
+        WithModalWindow([] { wn::screenHooks().openHelpPage(nullptr, 1, QStringLiteral("HOWTOUSE")); },
+                        [&](QWidget* window) {
+                            title = window->windowTitle();
+                            QObject* browser = window->findChild<QObject*>(QStringLiteral("WebBrowser1"));
+                            QVERIFY(browser);
+                            // The page comes through the program's own scheme, registered by the plug-in.
+                            QTRY_COMPARE_WITH_TIMEOUT(browser->property("title").toString(),
+                                                      QString("Wingnote - How to Use this Software"), 30000);
+                            url = browser->property("url").toUrl();
+                        });
+        QCOMPARE(title, QString("Wingnote - How to Use this Software - wingnote.example"));
+        QCOMPARE(url.scheme(), QString("wingnote"));
+        QVERIFY(BrowserEngineMapped());
+        QVERIFY(MappedFrom(wn::test::ScratchRoot() + "/cache/Wingnote/wingnote-webviews-" WINGNOTE_BUILD_STAMP
+                                                     ".so"));
+    }
+
+    void quizWindowComesFromThePlugin()
+    {
+        wn::test::UseScratchFolders();
+        wn::folders().programFolder = qEnvironmentVariable("WINGNOTE_PROGRAM_DIR");
+        wn::WholeTestRun run;
+        QVERIFY(wn::test::MakeRun({wn::test::Card{101, QStringLiteral("First?"), QStringLiteral("One.")},
+                                   wn::test::Card{102, QStringLiteral("Second?"), QStringLiteral("Two.")}},
+                                  run));
+        wn::runState().SessionsAvailable = false;
+        wn::screenHooks() = wn::ScreenHooks{};
+        wn::WireScreens();
+        QString title;
+        QUrl page;
+        WithModalWindow([&] { QVERIFY(!wn::screenHooks().runQuiz(nullptr, run.handOver).MarksChanged); },
+                        [&](QWidget* window) {
+                            title = window->windowTitle();
+                            QObject* browser = window->findChild<QObject*>(QStringLiteral("wbQuestion"));
+                            QVERIFY(browser);
+                            QTRY_VERIFY_WITH_TIMEOUT(browser->property("url").toUrl().path().endsWith(".htm"), 30000);
+                            page = browser->property("url").toUrl();
+                        });
+        QCOMPARE(title, QStringLiteral("Wingnote Aircraft Flashcards - wingnote.example - Fixture"));
+        QCOMPARE(page.scheme(), QString("wingnote"));
+    }
+
     void choosingAnotherAircraftRefreshesTheMainMenu()
     {
         const QString user = wn::test::NewScratchFolder("user");
@@ -87,5 +314,13 @@ private slots:
     }
 };
 
-WN_TEST_MAIN(ScreenWiringTest)
+int main(int argc, char** argv)
+{
+    wn::test::IsolateEnvironment();
+    // As the program does: the browser loaded later needs the shared context.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    ScreenWiringTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_screen_wiring.moc"

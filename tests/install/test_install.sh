@@ -22,6 +22,17 @@ for f in bin/wingnote bin/wingnote-pack bin/wingnote-server libexec/wingnote/win
          share/man/man1/wingnote.1 share/man/man1/wingnote-pack.1 share/man/man1/wingnote-server.1; do
     [ -e "$root/$f" ] || fail "$f is not installed"
 done
+# The quiz and help windows: a plug-in in the private library folder, which the program itself
+# does not link; everything of ours it needs the installed program provides.
+plugins=$(find "$root" -name wingnote-webviews.so)
+[ "$(echo "$plugins" | wc -w)" -eq 1 ] || fail "expected one wingnote-webviews.so, found: $plugins"
+case "$plugins" in "$root"/lib*/wingnote/wingnote-webviews.so | "$root"/lib/*/wingnote/wingnote-webviews.so) ;; *) fail "$plugins is not in the private library folder" ;; esac
+if ldd "$root/bin/wingnote" | grep -q WebEngine; then fail "the program links WebEngine"; fi
+ldd "$plugins" | grep -q 'libQt6WebEngineCore.so.* => /' || fail "the plug-in does not find WebEngine"
+missing=$(comm -23 <(nm -D --undefined-only "$plugins" | awk '$2 ~ /2wn/ {print $2}' | sort -u) \
+                   <(nm -D --defined-only "$root/bin/wingnote" | awk '{print $3}' | sort -u))
+[ -z "$missing" ] || fail "the installed program lacks what the plug-in uses: $missing"
+
 shipped=$root/share/wingnote/WingnoteData
 ls "$shipped"/*.dat >/dev/null 2>&1 || fail "no test groups in share/wingnote/WingnoteData"
 # Nothing of the build's program folder comes along.
