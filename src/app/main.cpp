@@ -1,4 +1,5 @@
 #include "app/screen_wiring.h"
+#include "shell/app_style.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wingnote"));
+    wn::UseApplicationStyleSheet();
     wn::WireScreens();
     return wn::RunWingnote(app);
 }

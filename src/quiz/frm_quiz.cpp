@@ -9,6 +9,7 @@
 #include "quiz/quiz_web_page.h"
 #include "shell/error_report.h"
 #include "shell/frm_main_menu.h"
+#include "shell/picture_button.h"
 #include "store/run_state.h"
 #include "store/session_store.h"
 #include "util/files.h"
@@ -167,15 +168,11 @@ bool frmQuiz::startRun()
     return started;
 }
 
-QToolButton* frmQuiz::pictureButton(const QString& name, const QString& tip, const QString& icon)
+PictureButton* frmQuiz::pictureButton(const QString& name, const QString& tip, const QString& icon)
 {
-    auto* button = new QToolButton(this);
-    button->setObjectName(name);
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
+    auto* button = new PictureButton(this, name, tip);
+    // The keys belong to the card: a focused button would swallow Space and the arrows.
     button->setFocusPolicy(Qt::NoFocus);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
     if (!icon.isEmpty())
         SetFace(button, icon);
     button->setIconSize(QSize(22, 22));
@@ -259,10 +256,10 @@ void frmQuiz::buildTopBar()
     connect(picAnswer, &QToolButton::clicked, this, [this] { engine_.answerButtonClicked(); });
     bar->addWidget(picAnswer);
 
-    picFlag = pictureButton(QStringLiteral("picFlag"), QStringLiteral("Flag this card (F)"), QStringLiteral("flag_off"));
+    picFlag = pictureButton(QStringLiteral("picFlag"), QStringLiteral("Flag this card (F)"),
+                            QStringLiteral("flag_off"))
+                  ->setCaption(QStringLiteral("Flag"));
     picFlag->setCheckable(true);
-    picFlag->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    picFlag->setText(QStringLiteral("Flag"));
     connect(picFlag, &QToolButton::clicked, this, [this] { engine_.flagClicked(); });
     bar->addWidget(picFlag);
 }

@@ -12,6 +12,7 @@ class QWebEngineView;
 
 namespace wn {
 
+class PictureButton;
 class QuizWebPage;
 
 // The text of the window's help button: the difficulty marks and, for a helicopter group,
@@ -60,7 +61,7 @@ private:
     void watchBrowserKeys();
     void showHelp();
     void elideChapter();
-    QToolButton* pictureButton(const QString& name, const QString& tip, const QString& icon);
+    PictureButton* pictureButton(const QString& name, const QString& tip, const QString& icon);
 
     QuizEngine engine_;
 

@@ -9,6 +9,7 @@
 #include "quiz/frm_quiz.h"
 #include "quiz/multiple_choice.h"
 #include "quiz/quiz_web_page.h"
+#include "shell/app_style.h"
 #include "store/run_state.h"
 #include "util/files.h"
 #include "util/folders.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     wn::RegisterPageScheme();
     QApplication app(argc, argv);
+    wn::UseApplicationStyleSheet();
     QCommandLineParser parser;
     parser.addOptions({{"group", "Test-group file.", "file"},
                        {"card", "Start at this QuestionID.", "id"},

@@ -10,6 +10,7 @@
 #include "selection/selection_resources.h"
 #include "shell/error_report.h"
 #include "shell/frm_main_menu.h"
+#include "shell/picture_button.h"
 #include "shell/screen_hooks.h"
 #include "shell/window_routines.h"
 #include "store/run_state.h"
@@ -59,21 +60,6 @@ QIcon pictureIcon(const QString& normal, const QString& over = QString(), const 
     if (!disabled.isEmpty())
         icon.addFile(QStringLiteral(":/selection/pictures/") + disabled, QSize(), QIcon::Disabled);
     return icon;
-}
-
-QToolButton* pictureButton(QWidget* parent, const QString& name, const QString& accessibleName, const QIcon& icon,
-                           const QSize& size)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setAutoRaise(true);
-    button->setIcon(icon);
-    button->setIconSize(size);
-    button->setToolTip(accessibleName);
-    button->setAccessibleName(accessibleName);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
-    return button;
 }
 
 QFrame* box(QWidget* parent, const QString& name)
@@ -198,8 +184,11 @@ void frmQuizSettings::buildControls()
     Label2[0]->setObjectName(QStringLiteral("Label2_0"));
     presentationRow->addWidget(Label2[0]);
     presentationRow->addStretch();
-    imgHelp[4] = pictureButton(presentation, QStringLiteral("imgHelp_4"), QStringLiteral("Help: presentation options"),
-                               pictureIcon(QStringLiteral("help.svg"), QStringLiteral("help_over.svg")), QSize(22, 22));
+    imgHelp[4] = (new PictureButton(presentation, QStringLiteral("imgHelp_4"),
+                                    QStringLiteral("Help: presentation options")))
+                     ->setFlat()
+                     ->setPicture(pictureIcon(QStringLiteral("help.svg"), QStringLiteral("help_over.svg")),
+                                  QSize(22, 22));
     presentationRow->addWidget(imgHelp[4]);
     left->addWidget(presentation);
 
@@ -286,8 +275,9 @@ void frmQuizSettings::buildControls()
     txtSearch->setAccessibleName(CapitalizeFirstLetter(kCard) + QStringLiteral(" Search"));
     txtSearch->installEventFilter(this);
     searchLine->addWidget(txtSearch, 1);
-    cmdSearch = pictureButton(this, QStringLiteral("cmdSearch"), QStringLiteral("Search"),
-                              pictureIcon(QStringLiteral("search.svg")), QSize(28, 28));
+    cmdSearch = (new PictureButton(this, QStringLiteral("cmdSearch"), QStringLiteral("Search")))
+                    ->setFlat()
+                    ->setPicture(pictureIcon(QStringLiteral("search.svg")), QSize(28, 28));
     connect(cmdSearch, &QToolButton::clicked, this, [this] { searchClicked(); });
     searchLine->addWidget(cmdSearch);
     right->addLayout(searchLine);
@@ -299,9 +289,11 @@ void frmQuizSettings::buildControls()
     optMultipleChoice = optionGroup<2>(picMultipleChoiceSettings, QStringLiteral("optMultipleChoice"),
                                        {QStringLiteral("as Questions"), QStringLiteral("as Flashcards")}, mcLayout);
     mcLayout->addStretch();
-    imgHelp[5] = pictureButton(picMultipleChoiceSettings, QStringLiteral("imgHelp_5"),
-                               QStringLiteral("Help: multiple-choice cards"),
-                               pictureIcon(QStringLiteral("help.svg"), QStringLiteral("help_over.svg")), QSize(22, 22));
+    imgHelp[5] = (new PictureButton(picMultipleChoiceSettings, QStringLiteral("imgHelp_5"),
+                                    QStringLiteral("Help: multiple-choice cards")))
+                     ->setFlat()
+                     ->setPicture(pictureIcon(QStringLiteral("help.svg"), QStringLiteral("help_over.svg")),
+                                  QSize(22, 22));
     mcLayout->addWidget(imgHelp[5]);
     optMultipleChoice[0]->setChecked(true);
     picMultipleChoiceSettings->hide();
@@ -315,8 +307,11 @@ void frmQuizSettings::buildControls()
     optRotorDirection = optionGroup<2>(picRotorSettings, QStringLiteral("optRotorDirection"),
                                        {QStringLiteral("Counterclockwise"), QStringLiteral("Clockwise")}, rotorLayout);
     rotorLayout->addStretch();
-    imgHelp[3] = pictureButton(picRotorSettings, QStringLiteral("imgHelp_3"), QStringLiteral("Help: main rotor"),
-                               pictureIcon(QStringLiteral("help.svg"), QStringLiteral("help_over.svg")), QSize(22, 22));
+    imgHelp[3] =
+        (new PictureButton(picRotorSettings, QStringLiteral("imgHelp_3"), QStringLiteral("Help: main rotor")))
+            ->setFlat()
+            ->setPicture(pictureIcon(QStringLiteral("help.svg"), QStringLiteral("help_over.svg")),
+                         QSize(22, 22));
     rotorLayout->addWidget(imgHelp[3]);
     optRotorDirection[0]->setChecked(true);
     picRotorSettings->hide();
@@ -385,21 +380,26 @@ void frmQuizSettings::buildControls()
 
     // Bottom: the maker's site, main menu and GO.
     auto* bottom = new QHBoxLayout;
-    imgSiteLink = pictureButton(this, QStringLiteral("imgSiteLink"), QStringLiteral("Visit our web site"),
-                                pictureIcon(QStringLiteral("maker.svg")), QSize(176, 36));
+    imgSiteLink =
+        (new PictureButton(this, QStringLiteral("imgSiteLink"), QStringLiteral("Visit our web site")))
+            ->setFlat()
+            ->setPicture(pictureIcon(QStringLiteral("maker.svg")), QSize(176, 36));
     connect(imgSiteLink, &QToolButton::clicked, this, [] { QDesktopServices::openUrl(QUrl(MakerSiteUrl())); });
     bottom->addWidget(imgSiteLink);
     bottom->addStretch();
-    imgToMainMenu = pictureButton(this, QStringLiteral("imgToMainMenu_0"), QStringLiteral("Main Menu"),
-                                  pictureIcon(QStringLiteral("main_menu.svg"), QStringLiteral("main_menu_over.svg")),
-                                  QSize(150, 40));
+    imgToMainMenu =
+        (new PictureButton(this, QStringLiteral("imgToMainMenu_0"), QStringLiteral("Main Menu")))
+            ->setFlat()
+            ->setPicture(pictureIcon(QStringLiteral("main_menu.svg"), QStringLiteral("main_menu_over.svg")),
+                         QSize(150, 40));
     connect(imgToMainMenu, &QToolButton::clicked, this, [this] { close(); });
     bottom->addWidget(imgToMainMenu);
     bottom->addSpacing(12);
-    imgToGo = pictureButton(this, QStringLiteral("imgToGo_0"), QStringLiteral("GO!"),
-                            pictureIcon(QStringLiteral("go.svg"), QStringLiteral("go_over.svg"),
-                                        QStringLiteral("go_disabled.svg")),
-                            QSize(132, 48));
+    imgToGo = (new PictureButton(this, QStringLiteral("imgToGo_0"), QStringLiteral("GO!")))
+                  ->setFlat()
+                  ->setPicture(pictureIcon(QStringLiteral("go.svg"), QStringLiteral("go_over.svg"),
+                                           QStringLiteral("go_disabled.svg")),
+                               QSize(132, 48));
     connect(imgToGo, &QToolButton::clicked, this, [this] { goAction(); });
     bottom->addWidget(imgToGo);
     root->addLayout(bottom);
@@ -423,8 +423,10 @@ void frmQuizSettings::buildControls()
     auto* poolLayout = new QVBoxLayout(poolBox);
     poolLayout->addWidget(new QLabel(CapitalizeFirstLetter(kCard) + QStringLiteral(" Pool"), poolBox));
     optImportant = optionGroup<2>(poolBox, QStringLiteral("optImportant"), {PoolCaption(0), PoolCaption(1)}, poolLayout);
-    imgHelp[2] = pictureButton(poolBox, QStringLiteral("imgHelp_2"), QStringLiteral("Help: question pool"),
-                               pictureIcon(QStringLiteral("help.svg")), QSize(22, 22));
+    imgHelp[2] =
+        (new PictureButton(poolBox, QStringLiteral("imgHelp_2"), QStringLiteral("Help: question pool")))
+            ->setFlat()
+            ->setPicture(pictureIcon(QStringLiteral("help.svg")), QSize(22, 22));
     for (QRadioButton* option : optImportant) {
         connect(option, &QRadioButton::clicked, this, [this] {
             if (ReactToChanges)

@@ -1,6 +1,7 @@
 // A stand-alone viewer of the settings screen on one group file, for looking at the screen
 // while working on it: wingnote-settings-preview <group.dat> [code] [screenshot.png]
 #include "selection/frm_quiz_settings.h"
+#include "shell/app_style.h"
 #include "store/database_ops.h"
 #include "store/run_state.h"
 
@@ -10,6 +11,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    wn::UseApplicationStyleSheet();
     if (argc < 2)
         return 2;
     wn::TestGroupTable& catalog = wn::runState().catalog;

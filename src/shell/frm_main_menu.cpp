@@ -13,6 +13,7 @@
 #include "shell/frm_startup.h"
 #include "shell/main_menu_items.h"
 #include "shell/menu_pictures.h"
+#include "shell/picture_button.h"
 #include "shell/screen_hooks.h"
 #include "shell/shell_log.h"
 #include "shell/user_folder.h"
@@ -55,17 +56,12 @@ const std::array<QString, 4> kItemIcons{
     QStringLiteral(":/shell/pictures/icon_homepage.svg"), QStringLiteral(":/shell/pictures/icon_study_plane.svg"),
     QStringLiteral(":/shell/pictures/icon_update.svg"), QStringLiteral(":/shell/pictures/icon_howto.svg")};
 
-QToolButton* pictureButton(QWidget* parent, const QString& name, const QString& accessibleName)
+// The menu's pictures are reachable with Tab and light up on hover and focus through the
+// menu's event filter.
+QToolButton* menuButton(QWidget* parent, const QString& name, const QString& accessibleName)
 {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setAccessibleName(accessibleName);
-    button->setToolTip(accessibleName);
+    PictureButton* button = (new PictureButton(parent, name, accessibleName))->setFlat();
     button->setFocusPolicy(Qt::TabFocus);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"
-                                         "QToolButton:focus { border: 2px dotted #ff8000; border-radius: 10px; }"));
     button->installEventFilter(parent);
     return button;
 }
@@ -130,14 +126,14 @@ void frmMainMenu::buildControls()
         lblMM[std::size_t(i)]->hide();
     }
     for (int i = 0; i < 5; ++i) {
-        QToolButton* item = pictureButton(this, QStringLiteral("picMenuItem_%1").arg(i), QString());
+        QToolButton* item = menuButton(this, QStringLiteral("picMenuItem_%1").arg(i), QString());
         item->setIconSize(kItemSize);
         item->setGeometry(kColumnLeft, 36 + (i - 1) * 78, kItemSize.width(), kItemSize.height());
         connect(item, &QToolButton::clicked, this, [this, i] { ClickMenuItem(i); });
         picMenuItem[std::size_t(i)] = item;
     }
 
-    picMenuExit = pictureButton(this, QStringLiteral("picMenuExit"), QStringLiteral("Exit"));
+    picMenuExit = menuButton(this, QStringLiteral("picMenuExit"), QStringLiteral("Exit"));
     picMenuExit->setIconSize(QSize(kItemSize.width(), 48));
     picMenuExit->setGeometry(kColumnLeft, kMenuHeight - 72, kItemSize.width(), 48);
     picMenuExitFaces[0] = MenuItemPicture(QStringLiteral(":/shell/pictures/icon_exit.svg"), QStringLiteral("Exit"),
@@ -147,7 +143,7 @@ void frmMainMenu::buildControls()
     picMenuExit->setIcon(picMenuExitFaces[0]);
     connect(picMenuExit, &QToolButton::clicked, this, [this] { ClickMenuItem(ExitItem); });
 
-    imgChangeItem = pictureButton(this, QStringLiteral("imgChangeItem"), MainMenuItemCaption(UpdateItem));
+    imgChangeItem = menuButton(this, QStringLiteral("imgChangeItem"), MainMenuItemCaption(UpdateItem));
     imgChangeItem->setIconSize(QSize(210, 40));
     imgChangeItem->setGeometry(24, 212, 210, 40);
     auto changeFace = [](bool over) {
@@ -176,11 +172,11 @@ void frmMainMenu::buildControls()
             screenHooks().openUpdates(this, true);
     });
 
-    imgLaunchOspraneWeb = pictureButton(this, QStringLiteral("imgLaunchOspraneWeb"), QStringLiteral("Wingnote"));
+    imgLaunchOspraneWeb = menuButton(this, QStringLiteral("imgLaunchOspraneWeb"), QStringLiteral("Wingnote"));
     imgLaunchOspraneWeb->setIcon(QIcon(QStringLiteral(":/shell/pictures/logo.svg")));
     imgLaunchOspraneWeb->setIconSize(QSize(200, 55));
     imgLaunchOspraneWeb->setGeometry(24, kMenuHeight - 76, 200, 55);
-    imgSiteLink = pictureButton(this, QStringLiteral("imgSiteLink"), MakerSiteName());
+    imgSiteLink = menuButton(this, QStringLiteral("imgSiteLink"), MakerSiteName());
     imgSiteLink->setIcon(QIcon(QStringLiteral(":/shell/pictures/maker_logo.svg")));
     imgSiteLink->setIconSize(QSize(200, 55));
     imgSiteLink->setGeometry(236, kMenuHeight - 76, 200, 55);

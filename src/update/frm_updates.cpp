@@ -4,6 +4,7 @@
 #include "content/group_codes.h"
 #include "content/mark_columns.h"
 #include "shell/error_report.h"
+#include "shell/picture_button.h"
 #include "shell/screen_hooks.h"
 #include "shell/window_routines.h"
 #include "store/database_ops.h"
@@ -58,20 +59,6 @@ QString captionFor(const QString& tag)
     if (tag == QLatin1String("imgSelect"))
         return QStringLiteral("Select");
     return QStringLiteral("Up to date");
-}
-
-QToolButton* pictureButton(QWidget* parent, const QString& name, const QString& icon, const QString& caption,
-                           const QSize& size)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(QIcon(icon));
-    button->setIconSize(size);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setToolTip(caption);
-    button->setAccessibleName(caption);
-    return button;
 }
 
 QLabel* linkLabel(QWidget* parent, const QString& name, const QString& caption, const QString& color)
@@ -226,9 +213,9 @@ void frmUpdates::buildWindow()
     connect(cmdUpdates, &QToolButton::clicked, this, &frmUpdates::cmdUpdatesClick);
     bar->addWidget(cmdUpdates);
     bar->addStretch(1);
-    picActiveConnect = pictureButton(body, QStringLiteral("picActiveConnect"),
-                                     QStringLiteral(":/update/pictures/connect_help.svg"),
-                                     QStringLiteral("Update not working? Help"), QSize(30, 30));
+    picActiveConnect = (new PictureButton(body, QStringLiteral("picActiveConnect"),
+                                          QStringLiteral("Update not working? Help")))
+                           ->setPicture(QStringLiteral(":/update/pictures/connect_help.svg"), QSize(30, 30));
     connect(picActiveConnect, &QToolButton::clicked, this, [this] {
         if (screenHooks().openHelpPage)
             screenHooks().openHelpPage(this, -1, QString());
@@ -256,8 +243,8 @@ void frmUpdates::buildWindow()
     lblCancel->hide();
 
     auto* bottom = new QHBoxLayout;
-    imgGoBack = pictureButton(body, QStringLiteral("imgGoBack"), QStringLiteral(":/update/pictures/back.svg"),
-                              QStringLiteral("Back to Main Menu"), QSize(26, 26));
+    imgGoBack = (new PictureButton(body, QStringLiteral("imgGoBack"), QStringLiteral("Back to Main Menu")))
+                    ->setPicture(QStringLiteral(":/update/pictures/back.svg"), QSize(26, 26));
     imgGoBack->setText(QStringLiteral("Back to Main Menu"));
     imgGoBack->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(imgGoBack, &QToolButton::clicked, this, &frmUpdates::imgGoBackClick);

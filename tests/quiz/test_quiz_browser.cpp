@@ -9,6 +9,7 @@
 #include "quiz/quiz_page.h"
 #include "quiz/quiz_web_page.h"
 #include "quiz_fixture.h"
+#include "shell/app_style.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -479,6 +480,7 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     RegisterPageScheme();
     QApplication app(argc, argv);
+    UseApplicationStyleSheet();
     QuizBrowserTest test;
     return QTest::qExec(&test, argc, argv);
 }

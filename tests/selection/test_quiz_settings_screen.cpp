@@ -2,6 +2,7 @@
 // the seconds list, invalid patterns, GO and the settings kept when it closes.
 #include "selection/frm_quiz_settings.h"
 #include "selection_fixture.h"
+#include "shell/app_style.h"
 #include "shell/screen_hooks.h"
 #include "store/session_store.h"
 #include "support/test_environment.h"
@@ -74,6 +75,9 @@ class QuizSettingsScreenTest : public QObject
     }
 
 private slots:
+    // The screens are looked at as the program shows them: with the application style sheet.
+    void initTestCase() { wn::UseApplicationStyleSheet(); }
+
     void init()
     {
         wn::runState().ResumingSession = false;

@@ -1,3 +1,4 @@
+#include "shell/app_style.h"
 #include "shell/frm_main_menu.h"
 #include "shell/frm_maintenance.h"
 #include "shell/frm_standard_dialog.h"
@@ -101,6 +102,9 @@ class MainMenuTest : public QObject
     QString user_;
 
 private slots:
+    // The screens are looked at as the program shows them: with the application style sheet.
+    void initTestCase() { wn::UseApplicationStyleSheet(); }
+
     void init()
     {
         user_ = wn::test::NewScratchFolder("user");

@@ -1,4 +1,5 @@
 // The updates screen: its rows, tick boxes, bar button, busy state and group selection.
+#include "shell/app_style.h"
 #include "shell/screen_hooks.h"
 #include "update/frm_updates.h"
 #include "update_fixture.h"
@@ -48,6 +49,9 @@ class UpdateScreenTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The screens are looked at as the program shows them: with the application style sheet.
+    void initTestCase() { wn::UseApplicationStyleSheet(); }
+
     void init()
     {
         UseScratchFolders(QStringLiteral("screen"));
