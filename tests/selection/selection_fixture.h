@@ -62,6 +62,18 @@ public:
             return false;
         return link(id, test, chapter, sortBy, important);
     }
+    // Cards 1..count in one chapter of test 1, in one transaction: a group large enough for
+    // a scan to report progress and be cancelled on the way.
+    bool addManyCards(qint64 chapter, int count)
+    {
+        if (!db_->exec(QStringLiteral("BEGIN")))
+            return false;
+        for (int id = 1; id <= count; ++id) {
+            if (!addCard(id, chapter, 1, id, QStringLiteral("Question %1").arg(id), QStringLiteral("Answer")))
+                return false;
+        }
+        return db_->exec(QStringLiteral("COMMIT"));
+    }
     bool link(qint64 card, qint64 test, qint64 chapter, int sortBy, bool important = false)
     {
         Statement insert(*db_, QStringLiteral("INSERT INTO questionstests (QuestionID, TestID, LinkChapter, SortBy, "

@@ -385,10 +385,7 @@ private slots:
     void cancelKeepsLists()
     {
         QVERIFY(group_->addChapter(10, "Electrical", 1));
-        QVERIFY(group_->db().exec("BEGIN"));
-        for (int id = 1; id <= 20000; ++id)
-            QVERIFY(group_->addCard(id, 10, 1, id, QString("Question %1").arg(id), "Answer"));
-        QVERIFY(group_->db().exec("COMMIT"));
+        QVERIFY(group_->addManyCards(10, 20000));
         group_->close();
         SelectionEngine engine;
         QVERIFY(engine.open(group_->path()));
@@ -449,10 +446,7 @@ private slots:
     void scannerReportsProgress()
     {
         QVERIFY(group_->addChapter(10, "Electrical", 1));
-        QVERIFY(group_->db().exec("BEGIN"));
-        for (int id = 1; id <= 20000; ++id)
-            QVERIFY(group_->addCard(id, 10, 1, id, QString("Question %1").arg(id), "Answer"));
-        QVERIFY(group_->db().exec("COMMIT"));
+        QVERIFY(group_->addManyCards(10, 20000));
         group_->close();
         SelectionEngine engine;
         QVERIFY(engine.open(group_->path()));
