@@ -60,11 +60,16 @@ QString GetProgramFolder(const QString& programFolder, const std::function<void(
     // installed share folder belongs to the package manager and stays as it is for every user.
     if (installedShare) {
         const QStringList shipped = QDir(shippedData).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        bool grew = false;
         for (const QString& name : shipped) {
-            if (!handedOver.contains(name))
+            if (!handedOver.contains(name)) {
                 handedOver << name;
+                grew = true;
+            }
         }
-        WriteFileAtomic(handedOverList, handedOver.join(QLatin1Char('\n')).toUtf8() + '\n');
+        // Written only when a group was handed over: an ordinary start writes nothing.
+        if (grew)
+            WriteFileAtomic(handedOverList, handedOver.join(QLatin1Char('\n')).toUtf8() + '\n');
         return target;
     }
     for (const QString& folder : {shippedData, programFolder + QStringLiteral("/Temp")}) {
