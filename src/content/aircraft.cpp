@@ -17,9 +17,9 @@ AircraftIdentity ReadAircraftFromSettings(int groupIndex)
     const QString section = QStringLiteral("User");
     const QString index = QString::number(groupIndex);
     AircraftIdentity identity;
-    identity.AirID = LeadingInt(SettingsStore::get(app, section, QStringLiteral("AirID") + index));
-    identity.AirType = LeadingInt(SettingsStore::get(app, section, QStringLiteral("AirType") + index));
-    identity.AirName = SettingsStore::get(app, section, QStringLiteral("AirName") + index);
+    identity.AirID = LeadingInt(settingsStore().get(app, section, QStringLiteral("AirID") + index));
+    identity.AirType = LeadingInt(settingsStore().get(app, section, QStringLiteral("AirType") + index));
+    identity.AirName = settingsStore().get(app, section, QStringLiteral("AirName") + index);
     return identity;
 }
 

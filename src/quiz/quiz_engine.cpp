@@ -82,8 +82,8 @@ bool QuizEngine::start()
         state_.QASetting = sessionStore().GetSessionParam(QStringLiteral("QASetting"), QStringLiteral("NORMAL"));
         state_.FontOffset = LeadingInt(sessionStore().GetSessionParam(QStringLiteral("FontSize"), QStringLiteral("0")));
     } else {
-        state_.QASetting = SettingsStore::get(kApp, kSection, QStringLiteral("QASetting"), QStringLiteral("NORMAL"));
-        state_.FontOffset = LeadingInt(SettingsStore::get(kApp, kSection, QStringLiteral("FontSize"), QStringLiteral("0")));
+        state_.QASetting = settingsStore().get(kApp, kSection, QStringLiteral("QASetting"), QStringLiteral("NORMAL"));
+        state_.FontOffset = LeadingInt(settingsStore().get(kApp, kSection, QStringLiteral("FontSize"), QStringLiteral("0")));
     }
 
     state_.CardCount = run_.cardCount();
@@ -229,7 +229,7 @@ void QuizEngine::orderClicked()
     post([this] {
         state_.QASetting = state_.QASetting == QLatin1String("REVERSED") ? QStringLiteral("NORMAL")
                                                                           : QStringLiteral("REVERSED");
-        SettingsStore::put(kApp, kSection, QStringLiteral("QASetting"), state_.QASetting);
+        settingsStore().put(kApp, kSection, QStringLiteral("QASetting"), state_.QASetting);
         // The button is hidden on a choice page; rebuilding one would throw its answer away.
         if (!state_.IsChoicePage)
             rerender();
@@ -427,7 +427,7 @@ void QuizEngine::changeFont(int index)
         ++state_.FontOffset;
     else if (state_.FontOffset > -5)
         --state_.FontOffset;
-    SettingsStore::put(kApp, kSection, QStringLiteral("FontSize"), QString::number(state_.FontOffset));
+    settingsStore().put(kApp, kSection, QStringLiteral("FontSize"), QString::number(state_.FontOffset));
     if (!state_.IsChoicePage) {
         rerender();
         view_.controlsChanged();

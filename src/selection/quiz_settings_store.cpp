@@ -33,7 +33,7 @@ bool currentGroupIsHelicopter()
 
 QString qset(const QString& key, const QString& defaultValue = QString())
 {
-    return SettingsStore::get(kApp, kQset, key, defaultValue);
+    return settingsStore().get(kApp, kQset, key, defaultValue);
 }
 
 QString testKey()
@@ -88,7 +88,7 @@ QuizSettings GetUserSettings(const std::vector<TestEntry>& tests)
         multipleChoice = qset(QStringLiteral("MC"), QStringLiteral("0"));
         seconds = qset(QStringLiteral("SECONDS"), QStringLiteral("5"));
         if (currentGroupIsHelicopter())
-            settings.RotorDirection = optionIndex(SettingsStore::get(chaptersApplication(), kQset, kRotorKey), 1);
+            settings.RotorDirection = optionIndex(settingsStore().get(chaptersApplication(), kQset, kRotorKey), 1);
     }
 
     if (!tests.empty()) {
@@ -140,7 +140,7 @@ QuizSettings GetUserSettings(const std::vector<TestEntry>& tests)
 
 void SaveUserSettings(const QuizSettings& settings)
 {
-    const auto put = [](const QString& key, const QString& value) { SettingsStore::put(kApp, kQset, key, value); };
+    const auto put = [](const QString& key, const QString& value) { settingsStore().put(kApp, kQset, key, value); };
     put(testKey(), QString::number(settings.TestID));
     QStringList checks;
     for (int value : settings.DifficultyChecks)
@@ -153,20 +153,20 @@ void SaveUserSettings(const QuizSettings& settings)
     put(QStringLiteral("ANSWERS"), QString::number(settings.AnswerMode));
     put(QStringLiteral("SECONDS"), settings.AnswerSeconds);
     if (currentGroupIsHelicopter())
-        SettingsStore::put(chaptersApplication(), kQset, kRotorKey, QString::number(settings.RotorDirection));
+        settingsStore().put(chaptersApplication(), kQset, kRotorKey, QString::number(settings.RotorDirection));
 }
 
 void SaveCheckBoxSettings(const std::vector<ChapterEntry>& chapters)
 {
     const QString application = chaptersApplication();
     for (const ChapterEntry& chapter : chapters)
-        SettingsStore::put(application, QStringLiteral("Chapters"), QStringLiteral("Chapter") + QString::number(chapter.ChapterID),
+        settingsStore().put(application, QStringLiteral("Chapters"), QStringLiteral("Chapter") + QString::number(chapter.ChapterID),
                            chapter.Checked ? QStringLiteral("YES") : QStringLiteral("NO"));
 }
 
 bool StoredChapterMark(qint64 chapterId)
 {
-    return SettingsStore::get(chaptersApplication(), QStringLiteral("Chapters"),
+    return settingsStore().get(chaptersApplication(), QStringLiteral("Chapters"),
                               QStringLiteral("Chapter") + QString::number(chapterId), QStringLiteral("YES")) ==
            QLatin1String("YES");
 }

@@ -471,7 +471,7 @@ bool frmMainMenu::Load(frmStartup* progress)
             return;
         }
         line = 40;
-        catalog.ChooseCurrentGroup(SettingsStore::get(kApp, QStringLiteral("User"), QStringLiteral("CurrentGroup")));
+        catalog.ChooseCurrentGroup(settingsStore().get(kApp, QStringLiteral("User"), QStringLiteral("CurrentGroup")));
         catalog.CurrentGroupCode = GetGroupCode(catalog.current().GroupID.toLongLong());
         setPercent(progress, 20);
         line = 50;
@@ -574,9 +574,9 @@ void frmMainMenu::changeEvent(QEvent* event)
     if (!firstActivationDone_ && menuReady_) {
         firstActivationDone_ = true;
         // A self-update restarted the program and asks to go on with the data updates.
-        if (SettingsStore::get(kApp, QStringLiteral("CurrentRun"), QStringLiteral("GoToUpdate"),
+        if (settingsStore().get(kApp, QStringLiteral("CurrentRun"), QStringLiteral("GoToUpdate"),
                                QStringLiteral("NO")) == QLatin1String("YES")) {
-            SettingsStore::put(kApp, QStringLiteral("CurrentRun"), QStringLiteral("GoToUpdate"), QStringLiteral("NO"));
+            settingsStore().put(kApp, QStringLiteral("CurrentRun"), QStringLiteral("GoToUpdate"), QStringLiteral("NO"));
             QTimer::singleShot(0, this, [this] {
                 if (screenHooks().openUpdates)
                     screenHooks().openUpdates(this, true);
@@ -590,13 +590,13 @@ void frmMainMenu::closeEvent(QCloseEvent* event)
 {
     if (!closed_) {
         closed_ = true;
-        SettingsStore::put(kApp, QStringLiteral("User"), QStringLiteral("CurrentGroup"),
+        settingsStore().put(kApp, QStringLiteral("User"), QStringLiteral("CurrentGroup"),
                            QString::number(runState().catalog.CurrentGroupIndex));
         testDatabase_.reset();
         if (sessionStore().SessionIsOpen())
             sessionStore().CloseSession();
         TimerUI->stop();
-        SettingsStore::syncAll();
+        settingsStore().sync();
     }
     event->accept();
 }

@@ -47,7 +47,7 @@ bool restartFromUserCopy(const CommandLine& line)
     const QFileInfo info(copy);
     if (!info.isFile() || !info.isExecutable())
         return false;
-    SettingsStore::syncAll();
+    settingsStore().sync();
     return QProcess::startDetached(copy, line.arguments, f.userFolder);
 }
 
@@ -119,7 +119,7 @@ int RunWingnote(QApplication& app)
         });
     }
     const int code = app.exec();
-    SettingsStore::syncAll();
+    settingsStore().sync();
     return code;
 }
 

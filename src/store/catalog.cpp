@@ -155,11 +155,11 @@ QString TestGroupTable::readFile(const QString& path, QString& fileGroupId, QStr
             row.Installed = QStringLiteral("0");
             row.DatabasePath.clear();
             const QString key = QStringLiteral("UpToDate%1").arg(index);
-            row.UpToDate = SettingsStore::get(kApp, kUpdates, key, QStringLiteral("-1"));
+            row.UpToDate = settingsStore().get(kApp, kUpdates, key, QStringLiteral("-1"));
             // An up-to-date mark lives for one run, or across the restart after an update.
             if (row.UpToDate == QLatin1String("1") && isStartup && !keepUpToDate) {
                 row.UpToDate = QStringLiteral("-1");
-                SettingsStore::put(kApp, kUpdates, key, row.UpToDate);
+                settingsStore().put(kApp, kUpdates, key, row.UpToDate);
             }
             row.DateOfRelease.clear();
             row.Available = QStringLiteral("1");

@@ -369,7 +369,7 @@ void frmUpdates::ShowList(bool isRefresh)
                 row.name->setText(entry.GroupName);
                 row.name->setAccessibleName(entry.GroupName);
                 row.check->setAccessibleName(QStringLiteral("Include ") + entry.GroupName);
-                const QString stored = SettingsStore::get(kApp, QStringLiteral("Updates"),
+                const QString stored = settingsStore().get(kApp, QStringLiteral("Updates"),
                                                           QStringLiteral("Group") + entry.GroupID, QStringLiteral("1"));
                 row.check->setChecked(LeadingInt(stored) == 1 || (i == catalog.CurrentGroupIndex && !loaded_));
                 SyncHeaderCheck(i);
@@ -441,7 +441,7 @@ void frmUpdates::SyncHeaderCheck(int i)
     chkHeader->setCheckState(ticked == 0 ? Qt::Unchecked : ticked == shown ? Qt::Checked : Qt::PartiallyChecked);
     const TestGroupTable& catalog = runState().catalog;
     if (i >= 0 && i < int(catalog.rows.size()) && chkGroup(i))
-        SettingsStore::put(kApp, QStringLiteral("Updates"), QStringLiteral("Group") + catalog.rows[std::size_t(i)].GroupID,
+        settingsStore().put(kApp, QStringLiteral("Updates"), QStringLiteral("Group") + catalog.rows[std::size_t(i)].GroupID,
                            chkGroup(i)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
@@ -466,7 +466,7 @@ void frmUpdates::headerClicked()
     const TestGroupTable& catalog = runState().catalog;
     for (int i = 0; i < int(rows_.size()) && i < int(catalog.rows.size()); ++i) {
         rows_[std::size_t(i)].check->setChecked(tick);
-        SettingsStore::put(kApp, QStringLiteral("Updates"), QStringLiteral("Group") + catalog.rows[std::size_t(i)].GroupID,
+        settingsStore().put(kApp, QStringLiteral("Updates"), QStringLiteral("Group") + catalog.rows[std::size_t(i)].GroupID,
                            tick ? QStringLiteral("1") : QStringLiteral("0"));
     }
     SetButtons();
@@ -586,7 +586,7 @@ void frmUpdates::SelectGroup(bool makeCurrent)
         }
         line = 20;
         catalog.CurrentGroupCode = GetGroupCode(qint64(LeadingNumber(catalog.current().GroupID)));
-        SettingsStore::put(kApp, QStringLiteral("User"), QStringLiteral("CurrentGroup"),
+        settingsStore().put(kApp, QStringLiteral("User"), QStringLiteral("CurrentGroup"),
                            QString::number(catalog.CurrentGroupIndex));
         line = 30;
         aircraft() = ReadAircraftFromSettings(catalog.CurrentGroupIndex);

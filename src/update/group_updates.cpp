@@ -31,7 +31,7 @@ const QString kModule = QStringLiteral("modUpdates");
 void storeUpToDate(int row, const QString& value)
 {
     runState().catalog.rows[std::size_t(row)].UpToDate = value;
-    SettingsStore::put(kApp, QStringLiteral("Updates"), QStringLiteral("UpToDate%1").arg(row), value);
+    settingsStore().put(kApp, QStringLiteral("Updates"), QStringLiteral("UpToDate%1").arg(row), value);
 }
 
 QString groupsWord(int n, const char* one, const char* many)

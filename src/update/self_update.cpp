@@ -250,7 +250,7 @@ int UpdateEXE(bool beforeData, UpdateHost& host)
         return TransferStatus::Unexpected;
     }
     if (beforeData) {
-        SettingsStore::put(kProduct, QStringLiteral("CurrentRun"), QStringLiteral("GoToUpdate"), QStringLiteral("YES"));
+        settingsStore().put(kProduct, QStringLiteral("CurrentRun"), QStringLiteral("GoToUpdate"), QStringLiteral("YES"));
         host.inform(ProgramUpdateMessage(5, newVersion));
     }
     host.EndBusy();
@@ -260,7 +260,7 @@ int UpdateEXE(bool beforeData, UpdateHost& host)
     if (!host.startAndQuit(SwapProgramPath(), arguments)) {
         qCWarning(lcUpdate, "%s cannot be started", qUtf8Printable(SwapProgramPath()));
         if (beforeData)
-            SettingsStore::put(kProduct, QStringLiteral("CurrentRun"), QStringLiteral("GoToUpdate"), QStringLiteral("NO"));
+            settingsStore().put(kProduct, QStringLiteral("CurrentRun"), QStringLiteral("GoToUpdate"), QStringLiteral("NO"));
         host.warn(QStringLiteral("The program that puts the new version in place could not be started. Wingnote was "
                                  "not changed."));
         return TransferStatus::Unexpected;

@@ -19,7 +19,7 @@ bool UpdateHost::isRowTicked(int row) const
     const TestGroupTable& catalog = runState().catalog;
     if (row < 0 || row >= int(catalog.rows.size()))
         return false;
-    return SettingsStore::get(kTitle, QStringLiteral("Updates"), QStringLiteral("Group") + catalog.rows[std::size_t(row)].GroupID,
+    return settingsStore().get(kTitle, QStringLiteral("Updates"), QStringLiteral("Group") + catalog.rows[std::size_t(row)].GroupID,
                               QStringLiteral("1")) == QLatin1String("1");
 }
 
@@ -46,7 +46,7 @@ void UpdateHost::warn(const QString& text)
 bool UpdateHost::startAndQuit(const QString& program, const QStringList& arguments)
 {
     // The process ends right after the start: what is not on disk now would be lost.
-    SettingsStore::syncAll();
+    settingsStore().sync();
     if (!QProcess::startDetached(program, arguments, folders().userFolder))
         return false;
     QCoreApplication::exit(0);

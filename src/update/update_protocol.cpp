@@ -107,7 +107,7 @@ QString UpdateBaseUrl()
     // settings, which it must not change.
     QString url = qEnvironmentVariable("WINGNOTE_UPDATE_URL").trimmed();
     if (url.isEmpty())
-        url = SettingsStore::get(QStringLiteral("Wingnote"), QStringLiteral("Updates"), QStringLiteral("ServerUrl"))
+        url = settingsStore().get(QStringLiteral("Wingnote"), QStringLiteral("Updates"), QStringLiteral("ServerUrl"))
                   .trimmed();
     if (url.isEmpty())
         url = QStringLiteral(WINGNOTE_UPDATE_BASE_URL);

@@ -5,33 +5,9 @@
 #include <QDir>
 #include <QSettings>
 
-#include <map>
-#include <memory>
-
 namespace wn {
 
 namespace {
-
-std::map<QString, std::unique_ptr<QSettings>>& openFiles()
-{
-    static std::map<QString, std::unique_ptr<QSettings>> files;
-    return files;
-}
-
-QSettings& settingsFor(const QString& application)
-{
-    const QString path = SettingsStore::folder() + QLatin1Char('/') + application + QStringLiteral(".ini");
-    auto& files = openFiles();
-    auto it = files.find(path);
-    if (it == files.end()) {
-        it = files.emplace(path, std::make_unique<QSettings>(path, QSettings::IniFormat)).first;
-        // Every key of an unreadable file reads as its default.
-        if (it->second->status() != QSettings::NoError)
-            qCWarning(lcUtil, "%s cannot be read (%s); the defaults are used", qUtf8Printable(path),
-                      it->second->status() == QSettings::FormatError ? "not an INI file" : "no access");
-    }
-    return *it->second;
-}
 
 QString keyPath(const QString& section, const QString& key)
 {
@@ -40,7 +16,11 @@ QString keyPath(const QString& section, const QString& key)
 
 } // namespace
 
-QString SettingsStore::folder()
+SettingsStore::SettingsStore(QString folder) : folder_(std::move(folder)) {}
+
+SettingsStore::~SettingsStore() = default;
+
+QString SettingsStore::DefaultFolder()
 {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (base.isEmpty())
@@ -48,8 +28,22 @@ QString SettingsStore::folder()
     return QDir::cleanPath(base) + QStringLiteral("/Wingnote");
 }
 
+QSettings& SettingsStore::settingsFor(const QString& application) const
+{
+    const QString path = folder_ + QLatin1Char('/') + application + QStringLiteral(".ini");
+    auto it = files_.find(path);
+    if (it == files_.end()) {
+        it = files_.emplace(path, std::make_unique<QSettings>(path, QSettings::IniFormat)).first;
+        // Every key of an unreadable file reads as its default.
+        if (it->second->status() != QSettings::NoError)
+            qCWarning(lcUtil, "%s cannot be read (%s); the defaults are used", qUtf8Printable(path),
+                      it->second->status() == QSettings::FormatError ? "not an INI file" : "no access");
+    }
+    return *it->second;
+}
+
 QString SettingsStore::get(const QString& application, const QString& section, const QString& key,
-                           const QString& defaultValue)
+                           const QString& defaultValue) const
 {
     const QVariant value = settingsFor(application).value(keyPath(section, key), defaultValue);
     // An INI line edited by hand without quotes, such as WHICH=0,1, is read back as a list.
@@ -63,10 +57,10 @@ void SettingsStore::put(const QString& application, const QString& section, cons
     settingsFor(application).setValue(keyPath(section, key), value);
 }
 
-bool SettingsStore::syncAll()
+bool SettingsStore::sync()
 {
     bool ok = true;
-    for (auto& [path, settings] : openFiles()) {
+    for (auto& [path, settings] : files_) {
         settings->sync();
         if (settings->status() != QSettings::NoError) {
             qCWarning(lcUtil, "%s cannot be written", qUtf8Printable(path));
@@ -74,6 +68,12 @@ bool SettingsStore::syncAll()
         }
     }
     return ok;
+}
+
+SettingsStore& settingsStore()
+{
+    static SettingsStore store;
+    return store;
 }
 
 } // namespace wn

@@ -310,9 +310,9 @@ private slots:
         const wn::AircraftIdentity absent = wn::ReadAircraftFromSettings(3);
         QCOMPARE(absent.AirID, qint64(0));
         QCOMPARE(absent.AirName, QString());
-        wn::SettingsStore::put("Wingnote", "User", "AirID3", "7");
-        wn::SettingsStore::put("Wingnote", "User", "AirType3", "x");
-        wn::SettingsStore::put("Wingnote", "User", "AirName3", "N123AB");
+        wn::settingsStore().put("Wingnote", "User", "AirID3", "7");
+        wn::settingsStore().put("Wingnote", "User", "AirType3", "x");
+        wn::settingsStore().put("Wingnote", "User", "AirName3", "N123AB");
         const wn::AircraftIdentity stored = wn::ReadAircraftFromSettings(3);
         QCOMPARE(stored.AirID, qint64(7));
         QCOMPARE(stored.AirType, qint64(0));

@@ -93,8 +93,8 @@ private slots:
     void init()
     {
         runState().ResumingSession = false;
-        SettingsStore::put(QStringLiteral("Wingnote"), QStringLiteral("Settings"), QStringLiteral("FontSize"), QStringLiteral("0"));
-        SettingsStore::put(QStringLiteral("Wingnote"), QStringLiteral("Settings"), QStringLiteral("QASetting"),
+        settingsStore().put(QStringLiteral("Wingnote"), QStringLiteral("Settings"), QStringLiteral("FontSize"), QStringLiteral("0"));
+        settingsStore().put(QStringLiteral("Wingnote"), QStringLiteral("Settings"), QStringLiteral("QASetting"),
                            QStringLiteral("NORMAL"));
     }
 
@@ -516,7 +516,7 @@ private slots:
         for (int i = 0; i < 30; ++i)
             engine.keyReleased(Qt::Key_Plus, Qt::KeypadModifier);
         QCOMPARE(engine.state().FontOffset, 25);
-        QCOMPARE(SettingsStore::get(QStringLiteral("Wingnote"), QStringLiteral("Settings"), QStringLiteral("FontSize")),
+        QCOMPARE(settingsStore().get(QStringLiteral("Wingnote"), QStringLiteral("Settings"), QStringLiteral("FontSize")),
                  QStringLiteral("25"));
         QVERIFY(PageFile().contains(QStringLiteral("font-size:35 pt")));
     }
@@ -536,7 +536,7 @@ private slots:
         engine.orderClicked();
         page = PageFile();
         QVERIFY(page.indexOf(QStringLiteral("Answer 1.")) > page.indexOf(QStringLiteral("Question 1?")));
-        QCOMPARE(SettingsStore::get(QStringLiteral("Wingnote"), QStringLiteral("Settings"), QStringLiteral("QASetting")),
+        QCOMPARE(settingsStore().get(QStringLiteral("Wingnote"), QStringLiteral("Settings"), QStringLiteral("QASetting")),
                  QStringLiteral("NORMAL"));
     }
 

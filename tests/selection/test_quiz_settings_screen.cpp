@@ -82,7 +82,7 @@ private slots:
     {
         wn::runState().ResumingSession = false;
         for (const char* key : {"TEST0", "WHICH", "ORDER", "ASK", "ANSWERS", "MC", "SECONDS"})
-            wn::SettingsStore::put("Wingnote", "QSET", key, QString());
+            wn::settingsStore().put("Wingnote", "QSET", key, QString());
         group_ = std::make_unique<wn::test::SelectionGroup>(wn::test::NewScratchFolder("group") + "/Fixture.dat");
         QVERIFY(group_->isOpen());
         QVERIFY(group_->addTest(1, "Oral Exam"));
@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(cards, 1);
         QVERIFY(hiddenDuringRun);
         QVERIFY(screen_->isVisible());
-        QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "WHICH"), QString("1,0,1,0"));
+        QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", "WHICH"), QString("1,0,1,0"));
         // Marks changed: the list was built again from the file.
         screen_->chkWhich[2]->click(); // Neutral off: only Easy cards
         QVERIFY(settled());
@@ -274,7 +274,7 @@ private slots:
         screen_->RunQuiz(); // as the timer of a resumed session would
         QCOMPARE(catcher.texts, QStringList{"You have not selected any chapter. Please select at lease one of them."});
         QCOMPARE(runs, 0);
-        QCOMPARE(wn::SettingsStore::get("Wingnote-TST", "Chapters", "Chapter20"), QString("NO"));
+        QCOMPARE(wn::settingsStore().get("Wingnote-TST", "Chapters", "Chapter20"), QString("NO"));
         screen_->cmdSelect[0]->click();
         QVERIFY(screen_->imgToGo->isEnabled());
     }
@@ -286,9 +286,9 @@ private slots:
         screen_->cboSeconds->setCurrentText("20");
         QVERIFY(screen_->close());
         QVERIFY(screen_->isUnloaded());
-        QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "ORDER"), QString("1"));
-        QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "ANSWERS"), QString("2"));
-        QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "SECONDS"), QString("20"));
+        QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", "ORDER"), QString("1"));
+        QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", "ANSWERS"), QString("2"));
+        QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", "SECONDS"), QString("20"));
     }
 
     void mainRotorChoice_data()
@@ -304,7 +304,7 @@ private slots:
         QFETCH(QString, groupCode);
         QFETCH(bool, offered);
         screen_->close();
-        wn::SettingsStore::put("Wingnote-" + groupCode, "QSET", "ROTOR", QString());
+        wn::settingsStore().put("Wingnote-" + groupCode, "QSET", "ROTOR", QString());
         group_ = std::make_unique<wn::test::SelectionGroup>(wn::test::NewScratchFolder("rotor") + "/Rotor.dat", groupCode);
         QVERIFY(group_->addTest(1, "Oral Exam"));
         QVERIFY(group_->addChapter(10, "Tail rotor", 1));
@@ -317,7 +317,7 @@ private slots:
         QVERIFY(screen_->optRotorDirection[0]->isChecked()); // counterclockwise until chosen otherwise
         if (!offered) {
             QVERIFY(screen_->close());
-            QCOMPARE(wn::SettingsStore::get("Wingnote-" + groupCode, "QSET", "ROTOR"), QString());
+            QCOMPARE(wn::settingsStore().get("Wingnote-" + groupCode, "QSET", "ROTOR"), QString());
             return;
         }
         QCOMPARE(screen_->optRotorDirection[1]->text(), QString("Clockwise"));
@@ -331,7 +331,7 @@ private slots:
         screen_->imgToGo->click();
         QCOMPARE(direction, 1);
         QVERIFY(screen_->close());
-        QCOMPARE(wn::SettingsStore::get("Wingnote-" + groupCode, "QSET", "ROTOR"), QString("1"));
+        QCOMPARE(wn::settingsStore().get("Wingnote-" + groupCode, "QSET", "ROTOR"), QString("1"));
         // Kept for this aircraft when the screen opens again.
         screen_ = std::make_unique<wn::frmQuizSettings>();
         QVERIFY(screen_->Load());
@@ -360,7 +360,7 @@ private slots:
             seen = run;
             return wn::QuizOutcome{};
         };
-        wn::SettingsStore::put("Wingnote", "QSET", "ORDER", "1");
+        wn::settingsStore().put("Wingnote", "QSET", "ORDER", "1");
         screen_ = std::make_unique<wn::frmQuizSettings>();
         QVERIFY(screen_->Load());
         QCOMPARE(runs, 0); // not before the timer
@@ -370,9 +370,9 @@ private slots:
         QCOMPARE(seen.RandomStartPosition, 1);     // the stored order starts with position 2
         QCOMPARE(seen.Settings.OrderMode, 0);
         // A resumed run does not store its choices; closing the screen does.
-        QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "ORDER"), QString("1"));
+        QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", "ORDER"), QString("1"));
         screen_->close();
-        QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "ORDER"), QString("0"));
+        QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", "ORDER"), QString("0"));
         wn::runState().ResumingSession = false;
         wn::sessionStore().CloseSession();
     }
@@ -380,7 +380,7 @@ private slots:
     void unreadableFileKeepsSettings()
     {
         screen_->close();
-        wn::SettingsStore::put("Wingnote", "QSET", "ORDER", "1");
+        wn::settingsStore().put("Wingnote", "QSET", "ORDER", "1");
         wn::runState().catalog.current().DatabasePath = wn::test::NewScratchFolder("none") + "/Missing.dat";
         MessageCatcher catcher;
         screen_ = std::make_unique<wn::frmQuizSettings>();
@@ -388,7 +388,7 @@ private slots:
         QCOMPARE(catcher.texts.size(), 1);
         QVERIFY2(catcher.texts[0].contains("in Sub Form_Load of Form frmQuizSettings"), qPrintable(catcher.texts[0]));
         screen_->close();
-        QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "ORDER"), QString("1"));
+        QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", "ORDER"), QString("1"));
     }
 
     // A request made while a scan runs supersedes it: the older result never reaches the
@@ -430,7 +430,7 @@ private slots:
             QTest::qWait(100);
             QVERIFY(seen.isEmpty());
             QCOMPARE(listTexts(screen_->lstChapters), shown);
-            QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "WHICH"), QString("1,0,1,0"));
+            QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", "WHICH"), QString("1,0,1,0"));
             return;
         }
         QVERIFY(settled());
@@ -448,9 +448,9 @@ private slots:
     void closeDuringLargeScanKeepsChoices()
     {
         screen_->close();
-        wn::SettingsStore::put("Wingnote", "QSET", "ORDER", "1");
-        wn::SettingsStore::put("Wingnote", "QSET", "WHICH", "1,0,1,0");
-        wn::SettingsStore::put("Wingnote-TST", "Chapters", "Chapter10", "NO");
+        wn::settingsStore().put("Wingnote", "QSET", "ORDER", "1");
+        wn::settingsStore().put("Wingnote", "QSET", "WHICH", "1,0,1,0");
+        wn::settingsStore().put("Wingnote-TST", "Chapters", "Chapter10", "NO");
         group_ = std::make_unique<wn::test::SelectionGroup>(wn::test::NewScratchFolder("large") + "/Large.dat");
         QVERIFY(group_->addTest(1, "Oral Exam"));
         QVERIFY(group_->addChapter(10, "Electrical", 1));
@@ -471,9 +471,9 @@ private slots:
         QVERIFY(!QGuiApplication::overrideCursor());
         QVERIFY(!finished.wait(200));
         QCOMPARE(screen_->lstChapters->count(), 0);
-        QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "ORDER"), QString("1"));
-        QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "WHICH"), QString("1,0,1,0"));
-        QCOMPARE(wn::SettingsStore::get("Wingnote-TST", "Chapters", "Chapter10"), QString("NO"));
+        QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", "ORDER"), QString("1"));
+        QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", "WHICH"), QString("1,0,1,0"));
+        QCOMPARE(wn::settingsStore().get("Wingnote-TST", "Chapters", "Chapter10"), QString("NO"));
         // The next screen on the file finds them and the whole list.
         screen_ = std::make_unique<wn::frmQuizSettings>();
         QVERIFY(screen_->Load());
@@ -483,7 +483,7 @@ private slots:
         QCOMPARE(listTexts(screen_->lstChapters),
                  (QStringList{"Electrical (5000 questions)", "Engine (5000 questions)"}));
         QCOMPARE(screen_->lstChapters->item(0)->checkState(), Qt::Unchecked);
-        wn::SettingsStore::put("Wingnote-TST", "Chapters", "Chapter10", "YES");
+        wn::settingsStore().put("Wingnote-TST", "Chapters", "Chapter10", "YES");
     }
 };
 

@@ -254,8 +254,8 @@ private slots:
         QVERIFY(group_->addCard(3, 30, 1, 1, "Q", "A"));
         group_->close();
         // Only "YES" exactly checks a chapter; a missing key counts as "YES".
-        wn::SettingsStore::put("Wingnote-TST", "Chapters", "Chapter10", "NO");
-        wn::SettingsStore::put("Wingnote-TST", "Chapters", "Chapter20", "yes");
+        wn::settingsStore().put("Wingnote-TST", "Chapters", "Chapter10", "NO");
+        wn::settingsStore().put("Wingnote-TST", "Chapters", "Chapter20", "yes");
         SelectionEngine engine;
         QVERIFY(engine.open(group_->path()));
         QCOMPARE(engine.GenChapters(request()).status, SelectionStatus::Done);
@@ -267,7 +267,7 @@ private slots:
         engine.chapters()[0].Checked = true;
         engine.chapters()[2].Checked = false;
         wn::SaveCheckBoxSettings(engine.chapters());
-        QCOMPARE(wn::SettingsStore::get("Wingnote-TST", "Chapters", "Chapter30"), QString("NO"));
+        QCOMPARE(wn::settingsStore().get("Wingnote-TST", "Chapters", "Chapter30"), QString("NO"));
         QCOMPARE(engine.GenChapters(request()).status, SelectionStatus::Done);
         QCOMPARE(engine.chapters()[0].Checked, true);
         QCOMPARE(engine.chapters()[2].Checked, false);

@@ -16,7 +16,7 @@ const std::vector<wn::TestEntry> kTests{{5, " Oral Exam "}, {3, "Checkride"}, {9
 
 void putQset(const QString& key, const QString& value)
 {
-    wn::SettingsStore::put("Wingnote", "QSET", key, value);
+    wn::settingsStore().put("Wingnote", "QSET", key, value);
 }
 
 } // namespace
@@ -135,7 +135,7 @@ private slots:
         wn::QuizSettings s = wn::GetUserSettings(kTests);
         s.TestID = 3;
         wn::SaveUserSettings(s);
-        QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "TEST2"), QString("3"));
+        QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", "TEST2"), QString("3"));
         wn::runState().catalog.CurrentGroupIndex = 0;
         QCOMPARE(wn::GetUserSettings(kTests).TestID, qint64(5));
         wn::runState().catalog.CurrentGroupIndex = 2;
@@ -158,8 +158,8 @@ private slots:
         const QStringList expected{"TEST0=9", "WHICH=0,1,1,1", "ORDER=1", "IMPORTANT=0", "MC=1", "ASK=1",
                                    "ANSWERS=2", "SECONDS=15"};
         for (const QString& pair : expected)
-            QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", pair.section('=', 0, 0)), pair.section('=', 1));
-        QVERIFY(wn::SettingsStore::syncAll());
+            QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", pair.section('=', 0, 0)), pair.section('=', 1));
+        QVERIFY(wn::settingsStore().sync());
         // Read back as a new start of the program would.
         const wn::QuizSettings back = wn::GetUserSettings(kTests);
         QCOMPARE(back.DifficultyChecks, s.DifficultyChecks);
@@ -208,8 +208,8 @@ private slots:
     {
         wn::runState().catalog.CurrentGroupCode = "OHP";
         wn::SaveCheckBoxSettings({{"Engine", 4, 2, false}, {"Rotor", 6, 1, true}});
-        QCOMPARE(wn::SettingsStore::get("Wingnote-OHP", "Chapters", "Chapter4"), QString("NO"));
-        QCOMPARE(wn::SettingsStore::get("Wingnote-OHP", "Chapters", "Chapter6"), QString("YES"));
+        QCOMPARE(wn::settingsStore().get("Wingnote-OHP", "Chapters", "Chapter4"), QString("NO"));
+        QCOMPARE(wn::settingsStore().get("Wingnote-OHP", "Chapters", "Chapter6"), QString("YES"));
         QVERIFY(!wn::StoredChapterMark(4));
         QVERIFY(wn::StoredChapterMark(6));
         QVERIFY(wn::StoredChapterMark(8)); // never stored

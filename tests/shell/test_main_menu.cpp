@@ -214,7 +214,7 @@ private slots:
         wn::runState().catalog.CurrentGroupIndex = 1;
         QTest::keyClick(menu, Qt::Key_E, Qt::AltModifier);
         QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), 5000);
-        QCOMPARE(wn::SettingsStore::get("Wingnote", "User", "CurrentGroup"), QString("1"));
+        QCOMPARE(wn::settingsStore().get("Wingnote", "User", "CurrentGroup"), QString("1"));
         delete menu;
     }
 

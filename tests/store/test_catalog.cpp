@@ -279,12 +279,12 @@ private slots:
         QFETCH(bool, isStartup);
         QFETCH(bool, forceStart);
         const QString folder = folderWith({{"a.dat", {{3, "A"}, {7, "B"}}, "3", "1/1/2026", {}}});
-        wn::SettingsStore::put("Wingnote", "Updates", "UpToDate0", "1");
-        wn::SettingsStore::put("Wingnote", "Updates", "UpToDate1", "0");
+        wn::settingsStore().put("Wingnote", "Updates", "UpToDate0", "1");
+        wn::settingsStore().put("Wingnote", "Updates", "UpToDate1", "0");
         wn::TestGroupTable t;
         t.GetTestGroups(folder, isStartup, forceStart);
         QTEST(t.rows[0].UpToDate, "expected");
-        QTEST(wn::SettingsStore::get("Wingnote", "Updates", "UpToDate0"), "expected");
+        QTEST(wn::settingsStore().get("Wingnote", "Updates", "UpToDate0"), "expected");
         QCOMPARE(t.rows[1].UpToDate, QString("0")); // only "1" is ever reset
     }
 

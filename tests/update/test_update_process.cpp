@@ -34,7 +34,7 @@ int rowOf(const QString& groupId)
 
 QString setting(const QString& key)
 {
-    return SettingsStore::get(QStringLiteral("Wingnote"), QStringLiteral("Updates"), key);
+    return settingsStore().get(QStringLiteral("Wingnote"), QStringLiteral("Updates"), key);
 }
 
 QStringList leftovers()
@@ -370,7 +370,7 @@ private slots:
         UseServer(reply == "down" ? QStringLiteral("http://127.0.0.1:1/") : server.baseUrl());
         const QStringList before = RowDump(trainerPath_);
         const int row = rowOf(QStringLiteral("101"));
-        SettingsStore::put(QStringLiteral("Wingnote"), QStringLiteral("Updates"), QStringLiteral("UpToDate%1").arg(row),
+        settingsStore().put(QStringLiteral("Wingnote"), QStringLiteral("Updates"), QStringLiteral("UpToDate%1").arg(row),
                            QStringLiteral("-1"));
         RecordingHost host;
         int status = -1;
@@ -573,7 +573,7 @@ private slots:
         QCOMPARE(host.questions.size(), 1);
         QVERIFY(host.questions.front().contains(QStringLiteral("Do you want to install this new version [2.30] now?")));
         QVERIFY(host.informed.front().startsWith(QStringLiteral("Great!  The main Wingnote program has been updated to version 2.30.")));
-        QCOMPARE(SettingsStore::get(QStringLiteral("Wingnote"), QStringLiteral("CurrentRun"), QStringLiteral("GoToUpdate")),
+        QCOMPARE(settingsStore().get(QStringLiteral("Wingnote"), QStringLiteral("CurrentRun"), QStringLiteral("GoToUpdate")),
                  QStringLiteral("YES"));
         QCOMPARE(fileBytes(NewProgramPath()), program);
         QVERIFY(QFileInfo(NewProgramPath()).isExecutable());

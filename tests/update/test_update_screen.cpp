@@ -39,7 +39,7 @@ int rowOf(const QString& groupId)
 
 void putSetting(const QString& key, const QString& value)
 {
-    SettingsStore::put(QStringLiteral("Wingnote"), QStringLiteral("Updates"), key, value);
+    settingsStore().put(QStringLiteral("Wingnote"), QStringLiteral("Updates"), key, value);
 }
 
 } // namespace
@@ -128,7 +128,7 @@ private slots:
         TestScreen screen;
         screen.chkGroup(g23)->click();
         QCOMPARE(screen.chkHeader->checkState(), Qt::PartiallyChecked);
-        QCOMPARE(SettingsStore::get("Wingnote", "Updates", "Group23"), QStringLiteral("0"));
+        QCOMPARE(settingsStore().get("Wingnote", "Updates", "Group23"), QStringLiteral("0"));
         // Only current, installed groups ticked: nothing for the bar button to do.
         QVERIFY(!screen.cmdUpdates->isEnabled());
         screen.chkGroup(g23)->click();
@@ -137,7 +137,7 @@ private slots:
         screen.chkHeader->click();
         QCOMPARE(screen.chkHeader->checkState(), Qt::Unchecked);
         QVERIFY(!screen.chkGroup(g20)->isChecked());
-        QCOMPARE(SettingsStore::get("Wingnote", "Updates", "Group20"), QStringLiteral("0"));
+        QCOMPARE(settingsStore().get("Wingnote", "Updates", "Group20"), QStringLiteral("0"));
         QVERIFY(!screen.cmdUpdates->isEnabled());
     }
 

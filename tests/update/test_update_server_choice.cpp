@@ -31,7 +31,7 @@ private slots:
         qputenv("WINGNOTE_UPDATE_URL", forRun.toUtf8());
         QCOMPARE(UpdateBaseUrl(), expected);
         qunsetenv("WINGNOTE_UPDATE_URL");
-        QCOMPARE(SettingsStore::get(QStringLiteral("Wingnote"), QStringLiteral("Updates"), QStringLiteral("ServerUrl")), setting);
+        QCOMPARE(settingsStore().get(QStringLiteral("Wingnote"), QStringLiteral("Updates"), QStringLiteral("ServerUrl")), setting);
     }
 
     void buildDefaultWithoutEither()

@@ -228,7 +228,7 @@ inline void UseScratchFolders(const QString& name)
 
 inline void UseServer(const QString& baseUrl)
 {
-    SettingsStore::put(QStringLiteral("Wingnote"), QStringLiteral("Updates"), QStringLiteral("ServerUrl"), baseUrl);
+    settingsStore().put(QStringLiteral("Wingnote"), QStringLiteral("Updates"), QStringLiteral("ServerUrl"), baseUrl);
 }
 
 // Every row of every table, as text, sorted: two files with equal dumps hold the same data.

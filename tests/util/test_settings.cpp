@@ -20,33 +20,33 @@ private slots:
     void storedValuesComeBack()
     {
         QFETCH(QString, value);
-        wn::SettingsStore::put("Wingnote", "QSET", "KEY", value);
-        QVERIFY(wn::SettingsStore::syncAll());
-        QCOMPARE(wn::SettingsStore::get("Wingnote", "QSET", "KEY", "default"), value);
+        wn::settingsStore().put("Wingnote", "QSET", "KEY", value);
+        QVERIFY(wn::settingsStore().sync());
+        QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", "KEY", "default"), value);
     }
 
     void filesLiveInTheConfigFolderPerApplication()
     {
-        wn::SettingsStore::put("Wingnote-OHP", "Chapters", "Chapter12", "NO");
-        QVERIFY(wn::SettingsStore::syncAll());
+        wn::settingsStore().put("Wingnote-OHP", "Chapters", "Chapter12", "NO");
+        QVERIFY(wn::settingsStore().sync());
         const QString file = qEnvironmentVariable("XDG_CONFIG_HOME") + "/Wingnote/Wingnote-OHP.ini";
-        QCOMPARE(wn::SettingsStore::folder() + "/Wingnote-OHP.ini", file);
+        QCOMPARE(wn::settingsStore().folder() + "/Wingnote-OHP.ini", file);
         QFile ini(file);
         QVERIFY(ini.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(ini.readAll());
         QVERIFY(text.contains("[Chapters]") && text.contains("Chapter12=NO"));
-        QCOMPARE(wn::SettingsStore::get("Wingnote-OHP", "Chapters", "Chapter13", "YES"), QString("YES"));
+        QCOMPARE(wn::settingsStore().get("Wingnote-OHP", "Chapters", "Chapter13", "YES"), QString("YES"));
     }
 
     void handEditedListWithoutQuotes()
     {
-        const QString file = wn::SettingsStore::folder() + "/Hand.ini";
-        QDir().mkpath(wn::SettingsStore::folder());
+        const QString file = wn::settingsStore().folder() + "/Hand.ini";
+        QDir().mkpath(wn::settingsStore().folder());
         QFile ini(file);
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[QSET]\nWHICH=0,1\n");
         ini.close();
-        QCOMPARE(wn::SettingsStore::get("Hand", "QSET", "WHICH"), QString("0,1"));
+        QCOMPARE(wn::settingsStore().get("Hand", "QSET", "WHICH"), QString("0,1"));
     }
 };
 
