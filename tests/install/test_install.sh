@@ -27,8 +27,12 @@ done
 plugins=$(find "$root" -name wingnote-webviews.so)
 [ "$(echo "$plugins" | wc -w)" -eq 1 ] || fail "expected one wingnote-webviews.so, found: $plugins"
 case "$plugins" in "$root"/lib*/wingnote/wingnote-webviews.so | "$root"/lib/*/wingnote/wingnote-webviews.so) ;; *) fail "$plugins is not in the private library folder" ;; esac
-if ldd "$root/bin/wingnote" | grep -q WebEngine; then fail "the program links WebEngine"; fi
-ldd "$plugins" | grep -q 'libQt6WebEngineCore.so.* => /' || fail "the plug-in does not find WebEngine"
+# ldd's whole output is kept first: with pipefail, grep -q stopping early would make ldd die of
+# SIGPIPE and the pipeline fail although the line was found.
+programLibs=$(ldd "$root/bin/wingnote")
+pluginLibs=$(ldd "$plugins")
+if grep -q WebEngine <<<"$programLibs"; then fail "the program links WebEngine"; fi
+grep -q 'libQt6WebEngineCore.so.* => /' <<<"$pluginLibs" || fail "the plug-in does not find WebEngine"
 missing=$(comm -23 <(nm -D --undefined-only "$plugins" | awk '$2 ~ /2wn/ {print $2}' | sort -u) \
                    <(nm -D --defined-only "$root/bin/wingnote" | awk '{print $3}' | sort -u))
 [ -z "$missing" ] || fail "the installed program lacks what the plug-in uses: $missing"
