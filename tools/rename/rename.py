@@ -275,7 +275,7 @@ def process_cpp(text, rules, idents, names, keeps):
                 if renamed is None:
                     renamed = rename_selectors(body, names)
                 if renamed != body:
-                    ch = [(body, renamed)]
+                    ch = [(body, renamed)] if len(body) < 60 else [("a style sheet", "its selectors")]
                     new = prefix + renamed + suffix
         else:
             new, ch = piece, []
@@ -323,7 +323,7 @@ def process(rel, text, rules):
         text, ch = process_cpp(text, rules, idents, names, keeps)
     elif ext == ".qss":
         text2 = rename_selectors(text, names)
-        ch = [("selectors", "")] if text2 != text else []
+        ch = [("style sheet", "its selectors")] if text2 != text else []
         text = text2
     elif ext in {".md", ".txt", ".cmake"} or os.path.basename(rel) == "CMakeLists.txt":
         text, ch = rename_words(text, idents, [])
