@@ -25,7 +25,9 @@ form-designer names (lblX, imgX, Label1, ...), which names.tsv does not know yet
 """
 
 import argparse
+import difflib
 import json
+import shutil
 import os
 import re
 import shlex
@@ -332,6 +334,20 @@ def process(rel, text, rules):
     return text, changes + ch
 
 
+def format_changed_lines(path, before, after):
+    """clang-format on the changed lines only (include order, lines grown past the column
+    limit); the rest of the file keeps its form."""
+    if os.path.splitext(path)[1] not in CPP_EXT or not shutil.which("clang-format"):
+        return
+    ranges = []
+    matcher = difflib.SequenceMatcher(None, before.splitlines(), after.splitlines(), autojunk=False)
+    for tag, _, _, j1, j2 in matcher.get_opcodes():
+        if tag != "equal" and j2 > j1:
+            ranges.append(f"--lines={j1 + 1}:{j2}")
+    if ranges:
+        subprocess.run(["clang-format", "-i", *ranges, path], check=True)
+
+
 # ---- which files ----------------------------------------------------------------------------
 
 def project_files(root, build):
@@ -422,12 +438,13 @@ def check(root, files, rules):
                         left.append(f"{rel}:{text.count(chr(10), 0, pos + m.start()) + 1}: {tok}" + (" (kept)" if kept else ""))
                     elif screen and kind == "code" and SUSPECT.match(tok):
                         left.append(f"{rel}:{text.count(chr(10), 0, pos + m.start()) + 1}: {tok} (not in names.tsv)")
-            elif kind == "string" and not kept and not line.lstrip().startswith("#include"):
+            elif kind == "string" and not line.lstrip().startswith("#include"):
                 body = string_body(piece)[1]
+                mark = " (kept)" if kept else ""
                 if rename_name(body, names) is not None or rename_selectors(body, names) != body:
-                    left.append(f"{rel}:{lineno}: \"{body[:60]}\"")
+                    left.append(f"{rel}:{lineno}: \"{body[:60]}\"{mark}")
                 elif body in rules.classes:
-                    left.append(f"{rel}:{lineno}: \"{body}\" (old class name)")
+                    left.append(f"{rel}:{lineno}: \"{body}\" (old class name){mark}")
             pos += len(piece)
     return left
 
@@ -439,6 +456,7 @@ def main():
     ap.add_argument("--names", default=os.path.join(HERE, "names.tsv"))
     ap.add_argument("--check", action="store_true", help="change nothing; list old names left")
     ap.add_argument("--dry-run", action="store_true", help="change nothing; print what would change")
+    ap.add_argument("--no-format", action="store_true", help="leave changed lines as renamed (no clang-format)")
     a = ap.parse_args()
     started = time.monotonic()
     root = a.root or subprocess.run(["git", "rev-parse", "--show-toplevel"], capture_output=True, text=True,
@@ -469,6 +487,8 @@ def main():
             if not a.dry_run:
                 with open(path, "w", encoding="utf-8", errors="surrogateescape") as f:
                     f.write(new)
+                if not a.no_format:
+                    format_changed_lines(path, text, new)
     moved = 0
     for rel in files:
         d, b = os.path.split(rel)
