@@ -313,9 +313,11 @@ def apply_rewrites(rel, text, rewrites):
     return text, changes
 
 
-def process(rel, text, rules):
+def process(rel, text, rules, files_only=False):
     idents, names, keeps, rewrites = rules.for_file(rel)
     changes = []
+    if files_only:
+        return rename_file_mentions(text, rules.files)
     text, ch = apply_rewrites(rel, text, rewrites)
     changes += ch
     text, ch = rename_file_mentions(text, rules.files)
@@ -456,6 +458,9 @@ def main():
     ap.add_argument("--names", default=os.path.join(HERE, "names.tsv"))
     ap.add_argument("--check", action="store_true", help="change nothing; list old names left")
     ap.add_argument("--dry-run", action="store_true", help="change nothing; print what would change")
+    ap.add_argument("--files-only", action="store_true",
+                    help="only move the files and follow them in #include lines and CMake files: a first "
+                         "commit git can follow as a pure rename")
     ap.add_argument("--no-format", action="store_true", help="leave changed lines as renamed (no clang-format)")
     a = ap.parse_args()
     started = time.monotonic()
@@ -476,7 +481,7 @@ def main():
         path = os.path.join(root, rel)
         with open(path, encoding="utf-8", errors="surrogateescape") as f:
             text = f.read()
-        new, changes = process(rel, text, rules)
+        new, changes = process(rel, text, rules, a.files_only)
         if new != text:
             changed += 1
             summary = {}
