@@ -240,11 +240,16 @@ def rename_words(text, idents, names):
 
     def sub(m):
         tok = m.group(0)
-        new = idents.get(tok, (None,))[0]
+        line_start = text.rfind("\n", 0, m.start()) + 1
+        quoted = text.count('"', line_start, m.start()) % 2 == 1
+        # A quoted name in a comment ("lblMM_<i>") is an object name; else it is the member.
+        new = None if quoted else idents.get(tok, (None,))[0]
         if new is None:
             new = rename_name(tok, names)
-            if new is None or new == tok:
-                return tok
+        if new is None and quoted:
+            new = idents.get(tok, (None,))[0]
+        if new is None or new == tok:
+            return tok
         changes.append((tok, new))
         return new
 
