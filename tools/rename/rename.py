@@ -262,6 +262,16 @@ def line_of(text, pos):
     return text[s:len(text) if e < 0 else e]
 
 
+def kept(text, pos, length, keeps):
+    """A literal at text[pos:pos+length] is kept when a keep pattern matches on its line over
+    the literal (the pattern names the literal, so other names on the line still change)."""
+    start = text.rfind("\n", 0, pos) + 1
+    end = text.find("\n", pos)
+    line = text[start:len(text) if end < 0 else end]
+    a, b = pos - start, pos - start + length
+    return any(m.start() < b and m.end() > a for k in keeps for m in k.finditer(line))
+
+
 def process_cpp(text, rules, idents, names, keeps):
     pieces = lex(text)
     out, changes, pos = [], [], 0
@@ -276,7 +286,7 @@ def process_cpp(text, rules, idents, names, keeps):
             line = line_of(text, pos)
             if line.lstrip().startswith("#include"):
                 pass  # include paths follow the file names
-            elif not any(k.search(line) for k in keeps):
+            elif not kept(text, pos, len(piece), keeps):
                 prefix, body, suffix = string_body(piece)
                 renamed = rename_name(body, names)
                 if renamed is None:
@@ -407,14 +417,20 @@ def project_files(root, build):
 # ---- check ---------------------------------------------------------------------------------
 
 def check(root, files, rules):
+    """Old names anywhere, not only where a rule renames them: a file another change added
+    since names.tsv was written shows up here."""
     left = []
+    idents = {}
+    for old, new, scope, flags in rules.idents:
+        idents.setdefault(old, (new, flags))
+    names = sorted({(o, n) for o, n, _ in rules.names}, key=lambda r: -len(r[0]))
     old_stems = {o for o, _ in rules.files}
     for rel in files:
         stem = os.path.splitext(os.path.basename(rel))[0]
         if stem in old_stems:
             left.append(f"{rel}: file not renamed")
         text = open(os.path.join(root, rel), encoding="utf-8", errors="replace").read()
-        idents, names, keeps, _ = rules.for_file(rel)
+        keeps = rules.for_file(rel)[2]
         for old in old_stems:
             for m in re.finditer(r"(?<![A-Za-z0-9_])" + re.escape(old) + r"\.(h|cpp)\b", text):
                 left.append(f"{rel}:{text.count(chr(10), 0, m.start()) + 1}: {m.group(0)}")
@@ -431,7 +447,7 @@ def check(root, files, rules):
         for kind, piece in lex(text):
             lineno = text.count("\n", 0, pos) + 1
             line = line_of(text, pos)
-            kept = any(k.search(line) for k in keeps)
+            is_kept = kind == "string" and kept(text, pos, len(piece), keeps)
             if kind in ("code", "comment"):
                 for m in IDENT.finditer(piece):
                     tok = m.group(0)
@@ -442,12 +458,12 @@ def check(root, files, rules):
                             q = QUALIFIER.search(piece[max(0, m.start() - 80):m.start()])
                             if q and q.group(1) not in rules.classes and q.group(1) not in rules.classes.values():
                                 continue
-                        left.append(f"{rel}:{text.count(chr(10), 0, pos + m.start()) + 1}: {tok}" + (" (kept)" if kept else ""))
+                        left.append(f"{rel}:{text.count(chr(10), 0, pos + m.start()) + 1}: {tok}")
                     elif screen and kind == "code" and SUSPECT.match(tok):
                         left.append(f"{rel}:{text.count(chr(10), 0, pos + m.start()) + 1}: {tok} (not in names.tsv)")
             elif kind == "string" and not line.lstrip().startswith("#include"):
                 body = string_body(piece)[1]
-                mark = " (kept)" if kept else ""
+                mark = " (kept)" if is_kept else ""
                 if rename_name(body, names) is not None or rename_selectors(body, names) != body:
                     left.append(f"{rel}:{lineno}: \"{body[:60]}\"{mark}")
                 elif body in rules.classes:
