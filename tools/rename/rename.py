@@ -420,9 +420,10 @@ def check(root, files, rules):
     """Old names anywhere, not only where a rule renames them: a file another change added
     since names.tsv was written shows up here."""
     left = []
-    idents = {}
+    everywhere = {}
     for old, new, scope, flags in rules.idents:
-        idents.setdefault(old, (new, flags))
+        if "nocall" not in flags:  # generic words (Cancel, Percent) only count where renamed
+            everywhere.setdefault(old, (new, flags))
     names = sorted({(o, n) for o, n, _ in rules.names}, key=lambda r: -len(r[0]))
     old_stems = {o for o, _ in rules.files}
     for rel in files:
@@ -430,7 +431,8 @@ def check(root, files, rules):
         if stem in old_stems:
             left.append(f"{rel}: file not renamed")
         text = open(os.path.join(root, rel), encoding="utf-8", errors="replace").read()
-        keeps = rules.for_file(rel)[2]
+        scoped, _, keeps, _ = rules.for_file(rel)
+        idents = {**everywhere, **scoped}
         for old in old_stems:
             for m in re.finditer(r"(?<![A-Za-z0-9_])" + re.escape(old) + r"\.(h|cpp)\b", text):
                 left.append(f"{rel}:{text.count(chr(10), 0, m.start()) + 1}: {m.group(0)}")
