@@ -424,15 +424,17 @@ def check(root, files, rules):
     for old, new, scope, flags in rules.idents:
         if "nocall" not in flags:  # generic words (Cancel, Percent) only count where renamed
             everywhere.setdefault(old, (new, flags))
-    names = sorted({(o, n) for o, n, _ in rules.names}, key=lambda r: -len(r[0]))
+    generic = {old for old, _, _, flags in rules.idents if "nocall" in flags}
+    names_everywhere = {(o, n) for o, n, _ in rules.names if o not in generic}
     old_stems = {o for o, _ in rules.files}
     for rel in files:
         stem = os.path.splitext(os.path.basename(rel))[0]
         if stem in old_stems:
             left.append(f"{rel}: file not renamed")
         text = open(os.path.join(root, rel), encoding="utf-8", errors="replace").read()
-        scoped, _, keeps, _ = rules.for_file(rel)
+        scoped, scoped_names, keeps, _ = rules.for_file(rel)
         idents = {**everywhere, **scoped}
+        names = sorted(names_everywhere | set(scoped_names), key=lambda r: -len(r[0]))
         for old in old_stems:
             for m in re.finditer(r"(?<![A-Za-z0-9_])" + re.escape(old) + r"\.(h|cpp)\b", text):
                 left.append(f"{rel}:{text.count(chr(10), 0, m.start()) + 1}: {m.group(0)}")
