@@ -376,8 +376,10 @@ void UpdateOperations::processGroups(int target)
 {
     if (busy_)
         return;
-    if (!host_.askYesNo(QStringLiteral("Do you want to check for, download, and install available updates now?")))
+    if (!host_.askYesNo(QStringLiteral("Do you want to check for, download, and install available updates now?"))) {
+        emit groupsProcessed(UpdateCounts{});
         return;
+    }
     if (!begin())
         return;
     auto counts = std::make_shared<UpdateCounts>();

@@ -119,7 +119,6 @@ private slots:
         UseScratchFolders(QStringLiteral("user"));
         install(trainer_, &trainerPath_);
         rebuildCatalog();
-        CancelRequested() = false;
     }
 
     void installsTheListedGroupAndUpdatesTheInstalledOne()
@@ -488,9 +487,9 @@ private slots:
         RecordingHost host;
         for (int id : {21, 22, 23})
             host.ticked.insert(rowOf(QString::number(id)));
-        host.progress.onText = [](const QString& text) {
+        host.progress.onText = [&host](const QString& text) {
             if (text.startsWith(QStringLiteral("File 2 of 3    ")))
-                CancelRequested() = true;
+                host.operations->cancel();
         };
         const UpdateCounts counts = ProcessGroups(-1, host);
         QVERIFY2(host.warned.isEmpty(), qPrintable(host.warned.join(QLatin1Char(10))));
