@@ -222,7 +222,7 @@ void UpdateTransfers::cancel()
         current_->cancel();
 }
 
-void UpdateTransfers::fetch(FetchRequest request, ProgressDisplay* display,
+void UpdateTransfers::fetch(FetchRequest request, ProgressDisplay* display, bool reportsProgress,
                             std::function<void(const FetchResult&)> then)
 {
     if (cancelled_) {
@@ -234,7 +234,8 @@ void UpdateTransfers::fetch(FetchRequest request, ProgressDisplay* display,
     auto* job = new HttpFetchJob(std::move(request), this);
     job->setProgressDisplay(display);
     current_ = job;
-    connect(job, &HttpFetchJob::progress, this, &UpdateTransfers::progress);
+    if (reportsProgress)
+        connect(job, &HttpFetchJob::progress, this, &UpdateTransfers::progress);
     connect(job, &HttpFetchJob::finished, this, [this, job, then = std::move(then)](const FetchResult& result) {
         job->deleteLater();
         if (current_ == job)
@@ -251,7 +252,7 @@ void UpdateTransfers::ask(const QString& requestText, int timeoutMs, std::functi
     request.url = base + requestText;
     request.timeoutMs = timeoutMs == 0 ? 30000 : timeoutMs;
     request.maxBytes = kReplyLimit;
-    fetch(request, nullptr, [base, requestText, then = std::move(then)](const FetchResult& result) {
+    fetch(request, nullptr, false, [base, requestText, then = std::move(then)](const FetchResult& result) {
         ServerReply reply{result.status, result.head, result.reason};
         if (reply.status == TransferStatus::Ok && IsFailedReply(reply.text))
             reply.status = TransferStatus::BadReply;
@@ -279,7 +280,7 @@ void UpdateTransfers::download(const QString& fileName, qint64 expectedSize, con
     request.fileCount = fileCount;
     request.timeoutMs = 30000;
     request.maxBytes = transferLimits().fileLimit;
-    fetch(request, progress, [base, fileName, destination, then = std::move(then)](const FetchResult& result) {
+    fetch(request, progress, true, [base, fileName, destination, then = std::move(then)](const FetchResult& result) {
         int status = result.status;
         const QString detail =
             status == TransferStatus::Unexpected && result.reason.isEmpty() ? result.head : result.reason;
@@ -317,7 +318,7 @@ void UpdateTransfers::helpPage(int index, std::function<void()> then)
     request.destinationPath = fresh;
     request.timeoutMs = 30000;
     request.maxBytes = transferLimits().pageLimit;
-    fetch(request, nullptr, [this, index, base, target, fresh, then = std::move(then)](const FetchResult& result) {
+    fetch(request, nullptr, false, [this, index, base, target, fresh, then = std::move(then)](const FetchResult& result) {
         const char* page = pages[index];
         const bool isPage = result.ok() && !IsFailedReply(result.head) && looksLikeHtmlPage(result.head);
         if (result.ok() && !isPage)

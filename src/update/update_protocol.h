@@ -91,7 +91,9 @@ signals:
     void progress(qint64 received, qint64 total);
 
 private:
-    void fetch(FetchRequest request, ProgressDisplay* display, std::function<void(const FetchResult&)> then);
+    // reportsProgress: the transfer's progress is the operation's (a download the user waits for).
+    void fetch(FetchRequest request, ProgressDisplay* display, bool reportsProgress,
+               std::function<void(const FetchResult&)> then);
     void helpPage(int index, std::function<void()> then);
 
     UpdateContext context_;
