@@ -2,7 +2,6 @@
 #include "util/result.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <functional>

@@ -210,11 +210,6 @@ UpdateTransfers::UpdateTransfers(const UpdateContext& context, QObject* parent) 
 {
 }
 
-bool UpdateTransfers::isRunning() const
-{
-    return current_ && current_->isRunning();
-}
-
 void UpdateTransfers::cancel()
 {
     cancelled_ = true;
@@ -282,8 +277,7 @@ void UpdateTransfers::download(const QString& fileName, qint64 expectedSize, con
     request.maxBytes = transferLimits().fileLimit;
     fetch(request, progress, true, [base, fileName, destination, then = std::move(then)](const FetchResult& result) {
         int status = result.status;
-        const QString detail =
-            status == TransferStatus::Unexpected && result.reason.isEmpty() ? result.head : result.reason;
+        const QString detail = result.body().message();
         // An error page delivered as a 2xx answer is no file either.
         if (status == TransferStatus::Ok && IsFailedReply(result.head)) {
             status = TransferStatus::BadReply;

@@ -83,8 +83,6 @@ public:
 
     void cancel();
     bool isCancelled() const { return cancelled_; }
-    // Whether a transfer runs now.
-    bool isRunning() const;
 
 signals:
     // The running download's progress: received bytes of total (0: not known).
