@@ -3,10 +3,10 @@
 
 #include "shell/window_routines.h"
 
-#include <QTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
+#include <QTimer>
 
 namespace wn {
 
