@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -34,7 +35,20 @@ int main(int argc, char* argv[])
         int status = -1;
         QElapsedTimer timer;
         timer.start();
-        wn::HttpFetch(url, status, temp.path() + QStringLiteral("/file"), &progress, size, 1, 1, 30000);
+        wn::FetchRequest request;
+        request.url = url;
+        request.destinationPath = temp.path() + QStringLiteral("/file");
+        request.expectedSize = size;
+        request.timeoutMs = 30000;
+        wn::HttpFetchJob job(request);
+        job.setProgressDisplay(&progress);
+        QEventLoop loop; // the benchmark's own loop: it waits for the one job and nothing else
+        QObject::connect(&job, &wn::HttpFetchJob::finished, &loop, [&](const wn::FetchResult& result) {
+            status = result.status;
+            loop.quit();
+        });
+        job.start();
+        loop.exec();
         const double seconds = timer.elapsed() / 1000.0;
         const double mbps = size / 1048576.0 / seconds;
         best = std::max(best, mbps);

@@ -17,7 +17,11 @@
 #include "selection/selection_types.h"
 #endif
 #ifdef WINGNOTE_HAVE_UPDATE
+#include "content/aircraft.h"
+#include "update/update_context.h"
 #include "update/updates_screen.h"
+#include "util/folders.h"
+#include "util/settings_store.h"
 #endif
 
 namespace wn {
@@ -53,7 +57,9 @@ void WireScreens()
     hooks.writeChoiceIcons = [](const QString& folder) { WriteMultipleChoiceIcons(folder); };
 #endif
 #ifdef WINGNOTE_HAVE_UPDATE
-    hooks.openUpdates = [](QWidget* owner, bool modal) { OpenUpdates(owner, modal); };
+    hooks.openUpdates = [](QWidget* owner, bool modal) {
+        OpenUpdates(owner, modal, UpdateContext{folders(), settingsStore(), runState().catalog, aircraft()});
+    };
 #endif
 }
 

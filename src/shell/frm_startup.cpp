@@ -3,10 +3,10 @@
 
 #include "shell/window_routines.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
+#include <QTimer>
 
 namespace wn {
 
@@ -39,9 +39,29 @@ void frmStartup::SetPercent(int percent)
 {
     percent_ = std::clamp(percent, 0, 100);
     Shape1->setFixedWidth(Picture2->width() * percent_ / 100);
+    // Start-up steps run on this thread between two calls: the bar is painted right away.
     Picture2->repaint();
-    // Long start-up steps run on this thread: let the bar show between them.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void frmStartup::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QTimer::singleShot(1000, this, &frmStartup::announce);
+}
+
+void frmStartup::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // Once this paint is on screen, not within it.
+    QTimer::singleShot(0, this, &frmStartup::announce);
+}
+
+void frmStartup::announce()
+{
+    if (announced_)
+        return;
+    announced_ = true;
+    emit shown();
 }
 
 } // namespace wn

@@ -15,11 +15,22 @@ public:
     void SetPercent(int percent);
     int percent() const { return percent_; }
 
+signals:
+    // The window is on screen (first painted, or a second after it was shown on a platform
+    // that does not paint): start-up goes on from here.
+    void shown();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QLabel* Picture1 = nullptr;
     QFrame* Picture2 = nullptr; // the white strip
     QFrame* Shape1 = nullptr;   // the bar
     int percent_ = 0;
+    bool announced_ = false;
+    void announce();
 };
 
 } // namespace wn

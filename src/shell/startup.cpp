@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QDateTime>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -53,6 +54,101 @@ bool restartFromUserCopy(const CommandLine& line)
 
 } // namespace
 
+namespace {
+
+// The start after the splash is on screen: folders, the restart from a newer copy, the main
+// menu. Each step runs from the event loop, so the windows paint while it goes on.
+class Startup : public QObject
+{
+public:
+    Startup(const CommandLine& line, bool alone, SingleInstance& instance)
+        : line_(line), alone_(alone), instance_(instance)
+    {
+    }
+
+    void begin()
+    {
+        splash_ = std::make_unique<frmStartup>();
+        connect(splash_.get(), &frmStartup::shown, this, &Startup::findUserFolder, Qt::SingleShotConnection);
+        splash_->show();
+    }
+
+private:
+    // Moving the shipped groups into the user's folder can take a while: it runs on a
+    // worker while the maintenance window is on screen.
+    void findUserFolder()
+    {
+        Folders& f = folders();
+        f.programFolder = QCoreApplication::applicationDirPath();
+        const QString programFolder = f.programFolder;
+        auto userFolder = std::make_shared<QString>();
+        QThread* worker = QThread::create([this, programFolder, userFolder] {
+            *userFolder = GetProgramFolder(programFolder, [this] {
+                QMetaObject::invokeMethod(this, [this] {
+                    maintenance_ = std::make_unique<frmMaintenance>();
+                    maintenance_->show();
+                });
+            });
+        });
+        connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+        connect(worker, &QThread::finished, this, [this, userFolder] {
+            folders().userFolder = *userFolder;
+            maintenance_.reset();
+            openMenu();
+        });
+        worker->start();
+    }
+
+    void openMenu()
+    {
+        if (restartFromUserCopy(line_)) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        Folders& f = folders();
+        SetUserPaths();
+        // What a crash in an update or a compaction left behind; a copy that still runs may be
+        // using those files, so they wait for a start without one.
+        if (alone_) {
+            for (const QString& removed : RemoveLeftoverFiles(f.userFolder, f.dataFolder))
+                qCInfo(lcShell, "removed %s, left behind by an interrupted update or compaction",
+                       qUtf8Printable(removed));
+        }
+
+        menu_ = std::make_unique<frmMainMenu>();
+        if (!menu_->Load(splash_.get())) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        splash_.release()->deleteLater();
+        frmMainMenu* menu = menu_.get();
+        menu->show();
+        connect(&instance_, &SingleInstance::activationRequested, menu, [menu] {
+            if (menu->isMinimized())
+                menu->showNormal();
+            menu->raise();
+            menu->activateWindow();
+        });
+        // For the start-up benchmark: end as soon as the menu is ready to use.
+        if (qEnvironmentVariableIsSet("WINGNOTE_EXIT_WHEN_READY")) {
+            // The menu is on screen once the event loop runs: report the moment and end.
+            QTimer::singleShot(0, menu, [menu] {
+                std::fprintf(stderr, "ready %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+                menu->close();
+            });
+        }
+    }
+
+    CommandLine line_;
+    bool alone_;
+    SingleInstance& instance_;
+    std::unique_ptr<frmStartup> splash_;
+    std::unique_ptr<frmMaintenance> maintenance_;
+    std::unique_ptr<frmMainMenu> menu_;
+};
+
+} // namespace
+
 int RunWingnote(QApplication& app)
 {
     const CommandLine line = ParseCommandLine(app.arguments().mid(1));
@@ -75,49 +171,8 @@ int RunWingnote(QApplication& app)
     const bool alone = !SingleInstance::anotherCopyRuns();
     instance.listen();
 
-    auto splash = std::make_unique<frmStartup>();
-    splash->show();
-    QApplication::processEvents();
-
-    Folders& f = folders();
-    f.programFolder = QCoreApplication::applicationDirPath();
-    std::unique_ptr<frmMaintenance> maintenance;
-    f.userFolder = GetProgramFolder(f.programFolder, [&] {
-        maintenance = std::make_unique<frmMaintenance>();
-        maintenance->show();
-        QApplication::processEvents();
-    });
-    maintenance.reset();
-
-    if (restartFromUserCopy(line))
-        return 0;
-    SetUserPaths();
-    // What a crash in an update or a compaction left behind; a copy that still runs may be
-    // using those files, so they wait for a start without one.
-    if (alone) {
-        for (const QString& removed : RemoveLeftoverFiles(f.userFolder, f.dataFolder))
-            qCInfo(lcShell, "removed %s, left behind by an interrupted update or compaction", qUtf8Printable(removed));
-    }
-
-    frmMainMenu menu;
-    if (!menu.Load(splash.get()))
-        return 0;
-    splash.reset();
-    menu.show();
-    QObject::connect(&instance, &SingleInstance::activationRequested, &menu, [&menu] {
-        if (menu.isMinimized())
-            menu.showNormal();
-        menu.raise();
-        menu.activateWindow();
-    });
-    // For the start-up benchmark: end as soon as the menu is ready to use.
-    if (qEnvironmentVariableIsSet("WINGNOTE_EXIT_WHEN_READY")) {
-        // The menu is on screen once the event loop runs: report the moment and end.
-        QTimer::singleShot(0, &menu, [&menu] {
-            std::fprintf(stderr, "ready %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
-            menu.close();
-        });
-    }
+    Startup startup(line, alone, instance);
+    startup.begin();
     const int code = app.exec();
     settingsStore().sync();
     return code;

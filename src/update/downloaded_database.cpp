@@ -87,15 +87,13 @@ bool checkDatabase(const QString& path, bool isProtected, qint64 groupId, QStrin
 
 } // namespace
 
-bool CheckDownloadedDatabase(const QString& path, bool isProtected, qint64 groupId, QString* why)
+Status CheckDownloadedDatabase(const QString& path, bool isProtected, qint64 groupId)
 {
     QString reason;
-    const bool ok = checkDatabase(path, isProtected, groupId, &reason);
-    if (!ok)
-        qCWarning(lcUpdate, "the downloaded %s is refused: %s", qUtf8Printable(path), qUtf8Printable(reason));
-    if (why)
-        *why = reason;
-    return ok;
+    if (checkDatabase(path, isProtected, groupId, &reason))
+        return {};
+    qCWarning(lcUpdate, "the downloaded %s is refused: %s", qUtf8Printable(path), qUtf8Printable(reason));
+    return Fail(reason);
 }
 
 } // namespace wn

@@ -1,4 +1,6 @@
 #pragma once
+#include "util/result.h"
+
 #include <QString>
 
 namespace wn {
@@ -8,7 +10,7 @@ namespace wn {
 // holds only tables and indexes (no views or triggers whose code would run in our
 // statements), and its tblSettings names groupId as its GroupID (groupId <= 0: not
 // checked). An update database's tblDeleted may only name tables of our schema with
-// whole-number ids. False with a reason otherwise; the file itself is not changed.
-bool CheckDownloadedDatabase(const QString& path, bool isProtected, qint64 groupId, QString* why = nullptr);
+// whole-number ids. The error gives the reason otherwise; the file itself is not changed.
+Status CheckDownloadedDatabase(const QString& path, bool isProtected, qint64 groupId);
 
 } // namespace wn

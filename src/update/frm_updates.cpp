@@ -8,7 +8,7 @@
 #include "shell/screen_hooks.h"
 #include "shell/window_routines.h"
 #include "store/database_ops.h"
-#include "store/run_state.h"
+#include "store/catalog.h"
 #include "update/group_updates.h"
 #include "update/self_update.h"
 #include "update/transfer_status.h"
@@ -17,7 +17,9 @@
 #include "util/settings_store.h"
 #include "util/text.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QProcess>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -77,23 +79,23 @@ QLabel* linkLabel(QWidget* parent, const QString& name, const QString& caption, 
 
 void InitUpdateResources();
 
-frmUpdates::frmUpdates(QWidget* owner) : QDialog(owner)
+frmUpdates::frmUpdates(const UpdateContext& context, QWidget* owner)
+    : QDialog(owner), context_(context), operations_(context, *this)
 {
     InitUpdateResources();
     setObjectName(kForm);
     buildWindow();
     progress_ = WidgetProgressDisplay(pbProgress, lblBottom);
+    connect(&operations_, &UpdateOperations::busyChanged, this, &frmUpdates::showBusy);
     int line = 10;
     RunGuarded(this, QStringLiteral("Form_Load"), kForm, line, [&] {
-        clickGuard_ = false;
         lblCurVersion->setText(kApp + QStringLiteral(" ver. ") + ProgramVersion());
         lblHeader[0]->setText(QStringLiteral("Aircraft"));
         if (owner)
             setWindowIcon(owner->windowIcon());
         line = 20;
         lblBottom->clear();
-        lblNotPrivate->setVisible(!IsPrivateUrl(UpdateBaseUrl()));
-        idle_ = true;
+        lblNotPrivate->setVisible(!IsPrivateUrl(UpdateBaseUrl(context_.settings)));
         ShowList(false);
         loaded_ = true;
         CenterForm(this);
@@ -343,8 +345,39 @@ void frmUpdates::setAction(QToolButton* image, const QString& tag, const QString
 
 bool frmUpdates::isRowTicked(int row) const
 {
-    const QCheckBox* box = chkGroup(row);
-    return box ? box->isChecked() : UpdateHost::isRowTicked(row);
+    if (const QCheckBox* box = chkGroup(row))
+        return box->isChecked();
+    const TestGroupTable& catalog = context_.catalog;
+    if (row < 0 || row >= int(catalog.rows.size()))
+        return false;
+    return context_.settings.get(kApp, QStringLiteral("Updates"),
+                                 QStringLiteral("Group") + catalog.rows[std::size_t(row)].GroupID,
+                                 QStringLiteral("1")) == QLatin1String("1");
+}
+
+bool frmUpdates::askYesNo(const QString& text)
+{
+    return QMessageBox::question(this, kApp, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void frmUpdates::inform(const QString& text)
+{
+    QMessageBox::information(this, kApp, text);
+}
+
+void frmUpdates::warn(const QString& text)
+{
+    QMessageBox::warning(this, kApp, text);
+}
+
+bool frmUpdates::startAndQuit(const QString& program, const QStringList& arguments)
+{
+    // The process ends right after the start: what is not on disk now would be lost.
+    context_.settings.sync();
+    if (!QProcess::startDetached(program, arguments, context_.folders.userFolder))
+        return false;
+    QCoreApplication::exit(0);
+    return true;
 }
 
 void frmUpdates::ShowList(bool isRefresh)
@@ -352,8 +385,7 @@ void frmUpdates::ShowList(bool isRefresh)
     int line = 10;
     RunGuarded(this, QStringLiteral("ShowList"), kForm, line, [&] {
         try {
-            clickGuard_ = true;
-            TestGroupTable& catalog = runState().catalog;
+            TestGroupTable& catalog = context_.catalog;
             int placed = 0;
             line = 20;
             for (int i = 0; i < int(catalog.rows.size()); ++i) {
@@ -369,8 +401,8 @@ void frmUpdates::ShowList(bool isRefresh)
                 row.name->setText(entry.GroupName);
                 row.name->setAccessibleName(entry.GroupName);
                 row.check->setAccessibleName(QStringLiteral("Include ") + entry.GroupName);
-                const QString stored = settingsStore().get(kApp, QStringLiteral("Updates"),
-                                                          QStringLiteral("Group") + entry.GroupID, QStringLiteral("1"));
+                const QString stored = context_.settings.get(kApp, QStringLiteral("Updates"),
+                                                             QStringLiteral("Group") + entry.GroupID, QStringLiteral("1"));
                 row.check->setChecked(LeadingInt(stored) == 1 || (i == catalog.CurrentGroupIndex && !loaded_));
                 SyncHeaderCheck(i);
                 line = 40;
@@ -402,9 +434,7 @@ void frmUpdates::ShowList(bool isRefresh)
             picScrollInnerBox->setMinimumHeight(placed * kRowPitch + 8);
             VScroll1->setPageStep(picScrollOuterBox->viewport()->height());
             SetButtons();
-            clickGuard_ = false;
         } catch (...) {
-            clickGuard_ = false;
             throw StepError(5, QStringLiteral("(isRefresh=%1)").arg(isRefresh ? QStringLiteral("True")
                                                                               : QStringLiteral("False")));
         }
@@ -414,8 +444,8 @@ void frmUpdates::ShowList(bool isRefresh)
 void frmUpdates::SetButtons()
 {
     bool enableBar = false;
-    if (idle_) {
-        const TestGroupTable& catalog = runState().catalog;
+    if (isIdle()) {
+        const TestGroupTable& catalog = context_.catalog;
         for (int i = 0; i < int(catalog.rows.size()); ++i) {
             const TestGroupEntry& entry = catalog.rows[std::size_t(i)];
             if (!isRowTicked(i) || entry.Available != QLatin1String("1"))
@@ -426,7 +456,7 @@ void frmUpdates::SetButtons()
         }
     }
     cmdUpdates->setEnabled(enableBar);
-    lblCancel->setVisible(!idle_);
+    lblCancel->setVisible(!isIdle());
 }
 
 void frmUpdates::SyncHeaderCheck(int i)
@@ -439,38 +469,41 @@ void frmUpdates::SyncHeaderCheck(int i)
         ticked += row.check->isChecked() ? 1 : 0;
     }
     chkHeader->setCheckState(ticked == 0 ? Qt::Unchecked : ticked == shown ? Qt::Checked : Qt::PartiallyChecked);
-    const TestGroupTable& catalog = runState().catalog;
+    const TestGroupTable& catalog = context_.catalog;
     if (i >= 0 && i < int(catalog.rows.size()) && chkGroup(i))
-        settingsStore().put(kApp, QStringLiteral("Updates"), QStringLiteral("Group") + catalog.rows[std::size_t(i)].GroupID,
+        context_.settings.put(kApp, QStringLiteral("Updates"), QStringLiteral("Group") + catalog.rows[std::size_t(i)].GroupID,
                            chkGroup(i)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void frmUpdates::rowChecked(int i)
 {
-    if (clickGuard_)
-        return;
-    clickGuard_ = true;
     SyncHeaderCheck(i);
     SetButtons();
-    clickGuard_ = false;
 }
 
 void frmUpdates::headerClicked()
 {
-    if (clickGuard_)
-        return;
-    clickGuard_ = true;
     // A click on the mixed state ticks everything, like a click on an empty box.
     const bool tick = chkHeader->checkState() != Qt::Unchecked;
     chkHeader->setCheckState(tick ? Qt::Checked : Qt::Unchecked);
-    const TestGroupTable& catalog = runState().catalog;
+    const TestGroupTable& catalog = context_.catalog;
     for (int i = 0; i < int(rows_.size()) && i < int(catalog.rows.size()); ++i) {
         rows_[std::size_t(i)].check->setChecked(tick);
-        settingsStore().put(kApp, QStringLiteral("Updates"), QStringLiteral("Group") + catalog.rows[std::size_t(i)].GroupID,
+        context_.settings.put(kApp, QStringLiteral("Updates"), QStringLiteral("Group") + catalog.rows[std::size_t(i)].GroupID,
                            tick ? QStringLiteral("1") : QStringLiteral("0"));
     }
     SetButtons();
-    clickGuard_ = false;
+}
+
+void frmUpdates::showBusy(bool busy)
+{
+    // Nothing that starts an operation or leaves the screen can be clicked while one runs;
+    // Cancel (and closing the window) ends it.
+    picScrollOuterBox->setEnabled(!busy);
+    chkHeader->setEnabled(!busy);
+    imgGoBack->setEnabled(!busy);
+    lblUpdateEXE->setEnabled(!busy);
+    SetButtons();
 }
 
 void frmUpdates::BeginBusy()
@@ -478,15 +511,9 @@ void frmUpdates::BeginBusy()
     pbProgress->setRange(0, 1000);
     pbProgress->setValue(0);
     lblBottom->setText(QStringLiteral("0%"));
-    idle_ = false;
-    picScrollOuterBox->setEnabled(false);
-    chkHeader->setEnabled(false);
-    imgGoBack->setEnabled(false);
-    SetButtons();
     picActiveConnect->hide();
     pbProgress->show();
     lblBottom->show();
-    QApplication::processEvents();
 }
 
 void frmUpdates::EndBusy()
@@ -494,18 +521,13 @@ void frmUpdates::EndBusy()
     picActiveConnect->show();
     pbProgress->hide();
     lblBottom->hide();
-    idle_ = true;
-    picScrollOuterBox->setEnabled(true);
-    chkHeader->setEnabled(true);
-    imgGoBack->setEnabled(true);
-    SetButtons();
 }
 
 void frmUpdates::RefreshGroups()
 {
     int line = 10;
     RunGuarded(this, QStringLiteral("RefreshGroups"), kForm, line, [&] {
-        const int selected = RefreshCatalog(selectedRow_);
+        const int selected = RefreshCatalog(context_.catalog, context_.folders.dataFolder, selectedRow_);
         if (selected >= 0)
             selectedRow_ = selected;
         line = 20;
@@ -516,57 +538,49 @@ void frmUpdates::RefreshGroups()
 void frmUpdates::showRowInstalled(int row)
 {
     if (QToolButton* image = lblInstalled(row))
-        setAction(image, QStringLiteral("imgSelect"), runState().catalog.rows[std::size_t(row)].GroupName);
+        setAction(image, QStringLiteral("imgSelect"), context_.catalog.rows[std::size_t(row)].GroupName);
 }
 
 void frmUpdates::showRowUpToDate(int row)
 {
     if (QToolButton* image = lblUpToDate(row))
-        setAction(image, QString(), runState().catalog.rows[std::size_t(row)].GroupName);
+        setAction(image, QString(), context_.catalog.rows[std::size_t(row)].GroupName);
 }
 
 void frmUpdates::cmdUpdatesClick()
 {
-    if (!idle_)
-        return;
-    ProcessGroups(-1, *this);
-    SetButtons();
+    operations_.processGroups(-1);
 }
 
 void frmUpdates::lblUpdateEXEClick()
 {
-    if (idle_)
-        UpdateEXE(false, *this);
+    operations_.updateProgram(false);
 }
 
 void frmUpdates::lblCancelClick()
 {
     if (askYesNo(QStringLiteral("Are you really want to cancel downloading?")))
-        CancelRequested() = true;
+        operations_.cancel();
 }
 
 void frmUpdates::imgGoBackClick()
 {
-    if (idle_)
-        SelectGroup(false);
+    SelectGroup(false);
 }
 
 void frmUpdates::HandleRowAction(QToolButton* image)
 {
-    if (!idle_ || !image)
+    if (!image)
         return;
     const int i = rowOf(image);
     const QString tag = actionTag(image).toUpper();
     if (tag == QLatin1String("IMGINSTALL") || tag == QLatin1String("IMGCHECKUPDATES")) {
-        ProcessGroups(i, *this);
-        SetButtons();
+        operations_.processGroups(i);
     } else if (tag == QLatin1String("IMGSELECT")) {
         selectedRow_ = i;
         if (QCheckBox* box = chkGroup(i)) {
-            clickGuard_ = true;
             box->setChecked(true);
             SyncHeaderCheck(i);
-            clickGuard_ = false;
         }
         SetButtons();
         SelectGroup(true);
@@ -577,7 +591,7 @@ void frmUpdates::SelectGroup(bool makeCurrent)
 {
     int line = 10;
     RunGuarded(this, QStringLiteral("SelectGroup"), kForm, line, [&] {
-        TestGroupTable& catalog = runState().catalog;
+        TestGroupTable& catalog = context_.catalog;
         if (selectedRow_ != catalog.CurrentGroupIndex) {
             if (makeCurrent)
                 catalog.CurrentGroupIndex = selectedRow_;
@@ -586,10 +600,10 @@ void frmUpdates::SelectGroup(bool makeCurrent)
         }
         line = 20;
         catalog.CurrentGroupCode = GetGroupCode(qint64(LeadingNumber(catalog.current().GroupID)));
-        settingsStore().put(kApp, QStringLiteral("User"), QStringLiteral("CurrentGroup"),
-                           QString::number(catalog.CurrentGroupIndex));
+        context_.settings.put(kApp, QStringLiteral("User"), QStringLiteral("CurrentGroup"),
+                              QString::number(catalog.CurrentGroupIndex));
         line = 30;
-        aircraft() = ReadAircraftFromSettings(catalog.CurrentGroupIndex);
+        context_.aircraft = ReadAircraftFromSettings(catalog.CurrentGroupIndex);
         line = 40;
         if (DatabasePtr db = OpenProtected(catalog.current().DatabasePath)) {
             if (!AddMissingFields(*db))
@@ -604,17 +618,15 @@ void frmUpdates::SelectGroup(bool makeCurrent)
 
 void frmUpdates::closeEvent(QCloseEvent* event)
 {
-    if (!idle_) {
-        event->ignore();
-        return;
-    }
+    // Leaving the screen ends what runs on it; the files stay as they were before it.
+    operations_.abandon();
     QDialog::closeEvent(event);
 }
 
 void frmUpdates::reject()
 {
-    if (idle_)
-        QDialog::reject();
+    operations_.abandon();
+    QDialog::reject();
 }
 
 } // namespace wn

@@ -1,5 +1,7 @@
 #pragma once
+#include "update/group_updates.h"
 #include "update/progress_display.h"
+#include "update/update_context.h"
 #include "update/update_host.h"
 
 #include <QDialog>
@@ -21,16 +23,16 @@ namespace wn {
 
 // "Program Updates": every group of the catalog with its install, update and select
 // actions, the run over the ticked groups, the program's own update link and the
-// progress of a running transfer.
+// progress of a running transfer. While an operation runs, everything that would start
+// another is disabled; closing the screen ends the operation.
 class frmUpdates : public QDialog, public UpdateHost
 {
     Q_OBJECT
 public:
-    explicit frmUpdates(QWidget* owner = nullptr);
+    explicit frmUpdates(const UpdateContext& context, QWidget* owner = nullptr);
     ~frmUpdates() override;
 
     // The screen's side of the update operations.
-    QWidget* window() const override { return const_cast<frmUpdates*>(this); }
     ProgressDisplay* progressDisplay() override { return &progress_; }
     bool isRowTicked(int row) const override;
     void BeginBusy() override;
@@ -38,10 +40,15 @@ public:
     void RefreshGroups() override;
     void showRowInstalled(int row) override;
     void showRowUpToDate(int row) override;
+    bool askYesNo(const QString& text) override;
+    void inform(const QString& text) override;
+    void warn(const QString& text) override;
+    bool startAndQuit(const QString& program, const QStringList& arguments) override;
 
     void ShowList(bool isRefresh);
     void SetButtons();
-    bool isIdle() const { return idle_; }
+    bool isIdle() const { return !operations_.isBusy(); }
+    UpdateOperations& operations() { return operations_; }
     int selectedRow() const { return selectedRow_; }
 
     // The controls of catalog row i (null before the row was first shown).
@@ -86,6 +93,7 @@ private:
     };
 
     void buildWindow();
+    void showBusy(bool busy);
     RowControls& rowControls(int i);
     void setAction(QToolButton* image, const QString& tag, const QString& groupName);
     void SyncHeaderCheck(int i);
@@ -99,11 +107,11 @@ private:
     QWidget* picScrollInnerBox = nullptr;
     QScrollBar* VScroll1 = nullptr;
     std::vector<RowControls> rows_;
+    UpdateContext context_;
+    UpdateOperations operations_;
     WidgetProgressDisplay progress_{nullptr, nullptr};
     int selectedRow_ = 0;
-    bool idle_ = true;
     bool loaded_ = false;
-    bool clickGuard_ = false;
 };
 
 } // namespace wn

@@ -3,7 +3,7 @@
 #include "content/group_codes.h"
 #include "shell/error_report.h"
 #include "store/database_ops.h"
-#include "store/run_state.h"
+#include "store/catalog.h"
 #include "update/downloaded_database.h"
 #include "update/group_merge.h"
 #include "update/self_update.h"
@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 
@@ -27,12 +28,6 @@ namespace {
 
 const QString kApp = QStringLiteral("Wingnote");
 const QString kModule = QStringLiteral("modUpdates");
-
-void storeUpToDate(int row, const QString& value)
-{
-    runState().catalog.rows[std::size_t(row)].UpToDate = value;
-    settingsStore().put(kApp, QStringLiteral("Updates"), QStringLiteral("UpToDate%1").arg(row), value);
-}
 
 QString groupsWord(int n, const char* one, const char* many)
 {
@@ -55,11 +50,24 @@ QString shortReplyText(const QString& reply)
         .arg(reply.left(60).simplified());
 }
 
+// Runs work on a thread of its own and then, back on receiver's thread, then: disk work
+// that takes long (a merge, a compaction) leaves the screen free meanwhile.
+template <typename T>
+void runOnWorker(QObject* receiver, std::function<T()> work, std::function<void(T)> then)
+{
+    auto result = std::make_shared<T>();
+    QThread* thread = QThread::create([work = std::move(work), result] { *result = work(); });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    QObject::connect(thread, &QThread::finished, receiver,
+                     [result, then = std::move(then)] { then(std::move(*result)); });
+    thread->start();
+}
+
 } // namespace
 
-QString UpdatesDatabasePath()
+QString UpdatesDatabasePath(const QString& userFolder)
 {
-    return folders().userFolder + QStringLiteral("/Updates.mdb");
+    return userFolder + QStringLiteral("/Updates.mdb");
 }
 
 QString UpdateReportText(const UpdateCounts& c)
@@ -92,232 +100,366 @@ QString UpdateReportText(const UpdateCounts& c)
     return ReplaceNoCase(report, QStringLiteral("test group"), QStringLiteral("aircraft"));
 }
 
-bool InstallGroup(int row, int fileNumber, int fileCount, int& status, UpdateHost& host)
+UpdateOperations::UpdateOperations(const UpdateContext& context, UpdateHost& host, QObject* parent)
+    : QObject(parent), context_(context), host_(host)
 {
-    TestGroupEntry& entry = runState().catalog.rows[std::size_t(row)];
-    const qint64 gid = qint64(LeadingNumber(entry.GroupID));
-    QString detail;
-    const QString reply = RunASP(InstallRequest(gid, GetGroupCode(gid)), status, 0, &detail);
-    if (status >= 1) {
-        ShowErrorMessage(host, ErrorMessageText(status, ErrorKind::InstallGroup, entry.GroupName, detail));
-        return false;
-    }
-    if (IsNoDataReply(reply, true)) {
-        qCInfo(lcUpdate, "group %lld is not offered by the server yet", gid);
-        entry.Installed = QStringLiteral("-1");
-        status = TransferStatus::NotReady;
-        return false;
-    }
-    const QStringList parts = ReplyLines(reply);
-    if (parts.size() < 3) {
-        status = TransferStatus::BadReply;
-        ShowErrorMessage(host,
-                         ErrorMessageText(status, ErrorKind::InstallGroup, entry.GroupName, shortReplyText(reply)));
-        return false;
-    }
-    const QString fileName = parts[0];
-    const QString releaseDate = parts[1];
-    const qint64 size = ParseAnnouncedSize(parts[2], &detail);
-    if (size < 0) {
-        status = TransferStatus::BadReply;
-        ShowErrorMessage(host, ErrorMessageText(status, ErrorKind::InstallGroup, entry.GroupName, detail));
-        return false;
-    }
+    qRegisterMetaType<wn::UpdateCounts>();
+}
 
-    // The download lands under a name the catalog does not read, and becomes a group file
-    // only once it opens as the group that was asked for.
-    const QString dataFolder = folders().dataFolder;
-    CreateFolderPath(dataFolder);
-    const QString baseName = SafeFileName(entry.GroupName);
-    const QString partial = dataFolder + QStringLiteral("/.") + baseName + QStringLiteral(".download");
-    status = DownloadFile(fileName, size, partial, host.progressDisplay(), fileNumber, fileCount, &detail);
-    if (status == TransferStatus::Ok && !CheckDownloadedDatabase(partial, true, gid, &detail))
-        status = TransferStatus::Corrupt;
-    if (status != TransferStatus::Ok) {
-        DeleteFileQuiet(partial);
-        ShowErrorMessage(host, ErrorMessageText(status, ErrorKind::InstallGroup, entry.GroupName, detail));
+UpdateOperations::~UpdateOperations() = default;
+
+bool UpdateOperations::begin()
+{
+    if (busy_)
         return false;
-    }
-    const QString target = freeGroupPath(dataFolder, baseName);
-    if (!QFile::rename(partial, target)) {
-        qCWarning(lcUpdate, "%s cannot be renamed to %s", qUtf8Printable(partial), qUtf8Printable(target));
-        DeleteFileQuiet(partial);
-        status = TransferStatus::Unexpected;
-        ShowErrorMessage(host, ErrorMessageText(status, ErrorKind::InstallGroup, entry.GroupName,
-                                   QStringLiteral("Cannot create %1").arg(target)));
-        return false;
-    }
-    qCInfo(lcUpdate, "group %lld installed as %s", gid, qUtf8Printable(target));
-    entry.Installed = QStringLiteral("1");
-    entry.DatabasePath = target;
-    entry.DateOfRelease = releaseDate;
-    QCoreApplication::processEvents();
-    CompactDB(target, true);
-    host.showRowInstalled(row);
-    storeUpToDate(row, QStringLiteral("1"));
-    QCoreApplication::processEvents();
+    busy_ = true;
+    // Every operation has transfers of its own: a cancel ends that operation only.
+    if (transfers_)
+        transfers_->deleteLater();
+    transfers_ = nullptr;
+    transfers_ = new UpdateTransfers(context_, this);
+    connect(transfers_, &UpdateTransfers::progress, this, &UpdateOperations::progress);
+    emit busyChanged(true);
     return true;
 }
 
-bool GetUpdates(int row, int fileNumber, int fileCount, int& status, UpdateHost& host)
+void UpdateOperations::end()
 {
-    TestGroupEntry& entry = runState().catalog.rows[std::size_t(row)];
+    busy_ = false;
+    emit busyChanged(false);
+}
+
+void UpdateOperations::cancel()
+{
+    if (transfers_)
+        transfers_->cancel();
+}
+
+void UpdateOperations::abandon()
+{
+    // The steps still to come hang off the transfers: with them they are gone, and the
+    // running transfer ends without leaving a file behind.
+    delete transfers_;
+    transfers_ = nullptr;
+    if (busy_)
+        end();
+}
+
+void UpdateOperations::storeUpToDate(int row, const QString& value)
+{
+    context_.catalog.rows[std::size_t(row)].UpToDate = value;
+    context_.settings.put(kApp, QStringLiteral("Updates"), QStringLiteral("UpToDate%1").arg(row), value);
+}
+
+void UpdateOperations::installGroup(int row, int fileNumber, int fileCount)
+{
+    if (!begin())
+        return;
+    installThen(row, fileNumber, fileCount, [this](bool done, int status) {
+        end();
+        emit stepDone(done, status);
+    });
+}
+
+void UpdateOperations::getUpdates(int row, int fileNumber, int fileCount)
+{
+    if (!begin())
+        return;
+    updatesThen(row, fileNumber, fileCount, [this](bool done, int status) {
+        end();
+        emit stepDone(done, status);
+    });
+}
+
+void UpdateOperations::updateProgram(bool beforeData)
+{
+    if (!begin())
+        return;
+    programThen(beforeData, [this](int result) {
+        end();
+        emit programChecked(result);
+    });
+}
+
+void UpdateOperations::installThen(int row, int fileNumber, int fileCount, StepThen then)
+{
+    const qint64 gid = qint64(LeadingNumber(context_.catalog.rows[std::size_t(row)].GroupID));
+    const QString groupName = context_.catalog.rows[std::size_t(row)].GroupName;
+    const auto fail = [this, groupName, then](int status, const QString& detail) {
+        ShowErrorMessage(host_, ErrorMessageText(status, ErrorKind::InstallGroup, groupName, detail));
+        then(false, status);
+    };
+    transfers_->ask(InstallRequest(gid, GetGroupCode(gid)), 0, [=, this](const ServerReply& reply) {
+        if (reply.status >= 1)
+            return fail(reply.status, reply.reason);
+        if (IsNoDataReply(reply.text, true)) {
+            qCInfo(lcUpdate, "group %lld is not offered by the server yet", gid);
+            context_.catalog.rows[std::size_t(row)].Installed = QStringLiteral("-1");
+            return then(false, TransferStatus::NotReady);
+        }
+        const QStringList parts = ReplyLines(reply.text);
+        if (parts.size() < 3)
+            return fail(TransferStatus::BadReply, shortReplyText(reply.text));
+        const QString fileName = parts[0];
+        const QString releaseDate = parts[1];
+        const Result<qint64> size = ParseAnnouncedSize(parts[2]);
+        if (!size)
+            return fail(TransferStatus::BadReply, size.message());
+
+        // The download lands under a name the catalog does not read, and becomes a group file
+        // only once it opens as the group that was asked for.
+        const QString dataFolder = context_.folders.dataFolder;
+        CreateFolderPath(dataFolder);
+        const QString baseName = SafeFileName(groupName);
+        const QString partial = dataFolder + QStringLiteral("/.") + baseName + QStringLiteral(".download");
+        transfers_->download(
+            fileName, *size, partial, host_.progressDisplay(), fileNumber, fileCount,
+            [=, this](int status, const QString& downloadDetail) {
+                QString detail = downloadDetail;
+                if (status == TransferStatus::Ok) {
+                    if (const Status checked = CheckDownloadedDatabase(partial, true, gid); !checked) {
+                        status = TransferStatus::Corrupt;
+                        detail = checked.message();
+                    }
+                }
+                if (status != TransferStatus::Ok) {
+                    DeleteFileQuiet(partial);
+                    return fail(status, detail);
+                }
+                const QString target = freeGroupPath(dataFolder, baseName);
+                if (!QFile::rename(partial, target)) {
+                    qCWarning(lcUpdate, "%s cannot be renamed to %s", qUtf8Printable(partial), qUtf8Printable(target));
+                    DeleteFileQuiet(partial);
+                    return fail(TransferStatus::Unexpected, QStringLiteral("Cannot create %1").arg(target));
+                }
+                qCInfo(lcUpdate, "group %lld installed as %s", gid, qUtf8Printable(target));
+                TestGroupEntry& installed = context_.catalog.rows[std::size_t(row)];
+                installed.Installed = QStringLiteral("1");
+                installed.DatabasePath = target;
+                installed.DateOfRelease = releaseDate;
+                runOnWorker<bool>(
+                    transfers_, [target] { return CompactDB(target, true) == CompactResult::Compacted; },
+                    [this, row, then](bool) {
+                        host_.showRowInstalled(row);
+                        storeUpToDate(row, QStringLiteral("1"));
+                        then(true, TransferStatus::Ok);
+                    });
+            });
+    });
+}
+
+void UpdateOperations::updatesThen(int row, int fileNumber, int fileCount, StepThen then)
+{
+    const TestGroupEntry& entry = context_.catalog.rows[std::size_t(row)];
     const qint64 gid = qint64(LeadingNumber(entry.GroupID));
     const QString groupPath = entry.DatabasePath;
-    const QString updatesPath = UpdatesDatabasePath();
-    status = TransferStatus::Ok;
+    const QString groupName = entry.GroupName;
+    const QString releaseDate = entry.DateOfRelease;
+    const QString updatesPath = UpdatesDatabasePath(context_.folders.userFolder);
 
     // The user's own file: when it does not open it is left alone, and reported.
     {
         QString why;
         if (!OpenProtected(groupPath, &why)) {
-            status = TransferStatus::Unexpected;
-            host.warn(ErrorReportText(3044, QStringLiteral("The file %1 does not open (%2). It was left as it is")
-                                                .arg(groupPath, why),
-                                      20, QStringLiteral("GetUpdates"), kModule, false));
-            return false;
+            host_.warn(ErrorReportText(3044, QStringLiteral("The file %1 does not open (%2). It was left as it is")
+                                                 .arg(groupPath, why),
+                                       20, QStringLiteral("GetUpdates"), kModule, false));
+            QMetaObject::invokeMethod(
+                transfers_, [then] { then(false, TransferStatus::Unexpected); }, Qt::QueuedConnection);
+            return;
         }
     }
-    QString detail;
-    const QString reply = RunASP(UpdateRequest(gid, GetGroupCode(gid), entry.DateOfRelease), status, 0, &detail);
-    if (status >= 1) {
-        ShowErrorMessage(host, ErrorMessageText(status, ErrorKind::UpdateGroup, entry.GroupName, detail));
-        return false;
-    }
-    if (IsNoDataReply(reply, true)) {
-        qCInfo(lcUpdate, "%s is up to date", qUtf8Printable(groupPath));
-        host.showRowUpToDate(row);
-        QCoreApplication::processEvents();
-        storeUpToDate(row, QStringLiteral("1"));
-        status = TransferStatus::Ok;
-        return false;
-    }
-    const QStringList parts = ReplyLines(reply);
-    if (parts.size() < 3) {
-        status = TransferStatus::BadReply;
-        ShowErrorMessage(host,
-                         ErrorMessageText(status, ErrorKind::UpdateGroup, entry.GroupName, shortReplyText(reply)));
-        return false;
-    }
-    const QString fileName = parts[0];
-    // A size that is no number disables the size check (the file is still checked whole,
-    // and bounded by the file limit); a number that is no size is refused.
-    qint64 size = ParseAnnouncedSize(parts[2], &detail);
-    if (size < 0 && LeadingNumber(parts[2]) != 0) {
-        status = TransferStatus::BadReply;
-        ShowErrorMessage(host, ErrorMessageText(status, ErrorKind::UpdateGroup, entry.GroupName, detail));
-        return false;
-    }
-    size = std::max<qint64>(size, 0);
-    storeUpToDate(row, QStringLiteral("0"));
-    QCoreApplication::processEvents();
+    const auto fail = [this, groupName, then](int status, const QString& detail) {
+        ShowErrorMessage(host_, ErrorMessageText(status, ErrorKind::UpdateGroup, groupName, detail));
+        then(false, status);
+    };
+    transfers_->ask(UpdateRequest(gid, GetGroupCode(gid), releaseDate), 0, [=, this](const ServerReply& reply) {
+        if (reply.status >= 1)
+            return fail(reply.status, reply.reason);
+        if (IsNoDataReply(reply.text, true)) {
+            qCInfo(lcUpdate, "%s is up to date", qUtf8Printable(groupPath));
+            host_.showRowUpToDate(row);
+            storeUpToDate(row, QStringLiteral("1"));
+            return then(false, TransferStatus::Ok);
+        }
+        const QStringList parts = ReplyLines(reply.text);
+        if (parts.size() < 3)
+            return fail(TransferStatus::BadReply, shortReplyText(reply.text));
+        const QString fileName = parts[0];
+        // A size that is no number disables the size check (the file is still checked whole,
+        // and bounded by the file limit); a number that is no size is refused.
+        const Result<qint64> announced = ParseAnnouncedSize(parts[2]);
+        if (!announced && LeadingNumber(parts[2]) != 0)
+            return fail(TransferStatus::BadReply, announced.message());
+        const qint64 size = std::max<qint64>(announced.valueOr(0), 0);
+        storeUpToDate(row, QStringLiteral("0"));
 
-    status = DownloadFile(fileName, size, updatesPath, host.progressDisplay(), fileNumber, fileCount, &detail);
-    if (status == TransferStatus::Ok && !CheckDownloadedDatabase(updatesPath, false, gid, &detail))
-        status = TransferStatus::Corrupt;
-    bool merged = false;
-    if (status != TransferStatus::Ok) {
-        ShowErrorMessage(host, ErrorMessageText(status, ErrorKind::UpdateGroup, entry.GroupName, detail));
-    } else {
+        transfers_->download(fileName, size, updatesPath, host_.progressDisplay(), fileNumber, fileCount,
+                             [=, this](int status, const QString& downloadDetail) {
+                                 QString detail = downloadDetail;
+                                 if (status == TransferStatus::Ok) {
+                                     if (const Status checked = CheckDownloadedDatabase(updatesPath, false, gid);
+                                         !checked) {
+                                         status = TransferStatus::Corrupt;
+                                         detail = checked.message();
+                                     }
+                                 }
+                                 if (status != TransferStatus::Ok) {
+                                     DeleteFileQuiet(updatesPath);
+                                     return fail(status, detail);
+                                 }
+                                 mergeThen(row, fileName, then);
+                             });
+    });
+}
+
+void UpdateOperations::mergeThen(int row, const QString& fileName, StepThen then)
+{
+    const TestGroupEntry& entry = context_.catalog.rows[std::size_t(row)];
+    const QString groupPath = entry.DatabasePath;
+    const QString groupName = entry.GroupName;
+    const QString updatesPath = UpdatesDatabasePath(context_.folders.userFolder);
+    struct Merged
+    {
+        bool ok = false;
         MergeError error;
-        {
+    };
+    // The merge and the compaction are disk work only: they run beside the screen.
+    runOnWorker<Merged>(
+        transfers_,
+        [groupPath, updatesPath] {
+            Merged merged;
             QString why;
             DatabasePtr db = OpenProtected(groupPath, &why);
             if (!db)
-                error = {QStringLiteral("GetUpdates"), 110, why};
+                merged.error = {QStringLiteral("GetUpdates"), 110, why};
             else
-                merged = GroupMerge(*db).Merge(updatesPath, &error);
-        }
-        if (!merged) {
-            status = TransferStatus::Unexpected;
-            // A refused update is the publisher's fault, not a failure of this program.
-            const QString report =
-                error.refused
-                    ? QStringLiteral("The update %1 that the server sent for %2 cannot be used: %3.")
-                          .arg(fileName, entry.GroupName, error.description)
-                    : ErrorReportText(5, error.description, error.line, error.procedure, kModule, false);
-            host.warn(report + QStringLiteral("\r\n\r\nNothing was changed in %1.").arg(entry.GroupName));
-        } else {
+                merged.ok = GroupMerge(*db).Merge(updatesPath, &merged.error);
+            return merged;
+        },
+        [=, this](Merged merged) {
+            if (!merged.ok) {
+                DeleteFileQuiet(updatesPath);
+                // A refused update is the publisher's fault, not a failure of this program.
+                const QString report =
+                    merged.error.refused
+                        ? QStringLiteral("The update %1 that the server sent for %2 cannot be used: %3.")
+                              .arg(fileName, groupName, merged.error.description)
+                        : ErrorReportText(5, merged.error.description, merged.error.line, merged.error.procedure,
+                                          kModule, false);
+                host_.warn(report + QStringLiteral("\r\n\r\nNothing was changed in %1.").arg(groupName));
+                return then(false, TransferStatus::Unexpected);
+            }
             // The server may now drop the file; whether it hears of it does not matter.
-            int ignored = 0;
-            RunASP(DeleteNotice(fileName), ignored, 3000);
-            CompactDB(groupPath, true);
-            storeUpToDate(row, QStringLiteral("1"));
-            host.showRowUpToDate(row);
-            QCoreApplication::processEvents();
-        }
-    }
-    DeleteFileQuiet(updatesPath);
-    return merged;
+            transfers_->ask(DeleteNotice(fileName), 3000, [=, this](const ServerReply&) {
+                runOnWorker<bool>(
+                    transfers_, [groupPath] { return CompactDB(groupPath, true) == CompactResult::Compacted; },
+                    [=, this](bool) {
+                        storeUpToDate(row, QStringLiteral("1"));
+                        host_.showRowUpToDate(row);
+                        DeleteFileQuiet(updatesPath);
+                        then(true, TransferStatus::Ok);
+                    });
+            });
+        });
 }
 
-UpdateCounts ProcessGroups(int target, UpdateHost& host)
+bool UpdateOperations::takesPart(int target, int row) const
 {
-    UpdateCounts counts;
-    if (!host.askYesNo(QStringLiteral("Do you want to check for, download, and install available updates now?")))
-        return counts;
-    if (!ProgramManagedByPackage() && UpdateEXE(true, host) != 0)
-        return counts;
-    host.BeginBusy();
+    if (row == target)
+        return true;
+    return target == -1 && host_.isRowTicked(row) &&
+           context_.catalog.rows[std::size_t(row)].Available == QLatin1String("1");
+}
 
-    std::vector<TestGroupEntry>& rows = runState().catalog.rows;
-    const auto takesPart = [&](int i) {
-        if (i == target)
-            return true;
-        return target == -1 && host.isRowTicked(i) && rows[std::size_t(i)].Available == QLatin1String("1");
-    };
-    if (target >= 0) {
-        counts.chosenCount = 1;
-    } else {
-        for (int i = 0; i < int(rows.size()); ++i)
-            counts.chosenCount += takesPart(i) ? 1 : 0;
+void UpdateOperations::processGroups(int target)
+{
+    if (busy_)
+        return;
+    if (!host_.askYesNo(QStringLiteral("Do you want to check for, download, and install available updates now?"))) {
+        emit groupsProcessed(UpdateCounts{});
+        return;
     }
+    if (!begin())
+        return;
+    auto counts = std::make_shared<UpdateCounts>();
+    const auto run = [this, target, counts] {
+        host_.BeginBusy();
+        if (target >= 0) {
+            counts->chosenCount = 1;
+        } else {
+            for (int i = 0; i < int(context_.catalog.rows.size()); ++i)
+                counts->chosenCount += takesPart(target, i) ? 1 : 0;
+        }
+        processNext(target, 0, 0, counts);
+    };
+    if (ProgramManagedByPackage()) {
+        run();
+        return;
+    }
+    programThen(true, [this, counts, run](int result) {
+        if (result != 0) {
+            end();
+            emit groupsProcessed(*counts);
+            return;
+        }
+        run();
+    });
+}
 
-    int position = 0;
-    for (int i = 0; i < int(rows.size()); ++i) {
-        if (!takesPart(i) || rows[std::size_t(i)].GroupID.isEmpty())
+void UpdateOperations::processNext(int target, int index, int position, std::shared_ptr<UpdateCounts> counts)
+{
+    const std::vector<TestGroupEntry>& rows = context_.catalog.rows;
+    for (int i = index; i < int(rows.size()); ++i) {
+        if (!takesPart(target, i) || rows[std::size_t(i)].GroupID.isEmpty())
             continue;
         ++position;
         const TestGroupEntry& row = rows[std::size_t(i)];
-        int status = TransferStatus::Ok;
-        bool ran = false;
-        if (row.Installed == QLatin1String("1") && row.UpToDate != QLatin1String("1")) {
-            ran = true;
-            if (GetUpdates(i, position, counts.chosenCount, status, host))
-                ++counts.updatedCount;
-            else if (status == TransferStatus::Ok)
-                ++counts.upToDateCount;
-        } else if (row.Installed == QLatin1String("0")) {
-            ran = true;
-            if (InstallGroup(i, position, counts.chosenCount, status, host))
-                ++counts.installedCount;
-            else if (status == TransferStatus::NotReady)
-                ++counts.notAvailableCount;
-        } else if (row.UpToDate == QLatin1String("1")) {
-            ++counts.upToDateCount;
-        }
-        if (ran) {
-            QCoreApplication::processEvents();
-            if (status == TransferStatus::Cancelled) {
-                counts.cancelled = true;
-                break;
+        const auto next = [this, target, i, position, counts](int status) {
+            if (status == TransferStatus::Cancelled || transfers_->isCancelled()) {
+                counts->cancelled = true;
+                return finishGroups(counts);
             }
+            processNext(target, i + 1, position, counts);
+        };
+        if (row.Installed == QLatin1String("1") && row.UpToDate != QLatin1String("1")) {
+            return updatesThen(i, position, counts->chosenCount, [counts, next](bool done, int status) {
+                if (done)
+                    ++counts->updatedCount;
+                else if (status == TransferStatus::Ok)
+                    ++counts->upToDateCount;
+                next(status);
+            });
         }
+        if (row.Installed == QLatin1String("0")) {
+            return installThen(i, position, counts->chosenCount, [counts, next](bool done, int status) {
+                if (done)
+                    ++counts->installedCount;
+                else if (status == TransferStatus::NotReady)
+                    ++counts->notAvailableCount;
+                next(status);
+            });
+        }
+        if (row.UpToDate == QLatin1String("1"))
+            ++counts->upToDateCount;
     }
-    if (!counts.cancelled)
-        DownloadHelpPages();
+    transfers_->downloadHelpPages([this, counts] { finishGroups(counts); });
+}
 
-    const QString report = UpdateReportText(counts);
-    host.RefreshGroups();
-    host.EndBusy();
+void UpdateOperations::finishGroups(std::shared_ptr<UpdateCounts> counts)
+{
+    const QString report = UpdateReportText(*counts);
+    host_.RefreshGroups();
+    host_.EndBusy();
+    end();
     if (!report.isEmpty())
-        host.inform(report);
-    if (counts.installedCount + counts.updatedCount > 0) {
-        if (!host.startAndQuit(QCoreApplication::applicationFilePath(), {QStringLiteral("forcestart")}))
-            host.warn(QStringLiteral("Wingnote could not restart itself. Please close it and start it again to use "
-                                     "the new data."));
+        host_.inform(report);
+    if (counts->installedCount + counts->updatedCount > 0) {
+        if (!host_.startAndQuit(QCoreApplication::applicationFilePath(), {QStringLiteral("forcestart")}))
+            host_.warn(QStringLiteral("Wingnote could not restart itself. Please close it and start it again to use "
+                                      "the new data."));
     }
-    return counts;
+    emit groupsProcessed(*counts);
 }
 
 } // namespace wn

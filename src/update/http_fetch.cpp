@@ -4,7 +4,6 @@
 #include "update/transfer_status.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
@@ -67,6 +66,7 @@ struct Fetch
     int fileCount = 1;
     bool cancelled = false;
     QString writeError;
+    HttpFetchJob* job = nullptr;
     QElapsedTimer sinceProgress;
     // The most the body may grow to (0: no bound) and what a larger body means.
     qint64 limit = 0;
@@ -87,7 +87,7 @@ struct Fetch
 
     void showProgress(bool force)
     {
-        if (!progress || (!force && sinceProgress.isValid() && sinceProgress.elapsed() < kProgressIntervalMs))
+        if (!force && sinceProgress.isValid() && sinceProgress.elapsed() < kProgressIntervalMs)
             return;
         sinceProgress.start();
         if (!totalKnown) {
@@ -97,8 +97,11 @@ struct Fetch
                 totalKnown = true;
             }
         }
-        progress->setFraction(totalKnown ? double(count) / total : -1.0);
-        progress->setText(ProgressText(double(count), totalKnown ? total : 0.0, fileNumber, fileCount));
+        emit job->progress(count, totalKnown ? qint64(total) : 0);
+        if (progress) {
+            progress->setFraction(totalKnown ? double(count) / total : -1.0);
+            progress->setText(ProgressText(double(count), totalKnown ? total : 0.0, fileNumber, fileCount));
+        }
     }
 
     bool flush()
@@ -193,58 +196,133 @@ QString ByteCountText(qint64 bytes)
     return QStringLiteral("%1 GB").arg(double(bytes) / (1024.0 * 1024 * 1024), 0, 'f', 1);
 }
 
-QString HttpFetch(const QString& url, int& status, const QString& destinationPath, ProgressDisplay* progress,
-                  qint64 expectedSize, int fileNumber, int fileCount, int timeoutMs, qint64 maxBytes, QString* why)
+Result<QString> FetchResult::body() const
 {
-    BusyCursor busy;
-    CancelRequested() = false;
-    status = TransferStatus::Ok;
-    if (why)
-        why->clear();
+    if (status == TransferStatus::Ok)
+        return head;
+    return Fail(reason.isEmpty() && status == TransferStatus::Unexpected ? head : reason, status);
+}
+
+struct HttpFetchJob::State
+{
+    std::unique_ptr<BusyCursor> busy;
+    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<QNetworkAccessManager> manager;
+    Fetch fetch;
+    QUrl asked;
+    QTimer stall;
+    QTimer poll;
+    QElapsedTimer running;
+};
+
+HttpFetchJob::HttpFetchJob(FetchRequest request, QObject* parent)
+    : QObject(parent), request_(std::move(request)), state_(std::make_unique<State>())
+{
+    qRegisterMetaType<wn::FetchResult>();
+}
+
+HttpFetchJob::~HttpFetchJob()
+{
+    // A job dropped while its reply runs ends the transfer; its temporary file goes with it.
+    if (state_ && state_->fetch.reply) {
+        QNetworkReply* reply = state_->fetch.reply;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+bool HttpFetchJob::isRunning() const
+{
+    return state_->fetch.reply && !done_;
+}
+
+void HttpFetchJob::finish(FetchResult result)
+{
+    if (done_)
+        return;
+    done_ = true;
+    state_->poll.stop();
+    state_->stall.stop();
+    state_->busy.reset();
+    // An uncommitted temporary file goes now, not when the job is deleted.
+    state_->file.reset();
+    emit finished(result);
+}
+
+void HttpFetchJob::cancel()
+{
+    if (done_)
+        return;
+    Fetch& fetch = state_->fetch;
+    if (!fetch.reply) {
+        // Not under way yet (or failed before it went out): it ends as cancelled all the same.
+        done_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { emit finished(FetchResult{TransferStatus::Cancelled, {}, {}}); }, Qt::QueuedConnection);
+        return;
+    }
+    if (!fetch.cancelled) {
+        fetch.cancelled = true;
+        fetch.reply->abort();
+    }
+}
+
+void HttpFetchJob::start()
+{
+    State& s = *state_;
+    const FetchRequest& r = request_;
+    // Failures found before anything goes out are reported from the event loop as well, so
+    // that a caller always connects before the answer comes.
+    const auto failEarly = [this](FetchResult result) {
+        QMetaObject::invokeMethod(this, [this, result] { finish(result); }, Qt::QueuedConnection);
+    };
     const TransferLimits& limits = transferLimits();
 
     // The scheme is kept as given: an https:// server is spoken to over TLS.
-    const QUrl target = QUrl::fromEncoded(url.toUtf8(), QUrl::StrictMode);
+    const QUrl target = QUrl::fromEncoded(r.url.toUtf8(), QUrl::StrictMode);
     const QString scheme = target.scheme().toLower();
     if (!target.isValid() || target.host().isEmpty() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        status = TransferStatus::NoConnection;
-        return {};
+        failEarly({TransferStatus::NoConnection, {}, {}});
+        return;
     }
 
     // A download that cannot fit is not begun: a full disk helps nobody.
-    if (!destinationPath.isEmpty() && expectedSize > 0) {
-        const qint64 free = freeSpaceFor(destinationPath);
-        if (free >= 0 && free < expectedSize) {
-            status = TransferStatus::Unexpected;
-            const QString text = noSpaceText(destinationPath, expectedSize, free);
-            if (why)
-                *why = text;
-            return text;
+    if (!r.destinationPath.isEmpty() && r.expectedSize > 0) {
+        const qint64 free = freeSpaceFor(r.destinationPath);
+        if (free >= 0 && free < r.expectedSize) {
+            const QString text = noSpaceText(r.destinationPath, r.expectedSize, free);
+            failEarly({TransferStatus::Unexpected, text, text});
+            return;
         }
     }
 
-    QSaveFile file(destinationPath);
-    Fetch fetch;
-    if (expectedSize > 0) {
-        fetch.limit = expectedSize + limits.sizeMargin;
-        fetch.limitReason =
-            QStringLiteral("The update server sent more than the %1 it announced.").arg(ByteCountText(expectedSize));
-    } else if (maxBytes > 0) {
-        fetch.limit = maxBytes;
+    Fetch& fetch = s.fetch;
+    fetch.job = this;
+    if (r.expectedSize > 0) {
+        fetch.limit = r.expectedSize + limits.sizeMargin;
+        fetch.limitReason = QStringLiteral("The update server sent more than the %1 it announced.")
+                                .arg(ByteCountText(r.expectedSize));
+    } else if (r.maxBytes > 0) {
+        fetch.limit = r.maxBytes;
         fetch.limitReason =
             QStringLiteral("The update server sent more than %1, the most Wingnote takes for this request.")
-                .arg(ByteCountText(maxBytes));
+                .arg(ByteCountText(r.maxBytes));
     }
-    if (!destinationPath.isEmpty()) {
-        if (!file.open(QIODevice::WriteOnly)) {
-            status = TransferStatus::Unexpected;
-            return QStringLiteral("Cannot write %1: %2").arg(destinationPath, file.errorString());
+    if (!r.destinationPath.isEmpty()) {
+        s.file = std::make_unique<QSaveFile>(r.destinationPath);
+        if (!s.file->open(QIODevice::WriteOnly)) {
+            failEarly({TransferStatus::Unexpected,
+                       QStringLiteral("Cannot write %1: %2").arg(r.destinationPath, s.file->errorString()),
+                       {}});
+            return;
         }
-        fetch.file = &file;
+        fetch.file = s.file.get();
     }
 
-    QNetworkAccessManager manager;
+    s.busy = std::make_unique<BusyCursor>();
+    s.manager = std::make_unique<QNetworkAccessManager>();
     QNetworkRequest request(target);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Internet Explorer"));
     request.setRawHeader("Cache-Control", "no-cache");
@@ -254,131 +332,119 @@ QString HttpFetch(const QString& url, int& status, const QString& destinationPat
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
 
-    QNetworkReply* reply = manager.get(request);
+    QNetworkReply* reply = s.manager->get(request);
     reply->setReadBufferSize(kSocketBuffer);
     fetch.reply = reply;
-    fetch.progress = progress;
-    fetch.fileNumber = fileNumber;
-    fetch.fileCount = fileCount;
-    if (expectedSize > 0) {
-        fetch.total = double(expectedSize);
+    fetch.progress = display_;
+    fetch.fileNumber = r.fileNumber;
+    fetch.fileCount = r.fileCount;
+    if (r.expectedSize > 0) {
+        fetch.total = double(r.expectedSize);
         fetch.totalKnown = true;
     }
-    if (progress) {
-        progress->setFraction(fetch.totalKnown ? 0.0 : -1.0);
-    }
+    if (display_)
+        display_->setFraction(fetch.totalKnown ? 0.0 : -1.0);
 
-    QEventLoop loop;
     // No byte for this long ends the transfer; every byte starts the wait anew.
-    const int stallMs = std::min(ReceiveTimeoutFor(timeoutMs), limits.stallMs);
-    QTimer stall;
-    stall.setSingleShot(true);
-    stall.setInterval(stallMs);
-    QObject::connect(&stall, &QTimer::timeout, &loop, [&fetch, stallMs] {
+    const int stallMs = std::min(ReceiveTimeoutFor(r.timeoutMs), limits.stallMs);
+    s.stall.setSingleShot(true);
+    s.stall.setInterval(stallMs);
+    connect(&s.stall, &QTimer::timeout, this, [&fetch, stallMs] {
         fetch.stop(TransferStatus::NoConnection, QStringLiteral("No data came from the update server for %1 seconds.")
                                                      .arg(stallMs / 1000.0, 0, 'g', 3));
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&fetch, &stall] {
-        stall.start();
-        fetch.readAvailable();
+    connect(reply, &QNetworkReply::readyRead, this, [&s] {
+        s.stall.start();
+        s.fetch.readAvailable();
     });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
-        stall.start();
+    connect(reply, &QNetworkReply::finished, this, &HttpFetchJob::onFinished);
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, &s, reply] {
+        s.stall.start();
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         const qint64 announced = length.isValid() ? length.toLongLong() : -1;
         if (announced < 0 || reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid())
             return;
-        if (fetch.limit > 0 && announced > fetch.limit) {
-            fetch.stop(TransferStatus::BadReply, fetch.limitReason);
+        if (s.fetch.limit > 0 && announced > s.fetch.limit) {
+            s.fetch.stop(TransferStatus::BadReply, s.fetch.limitReason);
             return;
         }
-        if (fetch.file && expectedSize <= 0) {
-            const qint64 free = freeSpaceFor(destinationPath);
+        if (s.fetch.file && request_.expectedSize <= 0) {
+            const qint64 free = freeSpaceFor(request_.destinationPath);
             if (free >= 0 && free < announced)
-                fetch.stop(TransferStatus::Unexpected, noSpaceText(destinationPath, announced, free));
+                s.fetch.stop(TransferStatus::Unexpected, noSpaceText(request_.destinationPath, announced, free));
         }
     });
     // Only the update server itself may answer: a redirect elsewhere is refused.
-    QUrl asked = target;
-    QObject::connect(reply, &QNetworkReply::redirected, &loop, [&fetch, &asked, reply](const QUrl& to) {
-        if (!isAllowedRedirect(asked, to)) {
-            fetch.stop(TransferStatus::BadReply,
-                       QStringLiteral("The update server sent the request on to %1; Wingnote takes answers only from "
-                                      "the update server itself (%2).")
-                           .arg(to.adjusted(QUrl::RemovePath | QUrl::RemoveQuery).toDisplayString(),
-                                asked.adjusted(QUrl::RemovePath | QUrl::RemoveQuery).toDisplayString()));
+    s.asked = target;
+    connect(reply, &QNetworkReply::redirected, this, [&s, reply](const QUrl& to) {
+        if (!isAllowedRedirect(s.asked, to)) {
+            s.fetch.stop(TransferStatus::BadReply,
+                         QStringLiteral("The update server sent the request on to %1; Wingnote takes answers only from "
+                                        "the update server itself (%2).")
+                             .arg(to.adjusted(QUrl::RemovePath | QUrl::RemoveQuery).toDisplayString(),
+                                  s.asked.adjusted(QUrl::RemovePath | QUrl::RemoveQuery).toDisplayString()));
             return;
         }
-        asked = to;
-        ++fetch.redirects;
+        s.asked = to;
+        ++s.fetch.redirects;
         emit reply->redirectAllowed();
     });
-    // Cancel is clicked in a handler that runs inside this loop; a stalled server sends no
-    // data that would let the read loop notice, so the flag is polled, and so is the speed:
-    // after the grace time the body must come at the least speed, or within the time that
-    // speed needs for the announced size.
-    QElapsedTimer running;
-    running.start();
-    QTimer poll;
-    poll.setInterval(50);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&fetch, &limits, &running, reply] {
-        if (CancelRequested() && !fetch.cancelled) {
-            fetch.cancelled = true;
-            reply->abort();
-            return;
-        }
-        const qint64 elapsed = running.elapsed();
+    // A stalled server sends no data that would let the read loop notice a slow body, so
+    // the speed is polled: after the grace time the body must come at the least speed, or
+    // within the time that speed needs for the announced size.
+    s.running.start();
+    s.poll.setInterval(50);
+    connect(&s.poll, &QTimer::timeout, this, [&s, &limits] {
+        const qint64 elapsed = s.running.elapsed();
         if (elapsed <= limits.graceMs || limits.minBytesPerSecond <= 0)
             return;
-        const qint64 deadline = limits.graceMs + qint64(fetch.total * 1000.0 / double(limits.minBytesPerSecond));
-        const bool tooSlow =
-            fetch.totalKnown ? elapsed > deadline : fetch.count * 1000 < limits.minBytesPerSecond * elapsed;
+        const Fetch& f = s.fetch;
+        const qint64 deadline = limits.graceMs + qint64(f.total * 1000.0 / double(limits.minBytesPerSecond));
+        const bool tooSlow = f.totalKnown ? elapsed > deadline : f.count * 1000 < limits.minBytesPerSecond * elapsed;
         if (tooSlow)
-            fetch.stop(TransferStatus::NoConnection,
-                       QStringLiteral("The download was too slow: %1 in %2 seconds.")
-                           .arg(ByteCountText(fetch.count))
-                           .arg(elapsed / 1000.0, 0, 'f', 1));
+            s.fetch.stop(TransferStatus::NoConnection, QStringLiteral("The download was too slow: %1 in %2 seconds.")
+                                                           .arg(ByteCountText(f.count))
+                                                           .arg(elapsed / 1000.0, 0, 'f', 1));
     });
-    stall.start();
-    poll.start();
-    if (!reply->isFinished())
-        loop.exec();
-    poll.stop();
-    stall.stop();
+    s.stall.start();
+    s.poll.start();
+}
+
+void HttpFetchJob::onFinished()
+{
+    State& s = *state_;
+    Fetch& fetch = s.fetch;
+    QNetworkReply* reply = fetch.reply;
+    s.poll.stop();
+    s.stall.stop();
 
     fetch.readAvailable();
     const QNetworkReply::NetworkError error = reply->error();
     const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QVariant contentLength = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (progress && !fetch.cancelled)
+    if (!fetch.cancelled)
         fetch.showProgress(true);
     const QString head = QString::fromUtf8(fetch.head);
+    const QString sslText = reply->errorString();
+    fetch.reply = nullptr;
     reply->deleteLater();
+    const QString& destinationPath = request_.destinationPath;
 
-    if (fetch.cancelled || (CancelRequested() && error == QNetworkReply::OperationCanceledError)) {
-        status = TransferStatus::Cancelled;
-        return {};
-    }
-    if (!fetch.writeError.isEmpty()) {
-        status = TransferStatus::Unexpected;
-        return QStringLiteral("Cannot write %1: %2").arg(destinationPath, fetch.writeError);
-    }
-    if (fetch.stopStatus != TransferStatus::Ok) {
-        status = fetch.stopStatus;
-        if (why)
-            *why = fetch.stopReason;
-        return status == TransferStatus::Unexpected ? fetch.stopReason : QString();
-    }
+    if (fetch.cancelled)
+        return finish({TransferStatus::Cancelled, {}, {}});
+    if (!fetch.writeError.isEmpty())
+        return finish(
+            {TransferStatus::Unexpected, QStringLiteral("Cannot write %1: %2").arg(destinationPath, fetch.writeError), {}});
+    if (fetch.stopStatus != TransferStatus::Ok)
+        return finish({fetch.stopStatus, fetch.stopStatus == TransferStatus::Unexpected ? fetch.stopReason : QString(),
+                       fetch.stopReason});
     // A server that cannot prove who it is gave no answer we may read (the status of a
     // redirect that led there stays on the reply, so this comes first).
-    if (error == QNetworkReply::SslHandshakeFailedError) {
-        status = TransferStatus::NoConnection;
-        if (why)
-            *why = QStringLiteral("A private (https) connection to the update server could not be made: %1")
-                       .arg(reply->errorString());
-        return {};
-    }
+    if (error == QNetworkReply::SslHandshakeFailedError)
+        return finish(
+            {TransferStatus::NoConnection,
+             {},
+             QStringLiteral("A private (https) connection to the update server could not be made: %1").arg(sslText)});
     // An answer with an HTTP status is a reply, even when it says "error": the callers
     // judge error pages by their text and status 3. No answer at all is a failed
     // connection, as is a transfer that broke off or timed out.
@@ -388,34 +454,24 @@ QString HttpFetch(const QString& url, int& status, const QString& destinationPat
     // A server that closes the connection before the announced length is a wrong reply,
     // not a line failure: the same request will not do better.
     if (answered && error == QNetworkReply::RemoteHostClosedError && contentLength.isValid() &&
-        fetch.count < contentLength.toLongLong()) {
-        status = TransferStatus::BadReply;
-        return head;
-    }
-    if (!answered || (error != QNetworkReply::NoError && httpStatus >= 200 && httpStatus < 300)) {
-        status = TransferStatus::NoConnection;
-        return {};
-    }
-    if (httpStatus < 200 || httpStatus >= 300) {
-        status = TransferStatus::BadReply;
-        return head;
-    }
-    if (contentLength.isValid() && contentLength.toLongLong() != fetch.count) {
-        status = TransferStatus::BadReply;
-        return head;
-    }
-    if (expectedSize >= 1 && fetch.count != expectedSize) {
-        status = TransferStatus::BadReply;
-        return head;
-    }
+        fetch.count < contentLength.toLongLong())
+        return finish({TransferStatus::BadReply, head, {}});
+    if (!answered || (error != QNetworkReply::NoError && httpStatus >= 200 && httpStatus < 300))
+        return finish({TransferStatus::NoConnection, {}, {}});
+    if (httpStatus < 200 || httpStatus >= 300)
+        return finish({TransferStatus::BadReply, head, {}});
+    if (contentLength.isValid() && contentLength.toLongLong() != fetch.count)
+        return finish({TransferStatus::BadReply, head, {}});
+    if (request_.expectedSize >= 1 && fetch.count != request_.expectedSize)
+        return finish({TransferStatus::BadReply, head, {}});
     if (fetch.file) {
-        if (!fetch.flush() || !file.commit()) {
-            status = TransferStatus::Unexpected;
-            return QStringLiteral("Cannot write %1: %2")
-                .arg(destinationPath, fetch.writeError.isEmpty() ? file.errorString() : fetch.writeError);
-        }
+        if (!fetch.flush() || !s.file->commit())
+            return finish({TransferStatus::Unexpected,
+                           QStringLiteral("Cannot write %1: %2")
+                               .arg(destinationPath, fetch.writeError.isEmpty() ? s.file->errorString() : fetch.writeError),
+                           {}});
     }
-    return head;
+    finish({TransferStatus::Ok, head, {}});
 }
 
 } // namespace wn

@@ -1,7 +1,11 @@
 #pragma once
+#include "util/result.h"
+
+#include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace wn {
 
@@ -22,34 +26,81 @@ struct TransferLimits
 };
 TransferLimits& transferLimits();
 
-// The program's one HTTP routine: GETs url (http:// or https://), streams the body into
-// destinationPath and returns the first 4,096 bytes of the body as text.
-//
-// status receives a TransferStatus. The destination is written under a temporary name and
-// only replaces the file when the whole body arrived with a 2xx answer and the expected
-// size, so a failed, short or cancelled download never leaves a partial file behind, and
-// an existing file stays as it was. With an empty destinationPath the body is only read
-// for its head.
-//
-// progress may be null. expectedSize > 0 is checked against the body's length; it is also
-// the progress total (else the Content-Length header; neither: a busy bar). The receive
-// time-out (no byte for that long) is 2 * timeoutMs (timeoutMs 0: one hour), at most the
-// stall time of transferLimits(). Pending events are processed while the body streams, so
-// the screen repaints and Cancel (CancelRequested) works.
-//
-// Reading stops, and the fetch fails, once the body grows beyond expectedSize plus a small
-// margin, or beyond maxBytes when no size is expected (0: no bound); a body that comes
-// too slowly fails too, and a download that would not fit on the disk is not started.
-// Redirects are followed only within the same host (and from http to https of it). why,
-// when given, receives the reason of such a failure in words a user can read.
-QString HttpFetch(const QString& url, int& status, const QString& destinationPath, ProgressDisplay* progress,
-                  qint64 expectedSize, int fileNumber, int fileCount, int timeoutMs, qint64 maxBytes = 0,
-                  QString* why = nullptr);
+// One GET: what to fetch, where the body goes and the bounds it must keep.
+struct FetchRequest
+{
+    QString url;             // http:// or https://
+    QString destinationPath; // empty: the body is only read for its head
+    qint64 expectedSize = 0; // > 0: checked against the body's length, and the progress total
+    int fileNumber = 1;      // for the progress line ("File 2 of 3")
+    int fileCount = 1;
+    int timeoutMs = 0;       // the caller's time-out; the receive time-out is twice it (0: one hour)
+    qint64 maxBytes = 0;     // the most the body may be when no size is expected (0: no bound)
+};
 
-// The receive time-out HttpFetch sets for a caller's time-out value.
+// What a fetch ended with. status is a TransferStatus; head is the first 4,096 bytes of the
+// body as text (also of an error page, which callers judge by its text); reason, when known,
+// says in words a user can read why the fetch failed. For status 1 (Unexpected) without a
+// reason, head holds the description of the failure.
+struct FetchResult
+{
+    int status = 0;
+    QString head;
+    QString reason;
+
+    bool ok() const { return status == 0; }
+    // The head, or the failure with its reason and the status as the code.
+    Result<QString> body() const;
+};
+
+// The program's one HTTP transfer: GETs a url and streams the body into the destination,
+// without blocking the thread it runs on. start() begins it; finished() comes exactly once,
+// also for a request that never went out (from the event loop, never from within start()).
+//
+// The destination is written under a temporary name and only replaces the file when the
+// whole body arrived with a 2xx answer and the expected size, so a failed, short or
+// cancelled download never leaves a partial file behind, and an existing file stays as it
+// was. Reading stops, and the fetch fails, once the body grows beyond expectedSize plus a
+// small margin, or beyond maxBytes when no size is expected; a body that comes too slowly
+// fails too, and a download that would not fit on the disk is not started. Redirects are
+// followed only within the same host (and from http to https of it).
+class HttpFetchJob : public QObject
+{
+    Q_OBJECT
+public:
+    explicit HttpFetchJob(FetchRequest request, QObject* parent = nullptr);
+    ~HttpFetchJob() override;
+
+    // Shows the progress on display too (may be null), at most every 40 ms.
+    void setProgressDisplay(ProgressDisplay* display) { display_ = display; }
+    void start();
+    // Ends the transfer; finished() follows with status Cancelled.
+    void cancel();
+    bool isRunning() const;
+    const FetchRequest& request() const { return request_; }
+
+signals:
+    // received bytes of total (0: the total is not known).
+    void progress(qint64 received, qint64 total);
+    void finished(const wn::FetchResult& result);
+
+private:
+    struct State;
+    void finish(FetchResult result);
+    void onFinished();
+
+    FetchRequest request_;
+    ProgressDisplay* display_ = nullptr;
+    std::unique_ptr<State> state_;
+    bool done_ = false;
+};
+
+// The receive time-out a fetch sets for a caller's time-out value.
 int ReceiveTimeoutFor(int timeoutMs);
 
 // A byte count for messages: "512 bytes", "80.0 KB", "2.0 GB".
 QString ByteCountText(qint64 bytes);
 
 } // namespace wn
+
+Q_DECLARE_METATYPE(wn::FetchResult)

@@ -1,7 +1,5 @@
 #include "update/progress_display.h"
 
-#include "update/transfer_status.h"
-
 #include <QLabel>
 #include <QProgressBar>
 
@@ -9,12 +7,6 @@
 #include <cmath>
 
 namespace wn {
-
-bool& CancelRequested()
-{
-    static bool requested = false;
-    return requested;
-}
 
 namespace {
 

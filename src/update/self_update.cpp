@@ -1,9 +1,10 @@
 #include "update/self_update.h"
 
+#include "update/group_updates.h"
 #include "update/transfer_status.h"
-#include "update/update_log.h"
 #include "update/update_host.h"
 #include "update/update_protocol.h"
+#include "update/update_log.h"
 #include "util/file_signature.h"
 #include "util/files.h"
 #include "util/folders.h"
@@ -47,19 +48,19 @@ QString programFileName()
 
 } // namespace
 
-QString ReplacedProgramPath()
+QString ReplacedProgramPath(const QString& userFolder)
 {
-    return folders().userFolder + QLatin1Char('/') + programFileName();
+    return userFolder + QLatin1Char('/') + programFileName();
 }
 
-QString NewProgramPath()
+QString NewProgramPath(const QString& userFolder)
 {
-    return ReplacedProgramPath() + QStringLiteral("_new");
+    return ReplacedProgramPath(userFolder) + QStringLiteral("_new");
 }
 
-QString SwapProgramPath()
+QString SwapProgramPath(const QString& userFolder)
 {
-    return folders().userFolder + QStringLiteral("/wingnote-swap");
+    return userFolder + QStringLiteral("/wingnote-swap");
 }
 
 QString ProgramUpdateMessage(int number, const QString& newVersion)
@@ -99,13 +100,9 @@ QString ProgramUpdateMessage(int number, const QString& newVersion)
     }
 }
 
-bool IsRunnableProgram(const QString& path, qint64 expectedSize, QString* why)
+Status IsRunnableProgram(const QString& path, qint64 expectedSize)
 {
-    const auto fail = [why](const QString& reason) {
-        if (why)
-            *why = reason;
-        return false;
-    };
+    const auto fail = [](const QString& reason) -> Status { return Fail(reason); };
     QFile file(path);
     if (expectedSize <= 0)
         return fail(QStringLiteral("The server gave no size for the program."));
@@ -130,142 +127,153 @@ bool IsRunnableProgram(const QString& path, qint64 expectedSize, QString* why)
         return fail(QStringLiteral("The downloaded file is not an executable program."));
     if (machine != thisMachine())
         return fail(QStringLiteral("The downloaded program is not made for this computer."));
-    return true;
+    return {};
 }
 
-bool IsSignedProgram(const QString& path, const QByteArray& signatureText, const QByteArray& publicKey, QString* why)
+Status IsSignedProgram(const QString& path, const QByteArray& signatureText, const QByteArray& publicKey)
 {
-    if (signatureText.trimmed().isEmpty()) {
-        if (why)
-            *why = QStringLiteral("The update server sent no signature for it.");
-        return false;
-    }
+    if (signatureText.trimmed().isEmpty())
+        return Fail(QStringLiteral("The update server sent no signature for it."));
     const QByteArray signature = DecodeKeyText(signatureText, kSignatureBytes);
-    if (signature.isEmpty()) {
-        if (why)
-            *why = QStringLiteral("Its signature is damaged or incomplete.");
-        return false;
-    }
-    return VerifyFileSignature(path, signature, publicKey, why);
+    if (signature.isEmpty())
+        return Fail(QStringLiteral("Its signature is damaged or incomplete."));
+    QString why;
+    if (!VerifyFileSignature(path, signature, publicKey, &why))
+        return Fail(why);
+    return {};
 }
 
-bool SaveSwapProgram(QString* why)
+Status SaveSwapProgram(const QString& programFolder, const QString& userFolder)
 {
-    const QString source = HelperProgramPath(folders().programFolder, QStringLiteral("wingnote-swap"));
-    const QString target = SwapProgramPath();
+    const QString source = HelperProgramPath(programFolder, QStringLiteral("wingnote-swap"));
+    const QString target = SwapProgramPath(userFolder);
     if (source == target) {
         // Running from the UserFolder: the swap program is already where it is started.
         if (QFileInfo(target).isExecutable())
-            return true;
-        if (why)
-            *why = QStringLiteral("%1 is missing.").arg(target);
-        return false;
+            return {};
+        return Fail(QStringLiteral("%1 is missing.").arg(target));
     }
-    if (!QFileInfo::exists(source)) {
-        if (why)
-            *why = QStringLiteral("%1 is missing.").arg(source);
-        return false;
-    }
-    if (!CopyFileAtomic(source, target, why))
-        return false;
+    if (!QFileInfo::exists(source))
+        return Fail(QStringLiteral("%1 is missing.").arg(source));
+    QString why;
+    if (!CopyFileAtomic(source, target, &why))
+        return Fail(why);
     QFile::setPermissions(target, QFile::permissions(target) | QFile::ExeOwner | QFile::ReadOwner);
-    return true;
+    return {};
 }
 
-int UpdateEXE(bool beforeData, UpdateHost& host)
+void UpdateOperations::programThen(bool beforeData, std::function<void(int result)> then)
 {
-    int status = TransferStatus::Ok;
-    QString detail;
-    const QString reply = RunASP(VersionRequest(), status, 0, &detail);
-    if (status >= 1) {
-        ShowErrorMessage(host, ErrorMessageText(status, ErrorKind::DownloadProgram, {}, detail));
-        return 1;
-    }
-    if (IsNoDataReply(reply, false)) {
-        if (!beforeData)
-            host.inform(ProgramUpdateMessage(1));
-        return 0;
-    }
-    const QStringList parts = reply.split(QLatin1Char(';'));
-    const qint64 size = parts.size() == 3 ? ParseAnnouncedSize(parts[2], &detail) : 0;
-    // A program without a size cannot be checked before it runs: such a reply is refused.
-    if (parts.size() != 3 || LeadingNumber(parts[1]) <= 0 || size <= 0) {
-        if (parts.size() != 3 || LeadingNumber(parts[1]) <= 0)
-            detail =
-                QStringLiteral("Its answer \"%1\" is not the offer of a program.").arg(reply.left(60).simplified());
-        else if (size == 0)
-            detail = QStringLiteral("It gave no size for the program.");
-        ShowErrorMessage(host, ErrorMessageText(TransferStatus::BadReply, ErrorKind::DownloadProgram, {}, detail));
-        return TransferStatus::BadReply;
-    }
-    const QString fileName = parts[0].trimmed();
-    const QString newVersion = parts[1].trimmed();
-    if (!host.askYesNo(ProgramUpdateMessage(beforeData ? 3 : 2, newVersion))) {
-        if (beforeData)
-            host.inform(ProgramUpdateMessage(4));
-        return 1;
-    }
+    const auto fail = [this, then](int status, const QString& detail, int result) {
+        ShowErrorMessage(host_, ErrorMessageText(status, ErrorKind::DownloadProgram, {}, detail));
+        then(result);
+    };
+    transfers_->ask(VersionRequest(), 0, [=, this](const ServerReply& reply) {
+        if (reply.status >= 1)
+            return fail(reply.status, reply.reason, 1);
+        if (IsNoDataReply(reply.text, false)) {
+            if (!beforeData)
+                host_.inform(ProgramUpdateMessage(1));
+            return then(0);
+        }
+        const QStringList parts = reply.text.split(QLatin1Char(';'));
+        const Result<qint64> announced = parts.size() == 3 ? ParseAnnouncedSize(parts[2]) : Result<qint64>(0);
+        const qint64 size = announced.valueOr(-1);
+        // A program without a size cannot be checked before it runs: such a reply is refused.
+        if (parts.size() != 3 || LeadingNumber(parts[1]) <= 0 || size <= 0) {
+            QString detail = announced.message();
+            if (parts.size() != 3 || LeadingNumber(parts[1]) <= 0)
+                detail = QStringLiteral("Its answer \"%1\" is not the offer of a program.")
+                             .arg(reply.text.left(60).simplified());
+            else if (size == 0)
+                detail = QStringLiteral("It gave no size for the program.");
+            return fail(TransferStatus::BadReply, detail, TransferStatus::BadReply);
+        }
+        const QString fileName = parts[0].trimmed();
+        const QString newVersion = parts[1].trimmed();
+        if (!host_.askYesNo(ProgramUpdateMessage(beforeData ? 3 : 2, newVersion))) {
+            if (beforeData)
+                host_.inform(ProgramUpdateMessage(4));
+            return then(1);
+        }
 
-    host.BeginBusy();
-    const QString newProgram = NewProgramPath();
-    status = DownloadFile(fileName, size, newProgram, host.progressDisplay(), 1, 1, &detail);
-    if (status == TransferStatus::Ok && !IsRunnableProgram(newProgram, size, &detail)) {
-        qCWarning(lcUpdate, "the downloaded program %s is refused: %s", qUtf8Printable(fileName), qUtf8Printable(detail));
-        DeleteFileQuiet(newProgram);
-        status = TransferStatus::BadReply;
-    }
-    if (status != TransferStatus::Ok) {
-        ShowErrorMessage(host, ErrorMessageText(status, ErrorKind::DownloadProgram, {}, detail));
-        host.EndBusy();
-        return status;
-    }
-    // Whoever can answer the request (the server, or anyone on the way over http) chooses
-    // what is downloaded: only a build signed by the publisher is put in place.
-    int signatureStatus = TransferStatus::Ok;
-    const QString signatureText = RunASP(FileRequest(fileName + QStringLiteral(".sig")), signatureStatus, 0);
-    if (signatureStatus == TransferStatus::Cancelled) {
-        DeleteFileQuiet(newProgram);
-        host.EndBusy();
-        return signatureStatus;
-    }
-    if (!IsSignedProgram(newProgram, signatureStatus == TransferStatus::Ok ? signatureText.toLatin1() : QByteArray(),
-                         UpdatePublicKey(), &detail)) {
-        qCWarning(lcUpdate, "the downloaded program %s is refused, its signature does not check out: %s",
-                  qUtf8Printable(fileName), qUtf8Printable(detail));
-        DeleteFileQuiet(newProgram);
-        host.warn(QStringLiteral("Wingnote %1 was downloaded but not installed: %2\r\n\r\nOnly versions signed by the "
-                                 "publisher of Wingnote are installed. The program you have was not changed.")
-                      .arg(newVersion, detail));
-        host.EndBusy();
-        return TransferStatus::BadReply;
-    }
-    QFile::setPermissions(newProgram, QFile::permissions(newProgram) | QFile::ExeOwner | QFile::ReadOwner);
-    if (!SaveSwapProgram(&detail)) {
-        qCWarning(lcUpdate, "the swap program cannot be prepared: %s", qUtf8Printable(detail));
-        DeleteFileQuiet(newProgram);
-        host.warn(QStringLiteral("The new version of Wingnote was downloaded, but the program that puts it in place "
-                                 "could not be prepared (%1). Wingnote was not changed.")
-                      .arg(detail));
-        host.EndBusy();
-        return TransferStatus::Unexpected;
-    }
-    if (beforeData) {
-        settingsStore().put(kProduct, QStringLiteral("CurrentRun"), QStringLiteral("GoToUpdate"), QStringLiteral("YES"));
-        host.inform(ProgramUpdateMessage(5, newVersion));
-    }
-    host.EndBusy();
-    const QStringList arguments{QString::number(QCoreApplication::applicationPid()), ReplacedProgramPath()};
-    qCInfo(lcUpdate, "Wingnote %s downloaded and checked; %s puts it in place", qUtf8Printable(newVersion),
-           qUtf8Printable(SwapProgramPath()));
-    if (!host.startAndQuit(SwapProgramPath(), arguments)) {
-        qCWarning(lcUpdate, "%s cannot be started", qUtf8Printable(SwapProgramPath()));
-        if (beforeData)
-            settingsStore().put(kProduct, QStringLiteral("CurrentRun"), QStringLiteral("GoToUpdate"), QStringLiteral("NO"));
-        host.warn(QStringLiteral("The program that puts the new version in place could not be started. Wingnote was "
-                                 "not changed."));
-        return TransferStatus::Unexpected;
-    }
-    return kProgramReplaced;
+        host_.BeginBusy();
+        const QString userFolder = context_.folders.userFolder;
+        const QString newProgram = NewProgramPath(userFolder);
+        transfers_->download(fileName, size, newProgram, host_.progressDisplay(), 1, 1, [=, this](int downloaded,
+                                                                                              const QString& why) {
+            int status = downloaded;
+            QString detail = why;
+            if (status == TransferStatus::Ok) {
+                if (const Status runnable = IsRunnableProgram(newProgram, size); !runnable) {
+                    detail = runnable.message();
+                    qCWarning(lcUpdate, "the downloaded program %s is refused: %s", qUtf8Printable(fileName),
+                              qUtf8Printable(detail));
+                    DeleteFileQuiet(newProgram);
+                    status = TransferStatus::BadReply;
+                }
+            }
+            if (status != TransferStatus::Ok) {
+                ShowErrorMessage(host_, ErrorMessageText(status, ErrorKind::DownloadProgram, {}, detail));
+                host_.EndBusy();
+                return then(status);
+            }
+            // Whoever can answer the request (the server, or anyone on the way over http)
+            // chooses what is downloaded: only a build signed by the publisher is put in place.
+            transfers_->ask(FileRequest(fileName + QStringLiteral(".sig")), 0, [=, this](const ServerReply& signature) {
+                if (signature.status == TransferStatus::Cancelled) {
+                    DeleteFileQuiet(newProgram);
+                    host_.EndBusy();
+                    return then(signature.status);
+                }
+                const Status signedByUs = IsSignedProgram(
+                    newProgram, signature.status == TransferStatus::Ok ? signature.text.toLatin1() : QByteArray(),
+                    UpdatePublicKey());
+                if (!signedByUs) {
+                    qCWarning(lcUpdate, "the downloaded program %s is refused, its signature does not check out: %s",
+                              qUtf8Printable(fileName), qUtf8Printable(signedByUs.message()));
+                    DeleteFileQuiet(newProgram);
+                    host_.warn(QStringLiteral("Wingnote %1 was downloaded but not installed: %2\r\n\r\nOnly versions "
+                                              "signed by the publisher of Wingnote are installed. The program you have "
+                                              "was not changed.")
+                                   .arg(newVersion, signedByUs.message()));
+                    host_.EndBusy();
+                    return then(TransferStatus::BadReply);
+                }
+                QFile::setPermissions(newProgram, QFile::permissions(newProgram) | QFile::ExeOwner | QFile::ReadOwner);
+                if (const Status saved = SaveSwapProgram(context_.folders.programFolder, userFolder); !saved) {
+                    qCWarning(lcUpdate, "the swap program cannot be prepared: %s", qUtf8Printable(saved.message()));
+                    DeleteFileQuiet(newProgram);
+                    host_.warn(QStringLiteral("The new version of Wingnote was downloaded, but the program that puts "
+                                              "it in place could not be prepared (%1). Wingnote was not changed.")
+                                   .arg(saved.message()));
+                    host_.EndBusy();
+                    return then(TransferStatus::Unexpected);
+                }
+                if (beforeData) {
+                    context_.settings.put(kProduct, QStringLiteral("CurrentRun"), QStringLiteral("GoToUpdate"),
+                                          QStringLiteral("YES"));
+                    host_.inform(ProgramUpdateMessage(5, newVersion));
+                }
+                host_.EndBusy();
+                const QString swap = SwapProgramPath(userFolder);
+                const QStringList arguments{QString::number(QCoreApplication::applicationPid()),
+                                            ReplacedProgramPath(userFolder)};
+                qCInfo(lcUpdate, "Wingnote %s downloaded and checked; %s puts it in place", qUtf8Printable(newVersion),
+                       qUtf8Printable(swap));
+                if (!host_.startAndQuit(swap, arguments)) {
+                    qCWarning(lcUpdate, "%s cannot be started", qUtf8Printable(swap));
+                    if (beforeData)
+                        context_.settings.put(kProduct, QStringLiteral("CurrentRun"), QStringLiteral("GoToUpdate"),
+                                              QStringLiteral("NO"));
+                    host_.warn(QStringLiteral("The program that puts the new version in place could not be started. "
+                                              "Wingnote was not changed."));
+                    return then(TransferStatus::Unexpected);
+                }
+                then(kProgramReplaced);
+            });
+        });
+    });
 }
 
 } // namespace wn

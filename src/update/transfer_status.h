@@ -14,7 +14,4 @@ constexpr int Cancelled = 5;    // the user pressed Cancel
 constexpr int NotReady = 6;     // the server does not offer the group yet
 } // namespace TransferStatus
 
-// The one cancel flag of the update tool: set by the Cancel link, cleared by each fetch.
-bool& CancelRequested();
-
 } // namespace wn

@@ -1,57 +1,8 @@
 #include "update/update_host.h"
 
-#include "store/run_state.h"
-#include "util/folders.h"
-#include "util/settings_store.h"
-
-#include <QCoreApplication>
-#include <QMessageBox>
-#include <QProcess>
+#include "store/catalog.h"
 
 namespace wn {
-
-namespace {
-const QString kTitle = QStringLiteral("Wingnote");
-}
-
-bool UpdateHost::isRowTicked(int row) const
-{
-    const TestGroupTable& catalog = runState().catalog;
-    if (row < 0 || row >= int(catalog.rows.size()))
-        return false;
-    return settingsStore().get(kTitle, QStringLiteral("Updates"), QStringLiteral("Group") + catalog.rows[std::size_t(row)].GroupID,
-                              QStringLiteral("1")) == QLatin1String("1");
-}
-
-void UpdateHost::RefreshGroups()
-{
-    RefreshCatalog();
-}
-
-bool UpdateHost::askYesNo(const QString& text)
-{
-    return QMessageBox::question(window(), kTitle, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-}
-
-void UpdateHost::inform(const QString& text)
-{
-    QMessageBox::information(window(), kTitle, text);
-}
-
-void UpdateHost::warn(const QString& text)
-{
-    QMessageBox::warning(window(), kTitle, text);
-}
-
-bool UpdateHost::startAndQuit(const QString& program, const QStringList& arguments)
-{
-    // The process ends right after the start: what is not on disk now would be lost.
-    settingsStore().sync();
-    if (!QProcess::startDetached(program, arguments, folders().userFolder))
-        return false;
-    QCoreApplication::exit(0);
-    return true;
-}
 
 void ShowErrorMessage(UpdateHost& host, const QString& text)
 {
@@ -59,15 +10,14 @@ void ShowErrorMessage(UpdateHost& host, const QString& text)
         host.warn(text);
 }
 
-int RefreshCatalog(int rememberedIndex)
+int RefreshCatalog(TestGroupTable& catalog, const QString& dataFolder, int rememberedIndex)
 {
-    TestGroupTable& catalog = runState().catalog;
     const auto idAt = [&catalog](int index) {
         return index >= 0 && index < int(catalog.rows.size()) ? catalog.rows[std::size_t(index)].GroupID : QString();
     };
     const QString rememberedId = idAt(rememberedIndex);
     const QString currentId = idAt(catalog.CurrentGroupIndex);
-    catalog.GetTestGroups(folders().dataFolder, false, true);
+    catalog.GetTestGroups(dataFolder, false, true);
     int index = -1;
     if (!currentId.isEmpty()) {
         catalog.FindGroupName(currentId, &index);

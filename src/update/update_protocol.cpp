@@ -8,7 +8,6 @@
 #include "util/folders.h"
 #include "util/settings_store.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
@@ -74,11 +73,12 @@ QString loggedRequest(const QString& requestText)
 }
 
 // A failed transfer, for the log: the server's address without any user name in it.
-void logTransferFailure(const char* what, const QString& name, int status, const QString& reason)
+void logTransferFailure(const QString& baseUrl, const char* what, const QString& name, int status,
+                        const QString& reason)
 {
     if (status == TransferStatus::Ok)
         return;
-    const QString server = QUrl(UpdateBaseUrl()).toString(QUrl::RemoveUserInfo);
+    const QString server = QUrl(baseUrl).toString(QUrl::RemoveUserInfo);
     if (status == TransferStatus::Cancelled) {
         qCInfo(lcUpdate, "%s %s from %s: cancelled", what, qUtf8Printable(name), qUtf8Printable(server));
         return;
@@ -101,13 +101,13 @@ QString ProgramVersion()
     return QStringLiteral("2.27");
 }
 
-QString UpdateBaseUrl()
+QString UpdateBaseUrl(const SettingsStore& settings)
 {
     // A server named for this run only (the demo start script uses it) wins over the
     // settings, which it must not change.
     QString url = qEnvironmentVariable("WINGNOTE_UPDATE_URL").trimmed();
     if (url.isEmpty())
-        url = settingsStore().get(QStringLiteral("Wingnote"), QStringLiteral("Updates"), QStringLiteral("ServerUrl"))
+        url = settings.get(QStringLiteral("Wingnote"), QStringLiteral("Updates"), QStringLiteral("ServerUrl"))
                   .trimmed();
     if (url.isEmpty())
         url = QStringLiteral(WINGNOTE_UPDATE_BASE_URL);
@@ -177,67 +177,19 @@ bool IsPrivateUrl(const QString& url)
     return QUrl(url).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 }
 
-QString RunASP(const QString& requestText, int& status, int timeoutMs, QString* why)
-{
-    if (timeoutMs == 0)
-        timeoutMs = 30000;
-    QString reason;
-    const QString reply =
-        HttpFetch(UpdateBaseUrl() + requestText, status, QString(), nullptr, 0, 1, 1, timeoutMs, kReplyLimit, &reason);
-    if (status == TransferStatus::Ok && IsFailedReply(reply))
-        status = TransferStatus::BadReply;
-    // A web page where a short plain-text answer belongs: a sign-in page of the network, or
-    // a server that is not the update server.
-    if (status == TransferStatus::Ok && looksLikeHtmlPage(reply)) {
-        status = TransferStatus::BadReply;
-        reason = QStringLiteral("The update server sent a web page instead of an answer.");
-    }
-    logTransferFailure("request", loggedRequest(requestText), status, reason);
-    if (why)
-        *why = reason;
-    return reply;
-}
-
-qint64 ParseAnnouncedSize(const QString& text, QString* why)
+Result<qint64> ParseAnnouncedSize(const QString& text)
 {
     static const QRegularExpression number(QStringLiteral("^\\s*(\\d{1,15})(\\.\\d*)?\\s*$"));
     const auto match = number.match(text);
-    const auto fail = [&](const QString& reason) {
-        if (why)
-            *why = reason;
-        return qint64(-1);
-    };
     if (!match.hasMatch())
-        return fail(QStringLiteral("The update server gave \"%1\" as the size of the file, which is no size.")
+        return Fail(QStringLiteral("The update server gave \"%1\" as the size of the file, which is no size.")
                         .arg(text.left(40)));
     const qint64 size = qint64(std::llround(match.captured(0).trimmed().toDouble()));
     if (size > kLargestAnnouncedSize)
-        return fail(QStringLiteral("The update server gave %1 bytes as the size of the file, more than any file it "
+        return Fail(QStringLiteral("The update server gave %1 bytes as the size of the file, more than any file it "
                                    "should send.")
                         .arg(match.captured(1)));
     return size;
-}
-
-int DownloadFile(const QString& fileName, qint64 expectedSize, const QString& destination, ProgressDisplay* progress,
-                 int fileNumber, int fileCount, QString* detail)
-{
-    QCoreApplication::processEvents();
-    int status = TransferStatus::Ok;
-    QString reason;
-    const QString head = HttpFetch(UpdateBaseUrl() + FileRequest(fileName), status, destination, progress,
-                                   expectedSize, fileNumber, fileCount, 30000, transferLimits().fileLimit, &reason);
-    QCoreApplication::processEvents();
-    if (detail)
-        *detail = status == TransferStatus::Unexpected && reason.isEmpty() ? head : reason;
-    // An error page delivered as a 2xx answer is no file either.
-    if (status == TransferStatus::Ok && IsFailedReply(head)) {
-        status = TransferStatus::BadReply;
-        if (!destination.isEmpty())
-            QFile::remove(destination);
-    }
-    logTransferFailure("download of", fileName, status,
-                       status == TransferStatus::Unexpected && reason.isEmpty() ? head.left(200) : reason);
-    return status;
 }
 
 QString SafeFileName(const QString& name)
@@ -247,31 +199,134 @@ QString SafeFileName(const QString& name)
     return safe;
 }
 
-QStringList DownloadedHelpPagePaths()
+QStringList DownloadedHelpPagePaths(const QString& tempFolder)
 {
-    const QString base = folders().tempFolder + QLatin1Char('/') + ProductFilePrefix();
+    const QString base = tempFolder + QLatin1Char('/') + ProductFilePrefix();
     return {base + QStringLiteral("-HowToUseDL.htm"), base + QStringLiteral("-UpdateHelpDL.htm"),
             base + QStringLiteral("-ChCheckDL.htm")};
 }
 
-void DownloadHelpPages()
+UpdateTransfers::UpdateTransfers(const UpdateContext& context, QObject* parent) : QObject(parent), context_(context)
+{
+}
+
+void UpdateTransfers::cancel()
+{
+    cancelled_ = true;
+    if (current_)
+        current_->cancel();
+}
+
+void UpdateTransfers::fetch(FetchRequest request, ProgressDisplay* display, bool reportsProgress,
+                            std::function<void(const FetchResult&)> then)
+{
+    if (cancelled_) {
+        // Nothing more goes out once the user cancelled; the step still hears of it in turn.
+        QMetaObject::invokeMethod(
+            this, [then] { then(FetchResult{TransferStatus::Cancelled, {}, {}}); }, Qt::QueuedConnection);
+        return;
+    }
+    auto* job = new HttpFetchJob(std::move(request), this);
+    job->setProgressDisplay(display);
+    current_ = job;
+    if (reportsProgress)
+        connect(job, &HttpFetchJob::progress, this, &UpdateTransfers::progress);
+    connect(job, &HttpFetchJob::finished, this, [this, job, then = std::move(then)](const FetchResult& result) {
+        job->deleteLater();
+        if (current_ == job)
+            current_ = nullptr;
+        then(result);
+    });
+    job->start();
+}
+
+void UpdateTransfers::ask(const QString& requestText, int timeoutMs, std::function<void(const ServerReply&)> then)
+{
+    const QString base = UpdateBaseUrl(context_.settings);
+    FetchRequest request;
+    request.url = base + requestText;
+    request.timeoutMs = timeoutMs == 0 ? 30000 : timeoutMs;
+    request.maxBytes = kReplyLimit;
+    fetch(request, nullptr, false, [base, requestText, then = std::move(then)](const FetchResult& result) {
+        ServerReply reply{result.status, result.head, result.reason};
+        if (reply.status == TransferStatus::Ok && IsFailedReply(reply.text))
+            reply.status = TransferStatus::BadReply;
+        // A web page where a short plain-text answer belongs: a sign-in page of the network, or
+        // a server that is not the update server.
+        if (reply.status == TransferStatus::Ok && looksLikeHtmlPage(reply.text)) {
+            reply.status = TransferStatus::BadReply;
+            reply.reason = QStringLiteral("The update server sent a web page instead of an answer.");
+        }
+        logTransferFailure(base, "request", loggedRequest(requestText), reply.status, reply.reason);
+        then(reply);
+    });
+}
+
+void UpdateTransfers::download(const QString& fileName, qint64 expectedSize, const QString& destination,
+                               ProgressDisplay* progress, int fileNumber, int fileCount,
+                               std::function<void(int, const QString&)> then)
+{
+    const QString base = UpdateBaseUrl(context_.settings);
+    FetchRequest request;
+    request.url = base + FileRequest(fileName);
+    request.destinationPath = destination;
+    request.expectedSize = expectedSize;
+    request.fileNumber = fileNumber;
+    request.fileCount = fileCount;
+    request.timeoutMs = 30000;
+    request.maxBytes = transferLimits().fileLimit;
+    fetch(request, progress, true, [base, fileName, destination, then = std::move(then)](const FetchResult& result) {
+        int status = result.status;
+        const QString detail = result.body().message();
+        // An error page delivered as a 2xx answer is no file either.
+        if (status == TransferStatus::Ok && IsFailedReply(result.head)) {
+            status = TransferStatus::BadReply;
+            if (!destination.isEmpty())
+                QFile::remove(destination);
+        }
+        logTransferFailure(base, "download of", fileName, status,
+                           status == TransferStatus::Unexpected && result.reason.isEmpty() ? result.head.left(200)
+                                                                                            : result.reason);
+        then(status, detail);
+    });
+}
+
+void UpdateTransfers::downloadHelpPages(std::function<void()> then)
+{
+    helpPage(0, std::move(then));
+}
+
+void UpdateTransfers::helpPage(int index, std::function<void()> then)
 {
     static const char* const pages[] = {"APP/HowToUse.htm", "APP/UpdateProblem.htm", "APP/CheckrideChecklist.htm"};
-    const QStringList targets = DownloadedHelpPagePaths();
-    for (int i = 0; i < 3; ++i) {
-        // The page that is there stays until the new one has arrived whole and is a page.
-        const QString fresh = targets[i] + QStringLiteral(".download");
-        int status = TransferStatus::Ok;
-        const QString head = HttpFetch(UpdateBaseUrl() + QLatin1String(pages[i]), status, fresh, nullptr, 0, 1, 1,
-                                       30000, transferLimits().pageLimit);
-        const bool isPage = status == TransferStatus::Ok && !IsFailedReply(head) && looksLikeHtmlPage(head);
-        if (status == TransferStatus::Ok && !isPage)
-            qCWarning(lcUpdate, "%s is not used: the server's answer is no web page", pages[i]);
-        logTransferFailure("download of", QLatin1String(pages[i]), status, {});
-        if (!isPage ||
-            std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(targets[i]).constData()) != 0)
-            QFile::remove(fresh);
+    if (index >= 3) {
+        then();
+        return;
     }
+    const QString base = UpdateBaseUrl(context_.settings);
+    const QString target = DownloadedHelpPagePaths(context_.folders.tempFolder)[index];
+    // The page that is there stays until the new one has arrived whole and is a page.
+    const QString fresh = target + QStringLiteral(".download");
+    FetchRequest request;
+    request.url = base + QLatin1String(pages[index]);
+    request.destinationPath = fresh;
+    request.timeoutMs = 30000;
+    request.maxBytes = transferLimits().pageLimit;
+    fetch(request, nullptr, false, [this, index, base, target, fresh, then = std::move(then)](const FetchResult& result) {
+        const char* page = pages[index];
+        const bool isPage = result.ok() && !IsFailedReply(result.head) && looksLikeHtmlPage(result.head);
+        if (result.ok() && !isPage)
+            qCWarning(lcUpdate, "%s is not used: the server's answer is no web page", page);
+        logTransferFailure(base, "download of", QLatin1String(page), result.status, {});
+        if (!isPage ||
+            std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(target).constData()) != 0)
+            QFile::remove(fresh);
+        if (result.status == TransferStatus::Cancelled) {
+            then();
+            return;
+        }
+        helpPage(index + 1, then);
+    });
 }
 
 QString ErrorMessageText(int status, ErrorKind kind, const QString& groupName, const QString& detail)

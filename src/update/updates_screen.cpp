@@ -4,9 +4,9 @@
 
 namespace wn {
 
-void OpenUpdates(QWidget* owner, bool modal)
+void OpenUpdates(QWidget* owner, bool modal, const UpdateContext& context)
 {
-    auto* screen = new frmUpdates(owner);
+    auto* screen = new frmUpdates(context, owner);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     if (modal)
         screen->exec();

@@ -4,7 +4,10 @@ class QWidget;
 
 namespace wn {
 
-// Opens the updates screen ("Update/Select Aircraft"); modal: returns when it is closed.
-void OpenUpdates(QWidget* owner, bool modal);
+struct UpdateContext;
+
+// Opens the updates screen ("Update/Select Aircraft") on context; modal: returns when it
+// is closed.
+void OpenUpdates(QWidget* owner, bool modal, const UpdateContext& context);
 
 } // namespace wn

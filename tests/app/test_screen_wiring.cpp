@@ -7,7 +7,9 @@
 #include "store/run_state.h"
 #include "quiz/quiz_fixture.h"
 #include "support/test_environment.h"
+#include "content/aircraft.h"
 #include "update/frm_updates.h"
+#include "util/settings_store.h"
 #include "util/folders.h"
 
 #include <QDateTime>
@@ -301,7 +303,8 @@ private slots:
         int other = -1;
         catalog.FindGroupName(wasHelicopter ? "7" : "8", &other);
         QVERIFY(other >= 0);
-        wn::frmUpdates screen;
+        wn::frmUpdates screen(
+            wn::UpdateContext{wn::folders(), wn::settingsStore(), catalog, wn::aircraft()});
         screen.show();
         screen.lblGroups(other)->click();
         QCOMPARE(catalog.CurrentGroupIndex, other);

@@ -66,7 +66,7 @@ QString cause(Failure failure, const QString& folder)
     }
     case Failure::DamagedDownload: {
         const QString path = folder + QStringLiteral("/.Group.download");
-        return writeJunk(path) && !CheckDownloadedDatabase(path, true, 7, nullptr) ? path : QString();
+        return writeJunk(path) && !CheckDownloadedDatabase(path, true, 7) ? path : QString();
     }
     case Failure::UnwritableFile: {
         const QString path = folder + QStringLiteral("/no such folder/page.htm");

@@ -230,7 +230,7 @@ private slots:
         RecordingProgress progress;
         progress.onText = [&](const QString&) {
             if (progress.texts.size() == 3)
-                CancelRequested() = true; // what the Cancel link does while the fetch runs
+                CurrentFetch()->cancel(); // what the Cancel link does while the fetch runs
         };
         int status = -1;
         const QString head =
@@ -322,8 +322,9 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(qint64, size);
-        QString why;
-        QCOMPARE(ParseAnnouncedSize(text, &why), size);
+        const Result<qint64> parsed = ParseAnnouncedSize(text);
+        const QString why = parsed.message();
+        QCOMPARE(parsed.valueOr(-1), size);
         QCOMPARE(why.isEmpty(), size >= 0);
         if (size < 0)
             QVERIFY2(why.startsWith(QStringLiteral("The update server gave ")), qPrintable(why));
@@ -413,7 +414,10 @@ private slots:
         });
         ownPort = server.port();
         if (mode == QLatin1String("cancel-silent"))
-            QTimer::singleShot(100, [] { CancelRequested() = true; });
+            QTimer::singleShot(100, [] {
+                if (CurrentFetch())
+                    CurrentFetch()->cancel();
+            });
         const QString destination = folders().userFolder + QStringLiteral("/target.bin");
         QVERIFY(writeFile(destination, "OLD"));
 

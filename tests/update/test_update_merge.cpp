@@ -351,8 +351,9 @@ private slots:
             if (!statement.isEmpty())
                 QVERIFY(Exec(*upd, statement));
         }
-        QString why;
-        QCOMPARE(CheckDownloadedDatabase(update_, false, 7, &why), accepted);
+        const Status checked = CheckDownloadedDatabase(update_, false, 7);
+        const QString why = checked.message();
+        QCOMPARE(checked.ok(), accepted);
         if (!accepted)
             QVERIFY2(why.contains(reason), qPrintable(why));
     }
@@ -386,9 +387,9 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
         file.close();
-        QString why;
-        QVERIFY(!CheckDownloadedDatabase(update_, false, 7, &why));
-        QVERIFY(!why.isEmpty());
+        const Status checked = CheckDownloadedDatabase(update_, false, 7);
+        QVERIFY(!checked);
+        QVERIFY(!checked.message().isEmpty());
         QCOMPARE(QFile(update_).size(), qint64(bytes.size()));
     }
 
@@ -397,8 +398,7 @@ private slots:
         const QString download = folder_ + QStringLiteral("/download.dat");
         QVERIFY(MakeGroupFile(download, true, 9, QStringLiteral("1/1/2026")));
         QVERIFY(CheckDownloadedDatabase(download, true, 9));
-        QString why;
-        QVERIFY(!CheckDownloadedDatabase(download, true, 10, &why));
+        QVERIFY(!CheckDownloadedDatabase(download, true, 10));
         // An unprotected file is not what an install asks for.
         QVERIFY(!CheckDownloadedDatabase(download, false, 9));
     }

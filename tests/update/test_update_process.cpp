@@ -12,6 +12,7 @@
 #include "wingnote-pack/source_reader.h"
 #include "wingnote-server/update_server.h"
 
+#include <QSignalSpy>
 #include <QUrlQuery>
 
 using namespace wn;
@@ -119,7 +120,6 @@ private slots:
         UseScratchFolders(QStringLiteral("user"));
         install(trainer_, &trainerPath_);
         rebuildCatalog();
-        CancelRequested() = false;
     }
 
     void installsTheListedGroupAndUpdatesTheInstalledOne()
@@ -488,9 +488,9 @@ private slots:
         RecordingHost host;
         for (int id : {21, 22, 23})
             host.ticked.insert(rowOf(QString::number(id)));
-        host.progress.onText = [](const QString& text) {
+        host.progress.onText = [&host](const QString& text) {
             if (text.startsWith(QStringLiteral("File 2 of 3    ")))
-                CancelRequested() = true;
+                host.operations->cancel();
         };
         const UpdateCounts counts = ProcessGroups(-1, host);
         QVERIFY2(host.warned.isEmpty(), qPrintable(host.warned.join(QLatin1Char(10))));
@@ -504,6 +504,67 @@ private slots:
                  (QStringList{QStringLiteral("Group 21.dat"), QStringLiteral("Own.dat")}));
         QVERIFY(!server.targets.join(' ').contains(QStringLiteral("APP/")));
         QVERIFY(!server.targets.join(' ').contains(QStringLiteral("gid=23")));
+    }
+
+    // Cancel while an update streams in: the group file is byte for byte what it was, no
+    // download is left behind, and the progress was reported as the bytes came.
+    void cancelMidUpdateLeavesTheGroupAsItWas()
+    {
+        const QByteArray update = fileBytes(publish_ + QStringLiteral("/updates/101/2026-11-20_100000.mdb"));
+        QVERIFY(update.size() > 8 * 1024);
+        ScriptedServer server([&](const QByteArray& target) {
+            if (target.contains("ver="))
+                return Reply(200, "nodata");
+            if (target.contains("lu="))
+                return Reply(200, "u.mdb\r\n11/20/2026 10:00:00 AM\r\n" + QByteArray::number(update.size()));
+            if (!target.contains("filename="))
+                return Reply(404, "<HTML><TITLE>THE PAGE CANNOT BE FOUND</TITLE></HTML>");
+            Script s = Reply(200, update);
+            s.chunkSize = 512;
+            s.chunkDelayMs = 20;
+            return s;
+        });
+        UseServer(server.baseUrl());
+        const QByteArray bytesBefore = fileBytes(trainerPath_);
+        RecordingHost host;
+        host.ticked = {rowOf(QStringLiteral("101"))};
+        UpdateOperations operations(TestContext(), host);
+        QSignalSpy progress(&operations, &UpdateOperations::progress);
+        QSignalSpy busy(&operations, &UpdateOperations::busyChanged);
+        std::optional<UpdateCounts> counts;
+        connect(&operations, &UpdateOperations::groupsProcessed, this, [&counts](const UpdateCounts& c) { counts = c; });
+        connect(&operations, &UpdateOperations::progress, this, [&](qint64 received, qint64) {
+            if (received > 2048)
+                operations.cancel();
+        });
+        operations.processGroups(-1);
+        QVERIFY(operations.isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(counts.has_value(), 30000);
+
+        QVERIFY(counts->cancelled);
+        QCOMPARE(counts->updatedCount, 0);
+        QVERIFY2(host.warned.isEmpty(), qPrintable(host.warned.join(QLatin1Char('\n'))));
+        QVERIFY(host.informed.isEmpty());
+        QVERIFY(host.started.isEmpty());
+        QCOMPARE(host.busy, 0);
+        QCOMPARE(fileBytes(trainerPath_), bytesBefore);
+        QVERIFY2(leftovers().isEmpty(), qPrintable(leftovers().join(QLatin1Char(' '))));
+        QVERIFY(!server.targets.join(' ').contains(QStringLiteral("del=")));
+        QVERIFY(!server.targets.join(' ').contains(QStringLiteral("APP/")));
+        // The progress counted up towards the announced size and stopped short of it.
+        QVERIFY(progress.size() >= 2);
+        qint64 previous = -1;
+        for (const QList<QVariant>& signal : progress) {
+            QVERIFY(signal.at(0).toLongLong() >= previous);
+            previous = signal.at(0).toLongLong();
+            QCOMPARE(signal.at(1).toLongLong(), qint64(update.size()));
+        }
+        QVERIFY(previous < update.size());
+        QCOMPARE(busy.size(), 2);
+        QCOMPARE(busy.at(0).at(0).toBool(), true);
+        QCOMPARE(busy.at(1).at(0).toBool(), false);
+        // The next run starts afresh and completes.
+        QCOMPARE(ProcessGroups(-1, host).updatedCount, 1);
     }
 
     void programVersionReplies_data()

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 
 using namespace wn;
@@ -19,16 +20,38 @@ namespace {
 class TestScreen : public frmUpdates
 {
 public:
+    TestScreen() : frmUpdates(TestContext()) {}
     bool askYesNo(const QString& text) override
     {
         questions << text;
-        return false;
+        return answers.isEmpty() ? false : answers.takeFirst();
     }
     void inform(const QString& text) override { messages << text; }
     void warn(const QString& text) override { messages << text; }
     bool startAndQuit(const QString&, const QStringList&) override { return true; }
     QStringList questions, messages;
+    QList<bool> answers;
 };
+
+// A server that offers group 23 as a file that takes seconds to arrive.
+std::unique_ptr<ScriptedServer> slowGroupServer(const QByteArray& file)
+{
+    return std::make_unique<ScriptedServer>([file](const QByteArray& target) {
+        if (target.contains("ver="))
+            return Reply(200, "nodata");
+        if (target.contains("inst="))
+            return Reply(200, "23.dat\r\n1/1/2027\r\n" + QByteArray::number(file.size()));
+        Script s = Reply(200, file);
+        s.chunkSize = 4096;
+        s.chunkDelayMs = 10;
+        return s;
+    });
+}
+
+QStringList dataFiles()
+{
+    return QDir(folders().dataFolder).entryList(QDir::Files | QDir::Hidden);
+}
 
 int rowOf(const QString& groupId)
 {
@@ -177,30 +200,89 @@ private slots:
         QVERIFY(!screen.isVisible());
     }
 
-    void busyScreenRefusesToCloseAndShowsProgress()
+    // While a download runs, nothing that starts another operation or leaves the screen can
+    // be clicked; the progress shows, and Cancel asks first.
+    void busyScreenShowsProgressAndRefusesASecondStart()
     {
+        const QByteArray file(2 * 1024 * 1024, 'z');
+        const auto server = slowGroupServer(file);
+        UseServer(server->baseUrl());
+        const QStringList before = dataFiles();
         TestScreen screen;
         screen.show();
-        screen.BeginBusy();
+        QVERIFY(screen.lblUpdateEXE->isEnabled());
+        QSignalSpy progress(&screen.operations(), &UpdateOperations::progress);
+        QSignalSpy ended(&screen.operations(), &UpdateOperations::groupsProcessed);
+        screen.answers = {true};
+        screen.lblInstalled(rowOf("23"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(progress.size() >= 2, 20000);
+        QVERIFY(!screen.isIdle());
         QVERIFY(screen.lblCancel->isVisible());
         QVERIFY(screen.pbProgress->isVisible());
         QVERIFY(!screen.cmdUpdates->isEnabled());
-        screen.close();
-        QVERIFY(screen.isVisible());
-        screen.imgGoBack->click();
-        QVERIFY(screen.isVisible());
+        QVERIFY(!screen.imgGoBack->isEnabled());
+        QVERIFY(!screen.lblUpdateEXE->isEnabled());
+        QVERIFY(!screen.lblInstalled(rowOf("20"))->isEnabled());
+        QVERIFY(!screen.chkHeader->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(screen.lblBottom->text().contains(QStringLiteral(" / 2048.00 Kb")), 20000);
+        // The progress counts up to the announced size.
+        const QList<QVariant> last = progress.last();
+        QVERIFY(last.at(0).toLongLong() > 0);
+        QCOMPARE(last.at(1).toLongLong(), qint64(file.size()));
+
+        // A second start while the first runs is not taken up: not even its question is asked.
+        const int asked = screen.questions.size();
+        screen.cmdUpdatesClick();
+        screen.operations().processGroups(-1);
+        screen.operations().updateProgram(false);
+        QCOMPARE(screen.questions.size(), asked);
+        QCOMPARE(server->targets.filter(QStringLiteral("inst=")).size(), 1);
+
         // Cancel asks first; a No leaves the transfer running.
         emit screen.lblCancel->linkActivated(QStringLiteral("#"));
-        QCOMPARE(screen.questions, QStringList{QStringLiteral("Are you really want to cancel downloading?")});
-        QVERIFY(!CancelRequested());
-        screen.progressDisplay()->setFraction(0.5);
-        screen.progressDisplay()->setText(QStringLiteral("File 1 of 2    50%     1.00 / 2.00 Kb"));
+        QCOMPARE(screen.questions.last(), QStringLiteral("Are you really want to cancel downloading?"));
+        QVERIFY(!screen.isIdle());
         if (qEnvironmentVariableIsSet("WN_SCREENSHOT"))
             screen.grab().save(qEnvironmentVariable("WN_SCREENSHOT"));
-        screen.EndBusy();
+        // A Yes ends it: the run reports nothing installed, the screen is usable again.
+        screen.answers = {true};
+        emit screen.lblCancel->linkActivated(QStringLiteral("#"));
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 20000);
+        QVERIFY(ended.first().at(0).value<UpdateCounts>().cancelled);
+        QVERIFY(screen.isIdle());
         QVERIFY(!screen.lblCancel->isVisible());
+        QVERIFY(screen.pbProgress->isHidden());
+        QVERIFY(screen.imgGoBack->isEnabled());
+        QVERIFY(screen.messages.isEmpty());
+        QCOMPARE(dataFiles(), before);
         screen.close();
         QVERIFY(!screen.isVisible());
+    }
+
+    // Closing the screen during a download ends the download: no message, no partial file,
+    // and the groups that were there stay as they were.
+    void closingDuringADownloadCancelsIt()
+    {
+        const QByteArray file(2 * 1024 * 1024, 'z');
+        const auto server = slowGroupServer(file);
+        UseServer(server->baseUrl());
+        const QStringList before = dataFiles();
+        const QStringList g20 = RowDump(folders().dataFolder + QStringLiteral("/G20.dat"));
+        auto* screen = new TestScreen;
+        screen->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<TestScreen> alive(screen);
+        screen->show();
+        QSignalSpy progress(&screen->operations(), &UpdateOperations::progress);
+        screen->answers = {true};
+        screen->lblInstalled(rowOf("23"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(progress.size() >= 2, 20000);
+        QVERIFY(screen->close());
+        QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 5000);
+        // Whatever the server still sends goes nowhere.
+        QTest::qWait(300);
+        QCOMPARE(dataFiles(), before);
+        QCOMPARE(RowDump(folders().dataFolder + QStringLiteral("/G20.dat")), g20);
+        QCOMPARE(runState().catalog.rows[std::size_t(rowOf("23"))].Installed, QStringLiteral("0"));
     }
 };
 

@@ -29,7 +29,7 @@ private slots:
         UseScratchFolders(QStringLiteral("choice"));
         UseServer(setting);
         qputenv("WINGNOTE_UPDATE_URL", forRun.toUtf8());
-        QCOMPARE(UpdateBaseUrl(), expected);
+        QCOMPARE(UpdateBaseUrl(settingsStore()), expected);
         qunsetenv("WINGNOTE_UPDATE_URL");
         QCOMPARE(settingsStore().get(QStringLiteral("Wingnote"), QStringLiteral("Updates"), QStringLiteral("ServerUrl")), setting);
     }
@@ -38,8 +38,8 @@ private slots:
     {
         UseServer(QString());
         qunsetenv("WINGNOTE_UPDATE_URL");
-        QVERIFY(UpdateBaseUrl().startsWith(QLatin1String("http")));
-        QVERIFY(UpdateBaseUrl().endsWith(QLatin1Char('/')));
+        QVERIFY(UpdateBaseUrl(settingsStore()).startsWith(QLatin1String("http")));
+        QVERIFY(UpdateBaseUrl(settingsStore()).endsWith(QLatin1Char('/')));
     }
 };
 

@@ -142,10 +142,10 @@ private slots:
         QVERIFY2(run.exitCode == 0 && run.stdOut.contains(QStringLiteral("good signature")), qPrintable(run.stdErr));
         const QByteArray publicKey = DecodeKeyText(readFile(base + QStringLiteral(".pub")), kPublicKeyBytes);
         const QByteArray signature = readFile(program + QStringLiteral(".sig"));
-        QString why;
-        QVERIFY2(IsSignedProgram(program, signature, publicKey, &why), qPrintable(why));
+        const Status good = IsSignedProgram(program, signature, publicKey);
+        QVERIFY2(good.ok(), qPrintable(good.message()));
         // The key built into this program is another one.
-        QVERIFY(!IsSignedProgram(program, signature, UpdatePublicKey(), &why));
+        QVERIFY(!IsSignedProgram(program, signature, UpdatePublicKey()));
         QCOMPARE(UpdatePublicKey().size(), kPublicKeyBytes);
 
         // A public key is no secret key, and a changed file no longer matches its signature.
@@ -159,7 +159,7 @@ private slots:
         run = RunPackTool({QStringLiteral("verify"), base + QStringLiteral(".pub"), program});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.stdErr.contains(QStringLiteral("The signature does not match")), qPrintable(run.stdErr));
-        QVERIFY(!IsSignedProgram(program, signature, publicKey));
+        QVERIFY(!IsSignedProgram(program, signature, publicKey).ok());
     }
 
     void runnableProgramCheck_data()
@@ -196,9 +196,9 @@ private slots:
             size = bytes.size();
         const QString path = folder_ + QStringLiteral("/candidate");
         QVERIFY(writeFile(path, bytes));
-        QString why;
-        QCOMPARE(IsRunnableProgram(path, size, &why), runnable);
-        QCOMPARE(why.isEmpty(), runnable);
+        const Status checked = IsRunnableProgram(path, size);
+        QCOMPARE(checked.ok(), runnable);
+        QCOMPARE(checked.message().isEmpty(), runnable);
     }
 };
 

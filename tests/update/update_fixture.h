@@ -2,14 +2,19 @@
 // Real parts for the update tests: a scripted HTTP server on 127.0.0.1 for the replies a
 // real server must never give, a host that records the messages instead of showing them,
 // group files in scratch folders and row dumps to compare files.
+#include "content/aircraft.h"
 #include "store/database_ops.h"
 #include "store/run_state.h"
 #include "store/schema.h"
 #include "support/test_environment.h"
+#include "update/group_updates.h"
 #include "update/http_fetch.h"
 #include "update/progress_display.h"
+#include "update/self_update.h"
 #include "update/transfer_status.h"
+#include "update/update_context.h"
 #include "update/update_host.h"
+#include "update/update_protocol.h"
 #include "util/folders.h"
 #include "util/settings_store.h"
 
@@ -23,6 +28,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 #include <set>
 
 namespace wn::test {
@@ -204,13 +210,168 @@ public:
         started << (program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')));
         return true;
     }
+    void RefreshGroups() override { RefreshCatalog(runState().catalog, folders().dataFolder); }
 
     std::set<int> ticked;
     QList<bool> answers;
     QStringList questions, informed, warned, started;
     RecordingProgress progress;
     int busy = 0;
+    // The operations the helpers below run (for a test that cancels them midway).
+    UpdateOperations* operations = nullptr;
 };
+
+// The program's state as the update operations receive it.
+inline UpdateContext TestContext()
+{
+    return UpdateContext{folders(), settingsStore(), runState().catalog, aircraft()};
+}
+
+// How long a helper below waits for an operation to end: far beyond any test's need.
+constexpr int kOperationWaitMs = 120000;
+
+// Waits until done() holds, within the bound above; a test that never ends fails.
+template <typename Done>
+inline bool WaitUntil(Done done, const char* what)
+{
+    if (QTest::qWaitFor(done, kOperationWaitMs))
+        return true;
+    QTest::qFail(what, __FILE__, __LINE__);
+    return false;
+}
+
+// The fetch the HttpFetch helper runs now (for a test that cancels it).
+inline QPointer<HttpFetchJob>& CurrentFetch()
+{
+    static QPointer<HttpFetchJob> job;
+    return job;
+}
+
+// One fetch, waited for: the outcome as the parts a test compares.
+inline QString HttpFetch(const QString& url, int& status, const QString& destinationPath, ProgressDisplay* progress,
+                         qint64 expectedSize, int fileNumber, int fileCount, int timeoutMs, qint64 maxBytes = 0,
+                         QString* why = nullptr)
+{
+    FetchRequest request{url, destinationPath, expectedSize, fileNumber, fileCount, timeoutMs, maxBytes};
+    HttpFetchJob job(request);
+    job.setProgressDisplay(progress);
+    std::optional<FetchResult> result;
+    QObject::connect(&job, &HttpFetchJob::finished, [&result](const FetchResult& r) { result = r; });
+    CurrentFetch() = &job;
+    job.start();
+    WaitUntil([&result] { return result.has_value(); }, "the fetch did not end");
+    CurrentFetch() = nullptr;
+    const FetchResult r = result.value_or(FetchResult{-1, {}, {}});
+    status = r.status;
+    if (why)
+        *why = r.reason;
+    return r.head;
+}
+
+// A request to the update server, waited for.
+inline QString RunASP(const QString& requestText, int& status, int timeoutMs = 0, QString* why = nullptr)
+{
+    UpdateTransfers transfers(TestContext());
+    std::optional<ServerReply> reply;
+    transfers.ask(requestText, timeoutMs, [&reply](const ServerReply& r) { reply = r; });
+    WaitUntil([&reply] { return reply.has_value(); }, "the request did not end");
+    const ServerReply r = reply.value_or(ServerReply{-1, {}, {}});
+    status = r.status;
+    if (why)
+        *why = r.reason;
+    return r.text;
+}
+
+// A file download from the update server, waited for; returns its status.
+inline int DownloadFile(const QString& fileName, qint64 expectedSize, const QString& destination,
+                        ProgressDisplay* progress, int fileNumber, int fileCount, QString* detail = nullptr)
+{
+    UpdateTransfers transfers(TestContext());
+    std::optional<int> status;
+    transfers.download(fileName, expectedSize, destination, progress, fileNumber, fileCount,
+                       [&](int s, const QString& d) {
+                           status = s;
+                           if (detail)
+                               *detail = d;
+                       });
+    WaitUntil([&status] { return status.has_value(); }, "the download did not end");
+    return status.value_or(-1);
+}
+
+inline QStringList DownloadedHelpPagePaths()
+{
+    return wn::DownloadedHelpPagePaths(folders().tempFolder);
+}
+
+inline void DownloadHelpPages()
+{
+    UpdateTransfers transfers(TestContext());
+    bool done = false;
+    transfers.downloadHelpPages([&done] { done = true; });
+    WaitUntil([&done] { return done; }, "the help pages did not end");
+}
+
+// The update operations run to their end, as the screen runs them.
+inline UpdateCounts ProcessGroups(int target, RecordingHost& host)
+{
+    UpdateOperations operations(TestContext(), host);
+    host.operations = &operations;
+    std::optional<UpdateCounts> counts;
+    QObject::connect(&operations, &UpdateOperations::groupsProcessed, [&counts](const UpdateCounts& c) { counts = c; });
+    operations.processGroups(target);
+    WaitUntil([&counts] { return counts.has_value(); }, "the group updates did not end");
+    host.operations = nullptr;
+    return counts.value_or(UpdateCounts{});
+}
+
+inline bool RunStep(RecordingHost& host, int& status, const std::function<void(UpdateOperations&)>& start)
+{
+    UpdateOperations operations(TestContext(), host);
+    host.operations = &operations;
+    std::optional<std::pair<bool, int>> outcome;
+    QObject::connect(&operations, &UpdateOperations::stepDone,
+                     [&outcome](bool done, int s) { outcome = std::make_pair(done, s); });
+    start(operations);
+    WaitUntil([&outcome] { return outcome.has_value(); }, "the step did not end");
+    host.operations = nullptr;
+    status = outcome ? outcome->second : -1;
+    return outcome && outcome->first;
+}
+
+inline bool InstallGroup(int row, int fileNumber, int fileCount, int& status, RecordingHost& host)
+{
+    return RunStep(host, status, [&](UpdateOperations& o) { o.installGroup(row, fileNumber, fileCount); });
+}
+
+inline bool GetUpdates(int row, int fileNumber, int fileCount, int& status, RecordingHost& host)
+{
+    return RunStep(host, status, [&](UpdateOperations& o) { o.getUpdates(row, fileNumber, fileCount); });
+}
+
+inline int UpdateEXE(bool beforeData, RecordingHost& host)
+{
+    UpdateOperations operations(TestContext(), host);
+    host.operations = &operations;
+    std::optional<int> result;
+    QObject::connect(&operations, &UpdateOperations::programChecked, [&result](int r) { result = r; });
+    operations.updateProgram(beforeData);
+    WaitUntil([&result] { return result.has_value(); }, "the program update did not end");
+    host.operations = nullptr;
+    return result.value_or(-1);
+}
+
+inline QString NewProgramPath()
+{
+    return wn::NewProgramPath(folders().userFolder);
+}
+inline QString SwapProgramPath()
+{
+    return wn::SwapProgramPath(folders().userFolder);
+}
+inline QString ReplacedProgramPath()
+{
+    return wn::ReplacedProgramPath(folders().userFolder);
+}
 
 // A fresh UserFolder with its data and temp folders, set as the program's folders.
 inline void UseScratchFolders(const QString& name)
