@@ -1,6 +1,6 @@
 #pragma once
-#include "update/progress_display.h"
-#include "update/update_host.h"
+#include "update/message_box_host.h"
+#include "update/widget_progress_display.h"
 
 #include <QDialog>
 
@@ -22,7 +22,7 @@ namespace wn {
 // "Program Updates": every group of the catalog with its install, update and select
 // actions, the run over the ticked groups, the program's own update link and the
 // progress of a running transfer.
-class frmUpdates : public QDialog, public UpdateHost
+class frmUpdates : public QDialog, public MessageBoxUpdateHost
 {
     Q_OBJECT
 public:

@@ -5,7 +5,6 @@
 #include "util/settings_store.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QProcess>
 
 namespace wn {
@@ -26,21 +25,6 @@ bool UpdateHost::isRowTicked(int row) const
 void UpdateHost::RefreshGroups()
 {
     RefreshCatalog();
-}
-
-bool UpdateHost::askYesNo(const QString& text)
-{
-    return QMessageBox::question(window(), kTitle, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-}
-
-void UpdateHost::inform(const QString& text)
-{
-    QMessageBox::information(window(), kTitle, text);
-}
-
-void UpdateHost::warn(const QString& text)
-{
-    QMessageBox::warning(window(), kTitle, text);
 }
 
 bool UpdateHost::startAndQuit(const QString& program, const QStringList& arguments)

@@ -10,8 +10,8 @@ class ProgressDisplay;
 
 // What the update operations need from the screen that runs them and from the desktop:
 // the ticked rows, the busy state, the row pictures, the progress display, message boxes
-// and the restart. The updates screen is one; without a screen the defaults apply (message
-// boxes on their own, no rows, no progress).
+// and the restart. The updates screen is one (a MessageBoxUpdateHost); the defaults below
+// stand for no screen (no rows, no progress).
 class UpdateHost
 {
 public:
@@ -33,10 +33,10 @@ void ShowErrorMessage(UpdateHost& host, const QString& text);
     // A row's second action now shows the group as up to date.
     virtual void showRowUpToDate(int /*row*/) {}
 
-    // Message boxes titled "Wingnote".
-    virtual bool askYesNo(const QString& text);
-    virtual void inform(const QString& text);
-    virtual void warn(const QString& text);
+    // Messages for the user; the screen shows them as message boxes titled "Wingnote".
+    virtual bool askYesNo(const QString& text) = 0;
+    virtual void inform(const QString& text) = 0;
+    virtual void warn(const QString& text) = 0;
 
     // Starts program with arguments, detached, after the settings are on disk, and ends
     // this run. False (and the run goes on) when it could not be started.
