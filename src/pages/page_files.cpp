@@ -122,8 +122,10 @@ QString ResolvePage(StaticPage page)
 void WriteStaticPages()
 {
     writeIfChanged(pageBytes(DoHTMLReplacements(HowToUsePage())), BuiltInPageFileName(StaticPage::HowToUse));
-    writeIfChanged(pageBytes(DoHTMLReplacements(UpdateHelpPage())), BuiltInPageFileName(StaticPage::UpdateHelp));
-    writeIfChanged(pageBytes(DoHTMLReplacements(ChecklistPage())), BuiltInPageFileName(StaticPage::Checklist));
+    writeIfChanged(pageBytes(DoHTMLReplacements(UpdateHelpPage())),
+                   BuiltInPageFileName(StaticPage::UpdateHelp));
+    writeIfChanged(pageBytes(DoHTMLReplacements(ChecklistPage())),
+                   BuiltInPageFileName(StaticPage::Checklist));
 }
 
 } // namespace wn

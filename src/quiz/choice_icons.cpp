@@ -79,9 +79,13 @@ bool WriteMultipleChoiceIcons(const QString& folder)
         const char* name;
         std::function<QImage()> draw;
     } icons[] = {
-        {"grey.png", [] { return ChoiceIcon(QColor(0xf4, 0xf6, 0xf8), QColor(0x9a, 0xa4, 0xae), Mark::None); }},
+        {"grey.png",
+         [] { return ChoiceIcon(QColor(0xf4, 0xf6, 0xf8), QColor(0x9a, 0xa4, 0xae), Mark::None); }},
         {"over.png",
-         [] { return ChoiceIcon(QColor(0xdc, 0xeb, 0xfa), QColor(0x1f, 0x6f, 0xc0), Mark::Dot, QColor(0x1f, 0x6f, 0xc0)); }},
+         [] {
+             return ChoiceIcon(QColor(0xdc, 0xeb, 0xfa), QColor(0x1f, 0x6f, 0xc0), Mark::Dot,
+                               QColor(0x1f, 0x6f, 0xc0));
+         }},
         {"green.png", [&] { return ChoiceIcon(Qt::white, green, Mark::Tick, green); }},
         {"greenplus.png", [&] { return ChoiceIcon(green, green.darker(120), Mark::Tick); }},
         {"red.png", [&] { return ChoiceIcon(red, red.darker(120), Mark::Cross); }},
@@ -89,7 +93,8 @@ bool WriteMultipleChoiceIcons(const QString& folder)
     // The icons are the same for every group and every start of one program build (this
     // runs on each start and each change of group): drawn again only when missing or older
     // than the program.
-    const QString program = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+    const QString program =
+        QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
     const QDateTime built = program.isEmpty() ? QDateTime() : QFileInfo(program).lastModified();
     bool ok = true;
     for (const auto& icon : icons) {

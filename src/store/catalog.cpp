@@ -127,15 +127,18 @@ QString readFacts(const QString& path, bool isStartup, GroupFileFacts& facts, bo
         return QStringLiteral("its GroupID \"%1\" is not a number").arg(groupId);
     if (!ownGroups.contains(groupId))
         return QStringLiteral("its GroupID %1 is not listed in its own Groups table").arg(groupId);
-    auto hasTable = [&tables](const char* name) { return tables.contains(QLatin1String(name), Qt::CaseInsensitive); };
+    auto hasTable = [&tables](const char* name) {
+        return tables.contains(QLatin1String(name), Qt::CaseInsensitive);
+    };
     glossaryReady = hasTable("QuestionsTerms") && hasTable("Definitions");
     // Only a file in use is given what it lacks.
     if (isStartup && !glossaryReady) {
-        const bool terms = CreateTable(
-            *db, QStringLiteral("QuestionsTerms"),
-            {QStringLiteral("ID"), QStringLiteral("QuestionID"), QStringLiteral("TermID"), QStringLiteral("Term")},
-            {QStringLiteral("LONG IDENTITY"), QStringLiteral("LONG"), QStringLiteral("LONG"), QStringLiteral("TEXT(255)")},
-            QStringLiteral("ID"));
+        const bool terms = CreateTable(*db, QStringLiteral("QuestionsTerms"),
+                                       {QStringLiteral("ID"), QStringLiteral("QuestionID"),
+                                        QStringLiteral("TermID"), QStringLiteral("Term")},
+                                       {QStringLiteral("LONG IDENTITY"), QStringLiteral("LONG"),
+                                        QStringLiteral("LONG"), QStringLiteral("TEXT(255)")},
+                                       QStringLiteral("ID"));
         const bool definitions =
             CreateTable(*db, QStringLiteral("Definitions"),
                         {QStringLiteral("ID"), QStringLiteral("TermID"), QStringLiteral("Definition")},

@@ -79,7 +79,8 @@ CatalogCache::CatalogCache(const QString& path) : path_(path)
     const qsizetype payloadSize = bytes.size() - kMagic.size() - kDigestSize;
     const QByteArray payload = payloadSize > 0 ? bytes.mid(kMagic.size(), payloadSize) : QByteArray();
     if (payloadSize <= 0 || !bytes.startsWith(kMagic) ||
-        QCryptographicHash::hash(payload, QCryptographicHash::Sha256) != bytes.right(kDigestSize) || !decode(payload)) {
+        QCryptographicHash::hash(payload, QCryptographicHash::Sha256) != bytes.right(kDigestSize) ||
+        !decode(payload)) {
         qCInfo(lcStore, "%s: the catalog cache is damaged and is not used", qUtf8Printable(path_));
         loaded_.clear();
         return;
@@ -134,8 +135,8 @@ bool CatalogCache::save() const
         return true;
     QDir().mkpath(QFileInfo(path_).absolutePath());
     QString error;
-    if (!WriteFileAtomic(path_, kMagic + payload + QCryptographicHash::hash(payload, QCryptographicHash::Sha256),
-                         &error)) {
+    const QByteArray digest = QCryptographicHash::hash(payload, QCryptographicHash::Sha256);
+    if (!WriteFileAtomic(path_, kMagic + payload + digest, &error)) {
         qCWarning(lcStore, "%s: the catalog cache could not be written: %s", qUtf8Printable(path_),
                   qUtf8Printable(error));
         return false;

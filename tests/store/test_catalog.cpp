@@ -437,7 +437,8 @@ private slots:
     void damagedCacheIsIgnored()
     {
         QFETCH(QByteArray, damage);
-        const QString folder = folderWith({{"a.dat", {{3, "Trainer"}, {7, "Helicopter"}}, "3", "1/5/2026", {}}});
+        const QString folder =
+            folderWith({{"a.dat", {{3, "Trainer"}, {7, "Helicopter"}}, "3", "1/5/2026", {}}});
         scanned(folder);
         ageFiles(folder);
         const QStringList first = scanned(folder);
