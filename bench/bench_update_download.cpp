@@ -2,7 +2,7 @@
 // prints the throughput. Usage: bench_update_download <url> <expected-size> [rounds]
 // Compare with: curl -s -o /dev/null -w '%{speed_download}\n' <url>
 #include "update/http_fetch.h"
-#include "update/progress_display.h"
+#include "update/widget_progress_display.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,28 +1,21 @@
 #include "app/screen_wiring.h"
 
 #include "app/web_views_loader.h"
+#include "content/aircraft.h"
 #include "pages/page_files.h"
+#include "quiz/choice_icons.h"
+#include "selection/quiz_settings_screen.h"
+#include "selection/selection_types.h"
 #include "shell/frm_main_menu.h"
 #include "shell/screen_hooks.h"
 #include "shell/web_views.h"
 #include "store/run_state.h"
-
-#include <QApplication>
-
-#ifdef WINGNOTE_HAVE_SELECTION
-#include "selection/quiz_settings_screen.h"
-#endif
-#ifdef WINGNOTE_HAVE_QUIZ
-#include "quiz/choice_icons.h"
-#include "selection/selection_types.h"
-#endif
-#ifdef WINGNOTE_HAVE_UPDATE
-#include "content/aircraft.h"
 #include "update/update_context.h"
 #include "update/updates_screen.h"
 #include "util/folders.h"
 #include "util/settings_store.h"
-#endif
+
+#include <QApplication>
 
 namespace wn {
 
@@ -43,10 +36,7 @@ void WireScreens()
                 menu->ShowCurrentGroupPictures();
         }
     };
-#ifdef WINGNOTE_HAVE_SELECTION
     hooks.openQuizSettings = [](QWidget* owner) { OpenQuizSettings(owner); };
-#endif
-#ifdef WINGNOTE_HAVE_QUIZ
     hooks.runQuiz = [](QWidget* owner, QuizHandOver& run) {
         if (WebViews* views = LoadWebViews(owner))
             return views->runQuiz(owner, run);
@@ -55,12 +45,9 @@ void WireScreens()
         return QuizOutcome{};
     };
     hooks.writeChoiceIcons = [](const QString& folder) { WriteMultipleChoiceIcons(folder); };
-#endif
-#ifdef WINGNOTE_HAVE_UPDATE
     hooks.openUpdates = [](QWidget* owner, bool modal) {
         OpenUpdates(owner, modal, UpdateContext{folders(), settingsStore(), runState().catalog, aircraft()});
     };
-#endif
 }
 
 } // namespace wn

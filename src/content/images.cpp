@@ -7,7 +7,6 @@
 
 #include <QFileInfo>
 #include <QImageReader>
-#include <QLabel>
 #include <QPixmap>
 
 #include <algorithm>
@@ -93,33 +92,6 @@ ImageLookup ReadUserInterfaceImage(const QString& description, QByteArray* bytes
     if (fileName)
         *fileName = query.text(1);
     return ImageLookup::Found;
-}
-
-bool PutImage(const QString& description, QLabel* target, bool hideWhenMissing)
-{
-    if (!target)
-        return false;
-    QByteArray bytes;
-    QString fileName;
-    switch (ReadUserInterfaceImage(description, &bytes, &fileName)) {
-    case ImageLookup::Unavailable:
-        return false;
-    case ImageLookup::Missing:
-        if (hideWhenMissing)
-            target->hide();
-        return false;
-    case ImageLookup::Found:
-        break;
-    }
-    // Decoded from memory: no file in the user's folder to collide with or to leave behind.
-    QPixmap pixmap;
-    if (!LoadPixmapFromBytes(bytes, fileName, &pixmap)) {
-        qCWarning(lcContent, "PutImage(%s): the picture \"%s\" cannot be read", qUtf8Printable(description),
-                  qUtf8Printable(fileName));
-        return false;
-    }
-    target->setPixmap(pixmap);
-    return true;
 }
 
 QString SaveImage(Database& db, const QString& idText)

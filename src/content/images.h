@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QString>
 
-class QLabel;
 class QPixmap;
 
 namespace wn {
@@ -28,11 +27,6 @@ enum class ImageLookup { Found, Missing, Unavailable };
 // group's own row before the common one, the newest (LastMod) first. Unavailable when the
 // group file cannot be opened or read.
 ImageLookup ReadUserInterfaceImage(const QString& description, QByteArray* bytes, QString* fileName = nullptr);
-
-// Shows that picture in target. Missing picture: target hidden when hideWhenMissing,
-// otherwise left as it is; an unreadable picture or file leaves it as it is. True when a
-// picture was loaded.
-bool PutImage(const QString& description, QLabel* target, bool hideWhenMissing);
 
 // Writes the picture of images row idText to TempFolder as ID + "_" + safe file name,
 // replacing an older copy; the path written, or "" when there is no such row or on failure.

@@ -1,12 +1,7 @@
 #include "content/main_menu_images.h"
 
-#include "content/images.h"
 #include "content/text_constants.h"
 #include "util/text.h"
-
-#include <QLabel>
-
-#include <cmath>
 
 namespace wn {
 
@@ -23,17 +18,6 @@ YearImagePosition MainMenuYearPosition()
 {
     return MainMenuYearPosition(GetTextConst(QStringLiteral("YEAR_IMAGE_TOP")),
                                 GetTextConst(QStringLiteral("YEAR_IMAGE_LEFT")));
-}
-
-void PlaceMainMenuImages(QLabel* yearImage, QLabel* topLeft, double pixelsPerTwip)
-{
-    if (yearImage) {
-        const YearImagePosition position = MainMenuYearPosition();
-        yearImage->move(int(std::lround(position.left * pixelsPerTwip)), int(std::lround(position.top * pixelsPerTwip)));
-        PutImage(QStringLiteral("MAINMENUYEAR"), yearImage, false);
-    }
-    if (topLeft)
-        PutImage(QStringLiteral("mainmenu"), topLeft, false);
 }
 
 } // namespace wn

@@ -1,8 +1,6 @@
 #pragma once
 #include <QString>
 
-class QLabel;
-
 namespace wn {
 
 // Position of the main menu's year picture in twips (1/1440 inch).
@@ -20,10 +18,5 @@ YearImagePosition MainMenuYearPosition();
 
 // Twips per device-independent pixel: stored positions are in twips, Qt lays out in pixels.
 constexpr double kTwipsPerPixel = 15.0;
-
-// Moves the year picture to its position (relative to its parent) and fills it and the
-// top-left picture from the current group's file ("MAINMENUYEAR", "mainmenu"). Either
-// label may be null.
-void PlaceMainMenuImages(QLabel* yearImage, QLabel* topLeft, double pixelsPerTwip = 1.0 / kTwipsPerPixel);
 
 } // namespace wn

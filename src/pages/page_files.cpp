@@ -38,6 +38,21 @@ bool writeBytes(const QByteArray& bytes, const QString& path)
     return WriteFileAtomic(path, bytes);
 }
 
+QByteArray pageBytes(const QString& text)
+{
+    return (text + QStringLiteral("\r\n")).toUtf8();
+}
+
+// The static pages come out the same on most starts: a page already on disk as it would be
+// written is left alone, which spares the start three writes and flushes.
+bool writeIfChanged(const QByteArray& bytes, const QString& path)
+{
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && existing.size() == bytes.size() && existing.readAll() == bytes)
+        return true;
+    return writeBytes(bytes, path);
+}
+
 } // namespace
 
 QString BuiltInPageFileName(StaticPage page)
@@ -59,7 +74,7 @@ QString PreparedPageFileName(StaticPage page)
 
 bool WriteTextFile(const QString& text, const QString& path)
 {
-    return writeBytes((text + QStringLiteral("\r\n")).toUtf8(), path);
+    return writeBytes(pageBytes(text), path);
 }
 
 QString ReadTextFile(const QString& path, bool* wasUtf8)
@@ -106,9 +121,11 @@ QString ResolvePage(StaticPage page)
 
 void WriteStaticPages()
 {
-    WriteTextFile(DoHTMLReplacements(HowToUsePage()), BuiltInPageFileName(StaticPage::HowToUse));
-    WriteTextFile(DoHTMLReplacements(UpdateHelpPage()), BuiltInPageFileName(StaticPage::UpdateHelp));
-    WriteTextFile(DoHTMLReplacements(ChecklistPage()), BuiltInPageFileName(StaticPage::Checklist));
+    writeIfChanged(pageBytes(DoHTMLReplacements(HowToUsePage())), BuiltInPageFileName(StaticPage::HowToUse));
+    writeIfChanged(pageBytes(DoHTMLReplacements(UpdateHelpPage())),
+                   BuiltInPageFileName(StaticPage::UpdateHelp));
+    writeIfChanged(pageBytes(DoHTMLReplacements(ChecklistPage())),
+                   BuiltInPageFileName(StaticPage::Checklist));
 }
 
 } // namespace wn

@@ -1,6 +1,9 @@
 #include "quiz/choice_icons.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,6 +11,7 @@
 #include "util/files.h"
 #include "util/folders.h"
 
+#include <functional>
 
 namespace wn {
 
@@ -73,17 +77,33 @@ bool WriteMultipleChoiceIcons(const QString& folder)
     const struct
     {
         const char* name;
-        QImage image;
+        std::function<QImage()> draw;
     } icons[] = {
-        {"grey.png", ChoiceIcon(QColor(0xf4, 0xf6, 0xf8), QColor(0x9a, 0xa4, 0xae), Mark::None)},
-        {"over.png", ChoiceIcon(QColor(0xdc, 0xeb, 0xfa), QColor(0x1f, 0x6f, 0xc0), Mark::Dot, QColor(0x1f, 0x6f, 0xc0))},
-        {"green.png", ChoiceIcon(Qt::white, green, Mark::Tick, green)},
-        {"greenplus.png", ChoiceIcon(green, green.darker(120), Mark::Tick)},
-        {"red.png", ChoiceIcon(red, red.darker(120), Mark::Cross)},
+        {"grey.png",
+         [] { return ChoiceIcon(QColor(0xf4, 0xf6, 0xf8), QColor(0x9a, 0xa4, 0xae), Mark::None); }},
+        {"over.png",
+         [] {
+             return ChoiceIcon(QColor(0xdc, 0xeb, 0xfa), QColor(0x1f, 0x6f, 0xc0), Mark::Dot,
+                               QColor(0x1f, 0x6f, 0xc0));
+         }},
+        {"green.png", [&] { return ChoiceIcon(Qt::white, green, Mark::Tick, green); }},
+        {"greenplus.png", [&] { return ChoiceIcon(green, green.darker(120), Mark::Tick); }},
+        {"red.png", [&] { return ChoiceIcon(red, red.darker(120), Mark::Cross); }},
     };
+    // The icons are the same for every group and every start of one program build (this
+    // runs on each start and each change of group): drawn again only when missing or older
+    // than the program.
+    const QString program =
+        QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+    const QDateTime built = program.isEmpty() ? QDateTime() : QFileInfo(program).lastModified();
     bool ok = true;
-    for (const auto& icon : icons)
-        ok = SaveImage(icon.image, BuildPath(folder, QString::fromLatin1(icon.name)), "PNG") && ok;
+    for (const auto& icon : icons) {
+        const QString path = BuildPath(folder, QString::fromLatin1(icon.name));
+        const QFileInfo existing(path);
+        if (built.isValid() && existing.exists() && existing.size() > 0 && existing.lastModified() >= built)
+            continue;
+        ok = SaveImage(icon.draw(), path, "PNG") && ok;
+    }
     return ok;
 }
 

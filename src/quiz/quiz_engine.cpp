@@ -9,9 +9,9 @@
 #include "quiz/card_marks.h"
 #include "quiz/choice_icons.h"
 #include "quiz/quiz_log.h"
-#include "shell/error_report.h"
 #include "store/run_state.h"
 #include "store/session_store.h"
+#include "util/error_report_text.h"
 #include "util/settings_store.h"
 #include "util/text.h"
 

@@ -1,7 +1,7 @@
 #include "selection/frm_quiz_settings.h"
 
 #include "content/group_codes.h"
-#include "content/images.h"
+#include "content/picture_labels.h"
 #include "content/site.h"
 #include "selection/help_texts.h"
 #include "selection/quiz_settings_store.h"

@@ -6,16 +6,6 @@
 
 namespace wn {
 
-QString ErrorReportText(int number, const QString& description, int line, const QString& procedure,
-                        const QString& owner, bool ownerIsForm)
-{
-    return QStringLiteral("Error %1 (%2) on line %3 in Sub %4 of %5 %6")
-        .arg(number)
-        .arg(description)
-        .arg(line)
-        .arg(procedure, ownerIsForm ? QStringLiteral("Form") : QStringLiteral("Module"), owner);
-}
-
 bool RunGuarded(QWidget* parent, const QString& procedure, const QString& form, int& line,
                 const std::function<void()>& work)
 {

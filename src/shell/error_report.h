@@ -1,4 +1,6 @@
 #pragma once
+#include "util/error_report_text.h"
+
 #include <QString>
 
 #include <functional>
@@ -21,10 +23,6 @@ public:
 private:
     int number_;
 };
-
-// "Error <number> (<description>) on line <label> in Sub <procedure> of Form <form>"
-QString ErrorReportText(int number, const QString& description, int line, const QString& procedure,
-                        const QString& owner, bool ownerIsForm = true);
 
 // Runs an event handler's work under the program's one error guard: an exception is shown
 // as the error report in a warning box titled "Wingnote", and the program goes on. `line`

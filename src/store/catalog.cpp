@@ -1,5 +1,6 @@
 #include "store/catalog.h"
 
+#include "store/catalog_cache.h"
 #include "store/database_ops.h"
 #include "store/schema.h"
 #include "store/store_log.h"
@@ -56,59 +57,11 @@ bool isListedIn(const QString& list, const QString& item)
     return false;
 }
 
-} // namespace
-
-TestGroupTable::TestGroupTable() : rows(1) {}
-
-const TestGroupEntry& TestGroupTable::current() const
+// Reads what the catalog needs from one group file; the reason it cannot be used ("" when
+// it can). glossaryReady: the file has the glossary tables (made here at start-up).
+QString readFacts(const QString& path, bool isStartup, GroupFileFacts& facts, bool& glossaryReady)
 {
-    const int index = CurrentGroupIndex >= 0 && CurrentGroupIndex < int(rows.size()) ? CurrentGroupIndex : 0;
-    return rows[std::size_t(index)];
-}
-
-TestGroupEntry& TestGroupTable::current()
-{
-    return const_cast<TestGroupEntry&>(std::as_const(*this).current());
-}
-
-void TestGroupTable::GetTestGroups(const QString& dataFolder, bool isStartup, bool keepUpToDate)
-{
-    rows.assign(1, TestGroupEntry{});
-    AvailableGroupsList.clear();
-    GroupCodeList.clear();
-    UnusableFiles.clear();
-    newestRelease_ = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
-
-    const QDir dir(dataFolder);
-    // Sorted by name: row indexes are stored as keys, so the order must not change
-    // between runs.
-    const auto names = dir.entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name);
-    for (const QString& name : names) {
-        const QString path = dir.filePath(name);
-        QString fileGroupId, fileReleaseDate;
-        const QString unusable = readFile(path, fileGroupId, fileReleaseDate, isStartup, keepUpToDate);
-        if (!unusable.isEmpty()) {
-            qCWarning(lcStore, "%s is not used as a group file: %s", qUtf8Printable(path), qUtf8Printable(unusable));
-            UnusableFiles.push_back({path, unusable});
-            continue;
-        }
-        for (TestGroupEntry& row : rows) {
-            if (row.GroupID == fileGroupId) {
-                row.Installed = QStringLiteral("1");
-                row.DateOfRelease = fileReleaseDate;
-                row.DatabasePath = path;
-                break;
-            }
-        }
-    }
-    for (TestGroupEntry& row : rows)
-        row.Available = IsGroupAvailable(qint64(LeadingNumber(row.GroupID))) ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-QString TestGroupTable::readFile(const QString& path, QString& fileGroupId, QString& fileReleaseDate,
-                                 bool isStartup, bool keepUpToDate)
-{
-    fileGroupId.clear();
+    glossaryReady = false;
     if (QFileInfo(path).size() == 0)
         return QStringLiteral("the file is empty");
     QString why;
@@ -141,35 +94,13 @@ QString TestGroupTable::readFile(const QString& path, QString& fileGroupId, QStr
     {
         Statement groups(*db, QStringLiteral("SELECT GroupID, GroupName, GroupAbbr FROM Groups ORDER BY GROUPNAME"));
         while (groups.next()) {
-            const QString id = groups.text(0);
-            ownGroups << id;
-            // A group is asked for by its number: a row without one could never be installed.
-            if (!FindGroupName(id).isEmpty() || !isWholeNumber(id))
-                continue;
-            if (!rows.front().GroupID.isEmpty())
-                rows.emplace_back();
-            TestGroupEntry& row = rows.back();
-            const int index = int(rows.size()) - 1;
-            row.GroupID = id;
-            row.GroupName = groups.text(1);
-            row.Installed = QStringLiteral("0");
-            row.DatabasePath.clear();
-            const QString key = QStringLiteral("UpToDate%1").arg(index);
-            row.UpToDate = settingsStore().get(kApp, kUpdates, key, QStringLiteral("-1"));
-            // An up-to-date mark lives for one run, or across the restart after an update.
-            if (row.UpToDate == QLatin1String("1") && isStartup && !keepUpToDate) {
-                row.UpToDate = QStringLiteral("-1");
-                settingsStore().put(kApp, kUpdates, key, row.UpToDate);
-            }
-            row.DateOfRelease.clear();
-            row.Available = QStringLiteral("1");
-            AppendWithSeparator(GroupCodeList, id + QLatin1Char(':') + groups.text(2), QStringLiteral(","));
+            ownGroups << groups.text(0);
+            facts.groups.push_back({groups.text(0), groups.text(1), groups.text(2)});
         }
         if (groups.failed())
             return QStringLiteral("it is damaged (%1)").arg(groups.error());
     }
 
-    fileReleaseDate = farFutureDate();
     QString groupId, releaseText, available;
     bool haveAvailable = false;
     {
@@ -190,34 +121,147 @@ QString TestGroupTable::readFile(const QString& path, QString& fileGroupId, QStr
         if (settings.failed())
             return QStringLiteral("it is damaged (%1)").arg(settings.error());
     }
-    // The file still lists its groups (above), so they can be installed anew; it is not used.
     if (groupId.isNull())
         return QStringLiteral("it does not say which aircraft it holds (no GroupID setting)");
     if (!isWholeNumber(groupId))
         return QStringLiteral("its GroupID \"%1\" is not a number").arg(groupId);
     if (!ownGroups.contains(groupId))
         return QStringLiteral("its GroupID %1 is not listed in its own Groups table").arg(groupId);
+    auto hasTable = [&tables](const char* name) {
+        return tables.contains(QLatin1String(name), Qt::CaseInsensitive);
+    };
+    glossaryReady = hasTable("QuestionsTerms") && hasTable("Definitions");
     // Only a file in use is given what it lacks.
-    if (isStartup) {
-        CreateTable(*db, QStringLiteral("QuestionsTerms"),
-                    {QStringLiteral("ID"), QStringLiteral("QuestionID"), QStringLiteral("TermID"), QStringLiteral("Term")},
-                    {QStringLiteral("LONG IDENTITY"), QStringLiteral("LONG"), QStringLiteral("LONG"),
-                     QStringLiteral("TEXT(255)")},
-                    QStringLiteral("ID"));
-        CreateTable(*db, QStringLiteral("Definitions"),
-                    {QStringLiteral("ID"), QStringLiteral("TermID"), QStringLiteral("Definition")},
-                    {QStringLiteral("LONG IDENTITY"), QStringLiteral("LONG"), QStringLiteral("MEMO")},
-                    QStringLiteral("ID"));
+    if (isStartup && !glossaryReady) {
+        const bool terms = CreateTable(*db, QStringLiteral("QuestionsTerms"),
+                                       {QStringLiteral("ID"), QStringLiteral("QuestionID"),
+                                        QStringLiteral("TermID"), QStringLiteral("Term")},
+                                       {QStringLiteral("LONG IDENTITY"), QStringLiteral("LONG"),
+                                        QStringLiteral("LONG"), QStringLiteral("TEXT(255)")},
+                                       QStringLiteral("ID"));
+        const bool definitions =
+            CreateTable(*db, QStringLiteral("Definitions"),
+                        {QStringLiteral("ID"), QStringLiteral("TermID"), QStringLiteral("Definition")},
+                        {QStringLiteral("LONG IDENTITY"), QStringLiteral("LONG"), QStringLiteral("MEMO")},
+                        QStringLiteral("ID"));
+        glossaryReady = terms && definitions;
     }
-    fileGroupId = groupId;
-    if (!releaseText.isEmpty()) {
-        const QDateTime release = ParseReleaseDate(releaseText);
+    facts.groupId = groupId;
+    facts.releaseText = releaseText;
+    facts.available = available;
+    facts.haveAvailable = haveAvailable;
+    return {};
+}
+
+} // namespace
+
+TestGroupTable::TestGroupTable() : rows(1) {}
+
+const TestGroupEntry& TestGroupTable::current() const
+{
+    const int index = CurrentGroupIndex >= 0 && CurrentGroupIndex < int(rows.size()) ? CurrentGroupIndex : 0;
+    return rows[std::size_t(index)];
+}
+
+TestGroupEntry& TestGroupTable::current()
+{
+    return const_cast<TestGroupEntry&>(std::as_const(*this).current());
+}
+
+void TestGroupTable::GetTestGroups(const QString& dataFolder, bool isStartup, bool keepUpToDate)
+{
+    rows.assign(1, TestGroupEntry{});
+    AvailableGroupsList.clear();
+    GroupCodeList.clear();
+    UnusableFiles.clear();
+    newestRelease_ = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+
+    const QDir dir(dataFolder);
+    // Sorted by name: row indexes are stored as keys, so the order must not change
+    // between runs.
+    const auto names = dir.entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name);
+    // Files unchanged since an earlier scan are not opened again: their facts come from the
+    // cache, and only they are kept in it.
+    CatalogCache cache(CatalogCache::DefaultPath());
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        const QString key = QFileInfo(path).absoluteFilePath();
+        const FileStamp before = CatalogCache::StampOf(path);
+        GroupFileFacts facts;
+        QString unusable;
+        if (const GroupFileFacts* known = cache.find(key, before)) {
+            facts = *known;
+            cache.keep(key, before, facts);
+        } else {
+            bool glossaryReady = false;
+            unusable = readFacts(path, isStartup, facts, glossaryReady);
+            if (unusable.isEmpty() && glossaryReady)
+                cache.keep(key, CatalogCache::StampOf(path), facts);
+        }
+        QString fileGroupId, fileReleaseDate;
+        unusable = useFile(facts, unusable, fileGroupId, fileReleaseDate, isStartup, keepUpToDate);
+        if (!unusable.isEmpty()) {
+            qCWarning(lcStore, "%s is not used as a group file: %s", qUtf8Printable(path), qUtf8Printable(unusable));
+            UnusableFiles.push_back({path, unusable});
+            continue;
+        }
+        for (TestGroupEntry& row : rows) {
+            if (row.GroupID == fileGroupId) {
+                row.Installed = QStringLiteral("1");
+                row.DateOfRelease = fileReleaseDate;
+                row.DatabasePath = path;
+                break;
+            }
+        }
+    }
+    cache.save();
+    for (TestGroupEntry& row : rows)
+        row.Available = IsGroupAvailable(qint64(LeadingNumber(row.GroupID))) ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString TestGroupTable::useFile(const GroupFileFacts& facts, const QString& unusable, QString& fileGroupId,
+                                QString& fileReleaseDate, bool isStartup, bool keepUpToDate)
+{
+    fileGroupId.clear();
+    for (const GroupFileFacts::Group& group : facts.groups) {
+        const QString& id = group.id;
+        // A group is asked for by its number: a row without one could never be installed.
+        if (!FindGroupName(id).isEmpty() || !isWholeNumber(id))
+            continue;
+        if (!rows.front().GroupID.isEmpty())
+            rows.emplace_back();
+        TestGroupEntry& row = rows.back();
+        const int index = int(rows.size()) - 1;
+        row.GroupID = id;
+        row.GroupName = group.name;
+        row.Installed = QStringLiteral("0");
+        row.DatabasePath.clear();
+        const QString key = QStringLiteral("UpToDate%1").arg(index);
+        row.UpToDate = settingsStore().get(kApp, kUpdates, key, QStringLiteral("-1"));
+        // An up-to-date mark lives for one run, or across the restart after an update.
+        if (row.UpToDate == QLatin1String("1") && isStartup && !keepUpToDate) {
+            row.UpToDate = QStringLiteral("-1");
+            settingsStore().put(kApp, kUpdates, key, row.UpToDate);
+        }
+        row.DateOfRelease.clear();
+        row.Available = QStringLiteral("1");
+        AppendWithSeparator(GroupCodeList, id + QLatin1Char(':') + group.abbr, QStringLiteral(","));
+    }
+    // A file that fails after its groups were read still lists them, so they can be
+    // installed anew; it is not used.
+    if (!unusable.isEmpty())
+        return unusable;
+
+    fileGroupId = facts.groupId;
+    fileReleaseDate = farFutureDate();
+    if (!facts.releaseText.isEmpty()) {
+        const QDateTime release = ParseReleaseDate(facts.releaseText);
         if (IsReleaseDate(release)) {
-            fileReleaseDate = releaseText;
+            fileReleaseDate = facts.releaseText;
             if (release > newestRelease_) {
                 newestRelease_ = release;
-                if (haveAvailable)
-                    AvailableGroupsList = available;
+                if (facts.haveAvailable)
+                    AvailableGroupsList = facts.available;
             }
         }
     }

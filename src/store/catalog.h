@@ -6,6 +6,8 @@
 
 namespace wn {
 
+struct GroupFileFacts;
+
 // One test group as the catalog knows it. Every field is text, as stored and compared.
 struct TestGroupEntry
 {
@@ -57,9 +59,10 @@ public:
     TestGroupEntry& current();
 
 private:
-    // Reads one file into the table; the reason it cannot be used ("" when it can).
-    QString readFile(const QString& path, QString& fileGroupId, QString& fileReleaseDate, bool isStartup,
-                     bool keepUpToDate);
+    // Takes one file's facts into the table (its groups even when the file is unusable);
+    // the reason it cannot be used ("" when it can).
+    QString useFile(const GroupFileFacts& facts, const QString& unusable, QString& fileGroupId,
+                    QString& fileReleaseDate, bool isStartup, bool keepUpToDate);
     QDateTime newestRelease_;
 };
 

@@ -3,6 +3,7 @@
 #include "update/progress_display.h"
 #include "update/update_context.h"
 #include "update/update_host.h"
+#include "update/widget_progress_display.h"
 
 #include <QDialog>
 

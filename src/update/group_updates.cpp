@@ -1,7 +1,6 @@
 #include "update/group_updates.h"
 
 #include "content/group_codes.h"
-#include "shell/error_report.h"
 #include "store/database_ops.h"
 #include "store/catalog.h"
 #include "update/downloaded_database.h"
@@ -11,6 +10,7 @@
 #include "update/update_host.h"
 #include "update/update_log.h"
 #include "update/update_protocol.h"
+#include "util/error_report_text.h"
 #include "util/files.h"
 #include "util/folders.h"
 #include "util/settings_store.h"

@@ -1,16 +1,11 @@
 #include "update/progress_display.h"
 
-#include <QLabel>
-#include <QProgressBar>
-
 #include <algorithm>
 #include <cmath>
 
 namespace wn {
 
 namespace {
-
-constexpr int kBarSteps = 1000;
 
 struct Unit
 {
@@ -35,25 +30,6 @@ QString amount(double bytes, const Unit& unit)
 }
 
 } // namespace
-
-void WidgetProgressDisplay::setFraction(double fraction)
-{
-    if (!bar_)
-        return;
-    if (fraction < 0) {
-        bar_->setRange(0, 0);
-        return;
-    }
-    if (bar_->maximum() != kBarSteps)
-        bar_->setRange(0, kBarSteps);
-    bar_->setValue(int(std::lround(std::min(fraction, 1.0) * kBarSteps)));
-}
-
-void WidgetProgressDisplay::setText(const QString& text)
-{
-    if (label_)
-        label_->setText(text);
-}
 
 QString ProgressText(double done, double total, int fileNumber, int fileCount)
 {

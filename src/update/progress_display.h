@@ -1,9 +1,6 @@
 #pragma once
 #include <QString>
 
-class QLabel;
-class QProgressBar;
-
 namespace wn {
 
 // Where a download shows how far it got: a bar that takes a fraction and one line of text.
@@ -14,19 +11,6 @@ public:
     // 0..1; a negative value means the total is unknown (a busy bar instead of a fraction).
     virtual void setFraction(double fraction) = 0;
     virtual void setText(const QString& text) = 0;
-};
-
-// The updates screen's bar and label.
-class WidgetProgressDisplay final : public ProgressDisplay
-{
-public:
-    WidgetProgressDisplay(QProgressBar* bar, QLabel* label) : bar_(bar), label_(label) {}
-    void setFraction(double fraction) override;
-    void setText(const QString& text) override;
-
-private:
-    QProgressBar* bar_;
-    QLabel* label_;
 };
 
 // The line under the bar: "File 2 of 3    50%     10.00 / 20.00 Mb". The unit follows

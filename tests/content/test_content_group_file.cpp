@@ -4,6 +4,7 @@
 #include "content/main_menu_images.h"
 #include "content/mark_columns.h"
 #include "content/parse_images.h"
+#include "content/picture_labels.h"
 #include "content/text_constants.h"
 #include "group_file.h"
 #include "support/test_environment.h"

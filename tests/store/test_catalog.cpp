@@ -1,11 +1,15 @@
 #include "store/catalog.h"
+#include "store/catalog_cache.h"
 #include "store/database_ops.h"
 #include "store/schema.h"
 #include "support/test_environment.h"
 #include "util/settings_store.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
 
 namespace {
 
@@ -50,6 +54,40 @@ QString folderWith(const QList<GroupFile>& files)
     for (const GroupFile& f : files)
         writeGroupFile(folder, f);
     return folder;
+}
+
+// Sets the files' modification time an hour back and lets their change times settle, so
+// that a scan may keep them in the catalog cache (a start-up scan that gives a file its
+// glossary tables changes it again).
+void ageFiles(const QString& folder)
+{
+    const QDateTime past = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QString& name : QDir(folder).entryList({"*.dat"}, QDir::Files)) {
+        QFile file(folder + "/" + name);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(past, QFileDevice::FileModificationTime));
+    }
+    QThread::msleep(300);
+}
+
+bool cached(const QString& path)
+{
+    const wn::CatalogCache cache(wn::CatalogCache::DefaultPath());
+    return cache.find(path, wn::CatalogCache::StampOf(path)) != nullptr;
+}
+
+// What a scan gives, as one text per row.
+QStringList scanned(const QString& folder, bool isStartup = true)
+{
+    wn::TestGroupTable t;
+    t.GetTestGroups(folder, isStartup, false);
+    QStringList rows;
+    for (const wn::TestGroupEntry& row : t.rows)
+        rows << QStringList{row.GroupID, row.GroupName, row.Installed, row.DateOfRelease,
+                            QFileInfo(row.DatabasePath).fileName(), row.Available}
+                    .join('|');
+    rows << t.GroupCodeList << t.AvailableGroupsList << QString::number(t.UnusableFiles.size());
+    return rows;
 }
 
 } // namespace
@@ -313,6 +351,133 @@ private slots:
         t.ChooseCurrentGroup(stored);
         QTEST(t.CurrentGroupIndex, "expected");
         QCOMPARE(t.current().GroupID, t.rows[std::size_t(t.CurrentGroupIndex)].GroupID);
+    }
+    // Files unchanged since the last scan come from the cache and give the same table.
+    void cacheKeepsUnchangedFiles()
+    {
+        const QString folder = folderWith({
+            {"a.dat", {{3, "Trainer"}, {7, "Helicopter"}}, "3", "1/5/2026", "3,7"},
+            {"b.dat", {{7, "Helicopter"}, {9, "Twin"}}, "7", "2/5/2026", "7,9"},
+        });
+        scanned(folder);
+        ageFiles(folder);
+        const QStringList first = scanned(folder);
+        QVERIFY(cached(folder + "/a.dat") && cached(folder + "/b.dat"));
+        QCOMPARE(scanned(folder), first);
+        QCOMPARE(first.at(0), QString("7|Helicopter|1|2/5/2026|b.dat|1"));
+        QCOMPARE(first.at(1), QString("3|Trainer|1|1/5/2026|a.dat|0"));
+        QCOMPARE(first.at(2), QString("9|Twin|0|||1"));
+        QCOMPARE(first.at(4), QString("7,9"));
+    }
+
+    // A file written, replaced, damaged or removed after a scan is read anew by the next
+    // one, also when its size and modification time are the same as before.
+    void cacheSeesChangedFiles_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("firstRow");
+        QTest::addColumn<int>("unusable");
+        QTest::newRow("written in place") << "rename group" << "3|Trainer Mk2|1|1/5/2026|a.dat|1" << 0;
+        QTest::newRow("replaced by another file") << "replace" << "3|Trainer Mk3|1|9/9/2026|a.dat|1" << 0;
+        QTest::newRow("made unusable") << "drop GroupID" << "3|Trainer|0|||1" << 1;
+        QTest::newRow("removed") << "remove" << "7|Helicopter|1|2/5/2026|b.dat|1" << 0;
+    }
+    void cacheSeesChangedFiles()
+    {
+        QFETCH(QString, change);
+        const QString folder = folderWith({
+            {"a.dat", {{3, "Trainer"}}, "3", "1/5/2026", {}},
+            {"b.dat", {{7, "Helicopter"}}, "7", "2/5/2026", {}},
+        });
+        const QString path = folder + "/a.dat";
+        // The replacement is made first: a scan keeps only the folder it scanned.
+        const QString other = wn::test::NewScratchFolder("replacement");
+        if (change == "replace") {
+            writeGroupFile(other, {"a.dat", {{3, "Trainer Mk3"}}, "3", "9/9/2026", {}});
+            scanned(other); // gives it the glossary tables, as the first file has
+        }
+        scanned(folder);
+        ageFiles(folder);
+        scanned(folder);
+        QVERIFY(cached(path));
+        const QFileInfo before(path);
+        const QDateTime modified = before.lastModified();
+        if (change == "rename group" || change == "drop GroupID") {
+            wn::DatabasePtr db = wn::OpenProtected(path);
+            QVERIFY(db);
+            QVERIFY(db->exec(change == "rename group" ? "UPDATE Groups SET GroupName = 'Trainer Mk2'"
+                                                      : "DELETE FROM tblSettings WHERE SName = 'GroupID'"));
+        } else if (change == "replace") {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::rename(other + "/a.dat", path));
+        } else {
+            QVERIFY(QFile::remove(path));
+        }
+        if (QFile::exists(path)) {
+            // The same size and modification time as the file the cache knows.
+            QCOMPARE(QFileInfo(path).size(), before.size());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        }
+        const QStringList rows = scanned(folder);
+        QTEST(rows.at(0), "firstRow");
+        QTEST(rows.last().toInt(), "unusable");
+    }
+
+    // A cache file that is damaged, cut short or not one at all is ignored and made anew.
+    void damagedCacheIsIgnored_data()
+    {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("not a cache") << QByteArray("[catalog]\nrows=3\n");
+        QTest::newRow("cut short") << QByteArray("cut");
+        QTest::newRow("one byte changed") << QByteArray("flip");
+    }
+    void damagedCacheIsIgnored()
+    {
+        QFETCH(QByteArray, damage);
+        const QString folder =
+            folderWith({{"a.dat", {{3, "Trainer"}, {7, "Helicopter"}}, "3", "1/5/2026", {}}});
+        scanned(folder);
+        ageFiles(folder);
+        const QStringList first = scanned(folder);
+        QVERIFY(cached(folder + "/a.dat"));
+        const QString cachePath = wn::CatalogCache::DefaultPath();
+        QFile file(cachePath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        if (damage == "cut")
+            bytes.chop(bytes.size() / 2);
+        else if (damage == "flip")
+            bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x20);
+        else
+            bytes = damage;
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        QVERIFY(!cached(folder + "/a.dat"));
+        QCOMPARE(scanned(folder), first);
+        QVERIFY(cached(folder + "/a.dat"));
+    }
+
+    // A file that lacks the glossary tables stays out of the cache until a start-up scan
+    // has given them to it.
+    void glossaryTablesBeforeCaching()
+    {
+        const QString folder = folderWith({{"a.dat", {{3, "Trainer"}}, "3", "1/5/2026", {}}});
+        const QString path = folder + "/a.dat";
+        ageFiles(folder);
+        scanned(folder, false);
+        QVERIFY(!cached(path));
+        scanned(folder, true);
+        wn::DatabasePtr db = wn::OpenProtected(path);
+        QVERIFY(wn::TableExists(*db, "QuestionsTerms") && wn::TableExists(*db, "Definitions"));
+        db.reset();
+        ageFiles(folder);
+        scanned(folder, true);
+        QVERIFY(cached(path));
     }
 };
 
