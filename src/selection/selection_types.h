@@ -1,4 +1,6 @@
 #pragma once
+#include "store/review_log.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -51,6 +53,7 @@ struct QuizHandOver
     QuizSettings Settings;                        // as chosen when GO was pressed
     QList<qint64> CheckedChapterIds;              // in list order
     int AnswerSecondsNumber = 5;
+    ReviewTarget Review;                          // where marks and answers are logged
 
     int cardCount() const { return CardList.empty() ? 0 : int(CardList.size()) - 1; }
 };
