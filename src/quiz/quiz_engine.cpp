@@ -36,7 +36,8 @@ QString HandOverProblem(const QuizHandOver& run)
         if (row < 0 || size_t(row) >= run.Rows->size())
             return QStringLiteral("card %1 of the run names no selected row").arg(p);
     }
-    if (run.Settings.OrderMode == 0) {
+    // Every order but subject order goes through RandomOrder.
+    if (run.Settings.OrderMode != 1) {
         if (run.RandomOrder.size() != run.CardList.size())
             return QStringLiteral("the random order does not cover every card");
         std::vector<bool> used(size_t(n) + 1, false);

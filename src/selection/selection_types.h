@@ -31,7 +31,7 @@ struct QuizSettings
     QString TestName;                            // as shown in the test list, trimmed
     std::array<int, 4> DifficultyChecks{1, 1, 1, 0}; // Easy, Hard, Neutral, Flagged only
     int QuestionPool = 0;                        // 0 Complete, 1 Most Crucial
-    int OrderMode = 0;                           // 0 Random, 1 In order by Subject
+    int OrderMode = 0;                           // 0 Random, 1 In order by Subject, 2 Due for review first
     int AskMode = 0;                             // 0 continuously, 1 until each card seen once
     int AnswerMode = 0;                          // 0 after Space, 1 immediately, 2 after seconds
     QString AnswerSeconds = QStringLiteral("5"); // the shown text of the seconds list
