@@ -18,6 +18,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <memory>
 #include <QVBoxLayout>
 
 namespace wn {
@@ -383,17 +386,59 @@ ProgressWindow::ProgressWindow(ProgressContext context, QWidget* parent) : QDial
     connect(cmdClose_, &QPushButton::clicked, this, &QDialog::accept);
 
     resize(860, 680);
-    reload();
+}
+
+ProgressWindow::~ProgressWindow()
+{
+    // The worker reads only its own copy of the context; its result goes with the window.
+    if (worker_) {
+        worker_->wait();
+        delete worker_;
+    }
+}
+
+Result<ProgressFigures> ProgressWindow::Compute(const ProgressContext& context)
+{
+    QString why;
+    DatabasePtr db = OpenProtected(context.groupFile, &why);
+    if (!db)
+        return Fail(QStringLiteral("The test group file %1 could not be opened (%2).").arg(context.groupFile, why));
+    return ComputeProgress(*db, context.testId, context.history, context.today);
 }
 
 bool ProgressWindow::reload()
 {
-    QString why;
-    Result<ProgressFigures> computed = Fail(QString());
-    if (DatabasePtr db = OpenProtected(context_.groupFile, &why))
-        computed = ComputeProgress(*db, context_.testId, context_.history, context_.today);
-    else
-        computed = Fail(QStringLiteral("The test group file %1 could not be opened (%2).").arg(context_.groupFile, why));
+    return present(Compute(context_));
+}
+
+void ProgressWindow::reloadInBackground()
+{
+    if (worker_)
+        return;
+    lblSummary_->setText(QStringLiteral("<p style='font-size:large'>Reading your progress...</p>"));
+    cmdExport_->setEnabled(false);
+    cmdReset_->setEnabled(false);
+    const ProgressContext context = context_;
+    worker_ = QThread::create([this, context] {
+        auto computed = std::make_shared<Result<ProgressFigures>>(Compute(context));
+        QMetaObject::invokeMethod(
+            this,
+            [this, computed] {
+                worker_->wait();
+                delete worker_;
+                worker_ = nullptr;
+                cmdExport_->setEnabled(true);
+                cmdReset_->setEnabled(true);
+                present(std::move(*computed));
+                emit loaded();
+            },
+            Qt::QueuedConnection);
+    });
+    worker_->start();
+}
+
+bool ProgressWindow::present(Result<ProgressFigures> computed)
+{
     figures_ = computed ? std::move(computed.value()) : ProgressFigures{};
     if (!computed)
         figures_.historyProblem = computed.message();
@@ -508,11 +553,14 @@ void OpenProgress(QWidget* owner)
         if (!tests.empty())
             context.testId = GetUserSettings(tests).TestID;
     }
-    // Modal without an event loop of its own: it goes when closed.
+    // Modal without an event loop of its own: it goes when closed. A large group takes a
+    // moment to count; the window is there meanwhile.
+    context.today = QDate::currentDate().toJulianDay();
     auto* window = new ProgressWindow(context, owner);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowModality(Qt::ApplicationModal);
     window->show();
+    window->reloadInBackground();
 }
 
 } // namespace wn

@@ -6,6 +6,7 @@
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QThread;
 
 namespace wn {
 
@@ -26,11 +27,19 @@ class ProgressWindow final : public QDialog
 {
     Q_OBJECT
 public:
+    // Empty until reload() or reloadInBackground().
     explicit ProgressWindow(ProgressContext context, QWidget* parent = nullptr);
+    ~ProgressWindow() override;
 
     // Reads the figures again; false (with the reason shown in the window) when the group
     // file could not be read.
     bool reload();
+    // The same on a worker thread: the window shows at once, the figures follow (loaded()).
+    void reloadInBackground();
+    bool isLoading() const { return worker_ != nullptr; }
+
+    // The figures of a context, read on the calling thread with connections of its own.
+    static Result<ProgressFigures> Compute(const ProgressContext& context);
     const ProgressFigures& figures() const { return figures_; }
     QString problemText() const;
 
@@ -42,11 +51,16 @@ public:
     QPushButton* exportButton() const { return cmdExport_; }
     QPushButton* resetButton() const { return cmdReset_; }
 
+signals:
+    void loaded();
+
 private:
+    bool present(Result<ProgressFigures> computed);
     void exportClicked();
     void resetClicked();
 
     ProgressContext context_;
+    QThread* worker_ = nullptr;
     ProgressFigures figures_;
     QLabel* lblTitle_ = nullptr;
     QLabel* lblSummary_ = nullptr;

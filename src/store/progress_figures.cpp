@@ -64,36 +64,27 @@ Result<ProgressFigures> ComputeProgress(Database& groupDb, qint64 testId, const 
     Statement name(groupDb, QStringLiteral("SELECT TestName FROM tests WHERE TestID = ?"));
     if (name.bind(1, testId).next())
         figures.testName = name.text(0).trimmed();
+    // The cards in any order, summed per chapter; the chapters are put in subject order after.
     Statement cards(groupDb,
-                    QStringLiteral("SELECT chapters.ChapterID, chapters.ChapterName, questions.QuestionID, "
+                    QStringLiteral("SELECT questionstests.LinkChapter, questions.QuestionID, "
                                    "IFNULL(questions.Difficulty, 0), IFNULL(questions.isFlagged <> 0, 0) "
-                                   "FROM chapters INNER JOIN (questions INNER JOIN questionstests "
-                                   "ON questions.QuestionID = questionstests.QuestionID) "
-                                   "ON chapters.ChapterID = questionstests.LinkChapter "
-                                   "WHERE questionstests.TestID = ? AND IFNULL(questions.AnswerText, '') <> '' "
-                                   "ORDER BY chapters.SortBy, questionstests.SortBy, questionstests.ID"));
+                                   "FROM questionstests INNER JOIN questions "
+                                   "ON questions.QuestionID = questionstests.QuestionID "
+                                   "WHERE questionstests.TestID = ? AND IFNULL(questions.AnswerText, '') <> ''"));
     cards.bind(1, testId);
+    std::unordered_map<qint64, ChapterProgress> perChapter;
     ChapterProgress* chapter = nullptr;
-    std::unordered_map<qint64, std::size_t> chapterAt;
     double ready = 0;
     while (cards.next()) {
         const qint64 chapterId = cards.integer(0);
         if (!chapter || chapter->chapterId != chapterId) {
-            const auto found = chapterAt.find(chapterId);
-            if (found == chapterAt.end()) {
-                chapterAt.emplace(chapterId, figures.chapters.size());
-                figures.chapters.push_back({});
-                chapter = &figures.chapters.back();
-                chapter->chapterId = chapterId;
-                chapter->name = cards.text(1);
-            } else {
-                chapter = &figures.chapters[found->second];
-            }
+            chapter = &perChapter[chapterId];
+            chapter->chapterId = chapterId;
         }
         ++chapter->cards;
-        if (cards.integer(4) != 0)
+        if (cards.integer(3) != 0)
             ++chapter->flagged;
-        const auto schedule = schedules.find(cards.integer(2));
+        const auto schedule = schedules.find(cards.integer(1));
         if (schedule == schedules.end() || schedule->second.isNew()) {
             ++chapter->fresh;
             continue;
@@ -103,7 +94,7 @@ Result<ProgressFigures> ComputeProgress(Database& groupDb, qint64 testId, const 
         chapter->due += due ? 1 : 0;
         chapter->choiceRight += s.choiceRight;
         chapter->choiceWrong += s.choiceWrong;
-        switch (markClass(cards.integer(3))) {
+        switch (markClass(cards.integer(2))) {
         case 1:
             ++chapter->easy;
             ready += due ? 0 : 1.0;
@@ -119,6 +110,16 @@ Result<ProgressFigures> ComputeProgress(Database& groupDb, qint64 testId, const 
     }
     if (cards.failed() || !cards.isValid())
         return Fail(QStringLiteral("The cards of %1 could not be read (%2).").arg(groupDb.path(), cards.error()));
+    Statement names(groupDb, QStringLiteral("SELECT ChapterID, ChapterName FROM chapters ORDER BY SortBy, ChapterID"));
+    while (names.next()) {
+        const auto found = perChapter.find(names.integer(0));
+        if (found == perChapter.end())
+            continue;
+        found->second.name = names.text(1);
+        figures.chapters.push_back(std::move(found->second));
+        perChapter.erase(found);
+    }
+    // Cards linked to a chapter the file does not list: the selection does not show them.
     for (const ChapterProgress& each : figures.chapters)
         figures.total.add(each);
     figures.total.name = QStringLiteral("All chapters");

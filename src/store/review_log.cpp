@@ -46,9 +46,9 @@ const std::vector<TableShape>& reviewTables()
           QStringLiteral("ChoiceWrong")},
          QStringLiteral("CREATE TABLE %1.ReviewSchedule (GroupID INTEGER, QuestionID INTEGER, Box INTEGER, "
                         "LastDay INTEGER, DueDay INTEGER, Reviews INTEGER, ChoiceRight INTEGER, ChoiceWrong INTEGER, "
-                        "PRIMARY KEY (GroupID, QuestionID))"),
+                        "PRIMARY KEY (GroupID, QuestionID)) WITHOUT ROWID"),
          {QStringLiteral("CREATE INDEX %1.reviewschedule_due ON ReviewSchedule (GroupID, DueDay)"),
-          QStringLiteral("CREATE INDEX %1.reviewschedule_last ON ReviewSchedule (GroupID, LastDay)")}},
+          QStringLiteral("CREATE INDEX %1.reviewschedule_last ON ReviewSchedule (GroupID, LastDay, DueDay)")}},
     };
     return tables;
 }
@@ -390,9 +390,11 @@ Result<std::vector<qint64>> ReviewHistory::dueCards(qint64 groupId, qint64 today
     std::vector<qint64> out;
     if (!db_)
         return out;
-    // Both halves of IsDue, each on its own index.
-    Statement read(*db_, QStringLiteral("SELECT QuestionID FROM ReviewSchedule WHERE GroupID = ?1 AND Box > 0 AND "
-                                        "(DueDay <= ?2 OR LastDay > ?2)"));
+    // Only studied cards have a row. Both halves of IsDue read their own index, which holds
+    // the key (the table has no rowid) and so answers without the table.
+    Statement read(*db_, QStringLiteral("SELECT QuestionID FROM ReviewSchedule WHERE GroupID = ?1 AND DueDay <= ?2 UNION ALL "
+                                        "SELECT QuestionID FROM ReviewSchedule WHERE GroupID = ?1 AND LastDay > ?2 AND "
+                                        "DueDay > ?2"));
     read.bind(1, groupId).bind(2, today);
     while (read.next())
         out.push_back(read.integer(0));

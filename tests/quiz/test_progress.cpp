@@ -7,6 +7,7 @@
 #include "store/session_store.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
 
 using namespace wn;
 using namespace wn::test;
@@ -136,6 +137,7 @@ private slots:
         makeHistory();
         ProgressContext context{group_, QStringLiteral("Fixture"), 1, target_, kToday};
         ProgressWindow window(context);
+        QVERIFY(window.reload());
         QVERIFY(window.problemText().isEmpty());
         QCOMPARE(window.figures().total.due, 2);
         const QString path = ScratchRoot() + QStringLiteral("/screen.csv");
@@ -161,6 +163,12 @@ private slots:
             QVERIFY(db->exec(QStringLiteral("UPDATE ReviewInfo SET Value = '9' WHERE Name = 'version'")));
         }
         ProgressWindow window({group_, QStringLiteral("Fixture"), 1, target_, kToday});
+        // Read on the worker, as the menu opens it.
+        QSignalSpy loaded(&window, &ProgressWindow::loaded);
+        window.reloadInBackground();
+        QVERIFY(window.isLoading());
+        QVERIFY(loaded.wait(10000));
+        QVERIFY(!window.isLoading());
         QVERIFY(window.problemText().startsWith(QStringLiteral("Your study history could not be read")));
         QVERIFY(window.problemText().contains(QStringLiteral("newer Wingnote")));
         // The marks are still shown; the history is left as it was.
