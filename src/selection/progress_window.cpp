@@ -128,9 +128,10 @@ protected:
         QColor faint = text;
         faint.setAlphaF(0.65f);
         const int nameWidth = 190;
-        const int figuresWidth = 250;
+        const int figuresWidth = 290;
+        const std::array<int, 3> cellLeft{0, 60, 135}; // due, flagged, multiple choice
         const int barLeft = nameWidth + 8;
-        const int barWidth = std::max(60, width() - barLeft - figuresWidth - 8);
+        const int barWidth = std::max(60, width() - barLeft - figuresWidth - 12);
         const int figuresLeft = barLeft + barWidth + 12;
 
         QFont head = font();
@@ -139,15 +140,15 @@ protected:
         p.setPen(faint);
         p.drawText(QRect(0, 0, nameWidth, kHeader), Qt::AlignVCenter, QStringLiteral("Chapter"));
         p.drawText(QRect(barLeft, 0, barWidth, kHeader), Qt::AlignVCenter, QStringLiteral("Cards"));
-        const int cell = figuresWidth / 3;
         const QStringList heads{QStringLiteral("Due"), QStringLiteral("Flagged"), QStringLiteral("Multiple choice")};
+        const auto cell = [&](int i, int top, int h) {
+            const int right = i == 2 ? figuresWidth : cellLeft[std::size_t(i) + 1];
+            return QRect(figuresLeft + cellLeft[std::size_t(i)], top, right - cellLeft[std::size_t(i)], h);
+        };
         for (int i = 0; i < 3; ++i)
-            p.drawText(QRect(figuresLeft + i * cell - (i == 2 ? 0 : 0), 0, i == 2 ? cell + 20 : cell, kHeader),
-                       Qt::AlignVCenter, heads[i]);
+            p.drawText(cell(i, 0, kHeader), Qt::AlignVCenter, heads[i]);
 
         int y = kHeader;
-        const int most = std::max(1, figures_.total.cards);
-        Q_UNUSED(most);
         const auto drawRow = [&](const ChapterProgress& c, bool total) {
             QFont rowFont = font();
             rowFont.setBold(total);
@@ -182,10 +183,10 @@ protected:
             p.drawText(bar.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignRight, QString::number(c.cards));
             p.setFont(rowFont);
             p.setPen(c.due > 0 ? kAccent : faint);
-            p.drawText(QRect(figuresLeft, y, cell, kRow), Qt::AlignVCenter, QString::number(c.due));
+            p.drawText(cell(0, y, kRow), Qt::AlignVCenter, QString::number(c.due));
             p.setPen(faint);
-            p.drawText(QRect(figuresLeft + cell, y, cell, kRow), Qt::AlignVCenter, QString::number(c.flagged));
-            p.drawText(QRect(figuresLeft + 2 * cell, y, cell + 20, kRow), Qt::AlignVCenter, choiceScore(c));
+            p.drawText(cell(1, y, kRow), Qt::AlignVCenter, QString::number(c.flagged));
+            p.drawText(cell(2, y, kRow), Qt::AlignVCenter, choiceScore(c));
             y += kRow;
         };
         for (const ChapterProgress& c : figures_.chapters)
@@ -210,7 +211,7 @@ class DailyChart final : public QWidget
 public:
     explicit DailyChart(const ProgressFigures& figures, QWidget* parent) : QWidget(parent), figures_(figures)
     {
-        setMinimumHeight(150);
+        setMinimumHeight(130);
         setAccessibleName(QStringLiteral("Cards studied per day, last 30 days"));
     }
 
@@ -385,7 +386,7 @@ ProgressWindow::ProgressWindow(ProgressContext context, QWidget* parent) : QDial
     connect(cmdReset_, &QPushButton::clicked, this, &ProgressWindow::resetClicked);
     connect(cmdClose_, &QPushButton::clicked, this, &QDialog::accept);
 
-    resize(860, 680);
+    resize(880, 740);
 }
 
 ProgressWindow::~ProgressWindow()
@@ -454,7 +455,7 @@ bool ProgressWindow::present(Result<ProgressFigures> computed)
                        "&middot; %4 flagged</p>"
                        "<p>Easy %5 &middot; Neutral %6 &middot; Hard %7 &middot; New %8<br>"
                        "Multiple choice: %9</p>"
-                       "<p style='color:palette(mid)'>Readiness counts the studied cards that are not due again "
+                       "<p>Readiness counts the studied cards that are not due again "
                        "yet: Easy fully, Neutral half.</p>")
             .arg(studied)
             .arg(t.cards)
