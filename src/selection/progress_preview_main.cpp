@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QFileInfo>
 #include <QPalette>
 #include <QStyleFactory>
 #include <QTimer>
@@ -88,12 +89,13 @@ int main(int argc, char* argv[])
     }
     wn::ProgressContext context;
     context.groupFile = args[0];
-    context.groupName = QStringLiteral("Demo Trainer SEP");
+    context.groupName = QFileInfo(args[0]).completeBaseName();
     context.history = {args[1], 1};
     if (wn::DatabasePtr db = wn::OpenProtected(context.groupFile)) {
-        wn::Statement id(*db, QStringLiteral("SELECT GroupID FROM Groups"));
+        // The file's own group, as the catalog reads it.
+        wn::Statement id(*db, QStringLiteral("SELECT SValue FROM tblSettings WHERE SName = 'GroupID'"));
         if (id.next())
-            context.history.groupId = id.integer(0);
+            context.history.groupId = id.text(0).trimmed().toLongLong();
         wn::Statement test(*db, QStringLiteral("SELECT TestID FROM tests"));
         if (test.next())
             context.testId = test.integer(0);
