@@ -32,8 +32,7 @@ constexpr qint64 kGroup = 9;
 void makeGroup(const QString& path)
 {
     wn::DatabasePtr db = wn::CreateDatabaseFile(path, true);
-    if (!db || !wn::CreateGroupSchema(*db))
-        qFatal("cannot create %s", qPrintable(path));
+    if (!db || !wn::CreateGroupSchema(*db)) qFatal("cannot create %s", qPrintable(path));
     db->exec("PRAGMA synchronous=OFF");
     wn::Transaction tx(*db);
     wn::Statement test(*db, "INSERT INTO tests (TestID, TestName) VALUES (1, 'Type rating')");
@@ -43,14 +42,19 @@ void makeGroup(const QString& path)
         chapter.bind(1, c).bind(2, QString("Chapter %1").arg(c)).bind(3, c).exec();
         chapter.reset();
     }
-    wn::Statement card(*db, "INSERT INTO questions (QuestionID, ChapterID, QuestionText, AnswerText, Difficulty, "
-                            "isFlagged) VALUES (?, ?, ?, ?, ?, ?)");
-    wn::Statement link(*db, "INSERT INTO questionstests (QuestionID, TestID, LinkChapter, SortBy, isImportant) "
-                            "VALUES (?, 1, ?, ?, 0)");
+    wn::Statement card(*db,
+                       "INSERT INTO questions (QuestionID, ChapterID, QuestionText, AnswerText, Difficulty, "
+                       "isFlagged) VALUES (?, ?, ?, ?, ?, ?)");
+    wn::Statement link(*db,
+                       "INSERT INTO questionstests (QuestionID, TestID, LinkChapter, SortBy, isImportant) "
+                       "VALUES (?, 1, ?, ?, 0)");
     const QString text(200, 'x');
     for (int i = 1; i <= kCards; ++i) {
         const int c = 1 + (i - 1) / (kCards / kChapters);
-        card.bind(1, i).bind(2, c).bind(3, QString("Question %1 %2").arg(i).arg(text)).bind(4, QString("Answer %1").arg(i));
+        card.bind(1, i)
+            .bind(2, c)
+            .bind(3, QString("Question %1 %2").arg(i).arg(text))
+            .bind(4, QString("Answer %1").arg(i));
         card.bind(5, i % 3).bind(6, i % 17 == 0 ? 1 : 0).exec();
         card.reset();
         link.bind(1, i).bind(2, c).bind(3, i).exec();
@@ -63,8 +67,7 @@ void makeGroup(const QString& path)
 // them (the path a file takes whose schedule table is missing).
 void makeHistory(const QString& path, qint64 today)
 {
-    if (!wn::EnsureUserDataFile(path))
-        qFatal("cannot create %s", qPrintable(path));
+    if (!wn::EnsureUserDataFile(path)) qFatal("cannot create %s", qPrintable(path));
     wn::DatabasePtr db = wn::OpenProtected(path);
     db->exec("PRAGMA synchronous=OFF");
     if (!wn::PrepareReviewTables(*db, "main", true, path).ok() || !db->exec("DROP TABLE ReviewSchedule"))
@@ -74,8 +77,9 @@ void makeHistory(const QString& path, qint64 today)
     std::uniform_int_distribution<int> eventOf(0, 7);
     {
         wn::Transaction tx(*db);
-        wn::Statement add(*db, "INSERT INTO ReviewLog (GroupID, QuestionID, AtUtc, Day, Event, Mark, Flagged, Seconds) "
-                               "VALUES (?, ?, ?, ?, ?, ?, 0, 4.5)");
+        wn::Statement add(
+            *db, "INSERT INTO ReviewLog (GroupID, QuestionID, AtUtc, Day, Event, Mark, Flagged, Seconds) "
+                 "VALUES (?, ?, ?, ?, ?, ?, 0, 4.5)");
         for (int i = 0; i < kLogRows; ++i) {
             const qint64 day = today - 365 + qint64(i) * 366 / kLogRows;
             const auto event = wn::ReviewEvent(eventOf(random));
@@ -87,8 +91,7 @@ void makeHistory(const QString& path, qint64 today)
     }
     QElapsedTimer fold;
     fold.start();
-    if (!wn::PrepareReviewTables(*db, "main", true, path).ok())
-        qFatal("schedule not rebuilt");
+    if (!wn::PrepareReviewTables(*db, "main", true, path).ok()) qFatal("schedule not rebuilt");
     std::printf("schedule folded from 1,000,000 rows: %lld ms\n", static_cast<long long>(fold.elapsed()));
 }
 
@@ -160,10 +163,12 @@ int main(int argc, char* argv[])
         t.restart();
         {
             wn::DatabasePtr db = wn::OpenProtected(group);
-            wn::Statement cards(*db, "SELECT questionstests.LinkChapter, questions.QuestionID, IFNULL(questions.Difficulty, 0) "
-                                     "FROM questionstests INNER JOIN questions ON questions.QuestionID = "
-                                     "questionstests.QuestionID WHERE questionstests.TestID = 1 AND "
-                                     "IFNULL(questions.AnswerText, '') <> ''");
+            wn::Statement cards(
+                *db,
+                "SELECT questionstests.LinkChapter, questions.QuestionID, IFNULL(questions.Difficulty, 0) "
+                "FROM questionstests INNER JOIN questions ON questions.QuestionID = "
+                "questionstests.QuestionID WHERE questionstests.TestID = 1 AND "
+                "IFNULL(questions.AnswerText, '') <> ''");
             while (cards.next()) {
             }
         }
@@ -173,8 +178,7 @@ int main(int argc, char* argv[])
         {
             wn::DatabasePtr db = wn::OpenProtected(group);
             const auto figures = wn::ComputeProgress(*db, 1, target, today);
-            if (!figures)
-                qFatal("%s", qPrintable(figures.message()));
+            if (!figures) qFatal("%s", qPrintable(figures.message()));
         }
         figureTimes.push_back(ms(t));
 
@@ -192,16 +196,16 @@ int main(int argc, char* argv[])
 
         wn::DatabasePtr db = wn::OpenProtected(group);
         t.restart();
-        if (!wn::WriteDifficulty(*db, 1000 + run, 2, target, 3.0).ok())
-            qFatal("mark not written");
+        if (!wn::WriteDifficulty(*db, 1000 + run, 2, target, 3.0).ok()) qFatal("mark not written");
         markTimes.push_back(ms(t));
     }
     std::printf("due set (%zu cards due): median %.1f ms (target <= 50)\n", dueCount, median(dueTimes));
     std::printf("  of which the schedules read: median %.1f ms, the cards of the test read: median %.1f ms\n",
                 median(scheduleTimes), median(cardTimes));
     std::printf("progress figures: median %.1f ms\n", median(figureTimes));
-    std::printf("progress screen opened and painted (figures follow from a worker): median %.1f ms (target <= 300)\n",
-                median(openTimes));
+    std::printf(
+        "progress screen opened and painted (figures follow from a worker): median %.1f ms (target <= 300)\n",
+        median(openTimes));
     std::printf("figures shown and painted: median %.1f ms\n", median(screenTimes));
     std::printf("one mark with its log row (attach, commit over both files, detach): median %.1f ms\n",
                 median(markTimes));

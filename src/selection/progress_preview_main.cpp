@@ -25,20 +25,20 @@ void seed(const QString& groupFile, const wn::ReviewTarget& target)
         qFatal("cannot open %s or %s", qPrintable(groupFile), qPrintable(target.userDataPath));
     db->exec(QStringLiteral("PRAGMA synchronous=OFF"));
     std::vector<qint64> cards;
-    wn::Statement read(*db, QStringLiteral("SELECT QuestionID FROM questions WHERE IFNULL(AnswerText,'')<>''"));
+    wn::Statement read(*db,
+                       QStringLiteral("SELECT QuestionID FROM questions WHERE IFNULL(AnswerText,'')<>''"));
     while (read.next())
         cards.push_back(read.integer(0));
     std::mt19937 random(16);
     const QDate today = QDate::currentDate();
     for (std::size_t i = 0; i < cards.size(); ++i) {
-        if (random() % 5 == 0)
-            continue; // never studied
+        if (random() % 5 == 0) continue; // never studied
         const int visits = 1 + int(random() % 4);
         for (int v = 0; v < visits; ++v) {
             wn::ReviewEntry entry;
             entry.questionId = cards[i];
             const int roll = int(random() % 10);
-            entry.event = roll < 3 ? wn::ReviewEvent::Easy
+            entry.event = roll < 3   ? wn::ReviewEvent::Easy
                           : roll < 5 ? wn::ReviewEvent::Neutral
                           : roll < 7 ? wn::ReviewEvent::Hard
                           : roll < 8 ? wn::ReviewEvent::Flagged
@@ -46,18 +46,20 @@ void seed(const QString& groupFile, const wn::ReviewTarget& target)
             entry.seconds = 2 + random() % 20;
             entry.at = QDateTime(today.addDays(-int(random() % 30)), QTime(10 + v, 0));
             const auto change = [&](wn::Database& conn, wn::ReviewEntry& logged) -> wn::Status {
-                const bool mark = entry.event == wn::ReviewEvent::Easy || entry.event == wn::ReviewEvent::Neutral ||
+                const bool mark = entry.event == wn::ReviewEvent::Easy ||
+                                  entry.event == wn::ReviewEvent::Neutral ||
                                   entry.event == wn::ReviewEvent::Hard;
-                if (!mark && entry.event != wn::ReviewEvent::Flagged)
-                    return {};
-                wn::Statement update(conn, mark ? QStringLiteral("UPDATE questions SET Difficulty=? WHERE QuestionID=?")
-                                                : QStringLiteral("UPDATE questions SET isFlagged=? WHERE QuestionID=?"));
-                logged.markAfter = entry.event == wn::ReviewEvent::Easy ? 1 : entry.event == wn::ReviewEvent::Hard ? 2 : 0;
+                if (!mark && entry.event != wn::ReviewEvent::Flagged) return {};
+                wn::Statement update(
+                    conn, mark ? QStringLiteral("UPDATE questions SET Difficulty=? WHERE QuestionID=?")
+                               : QStringLiteral("UPDATE questions SET isFlagged=? WHERE QuestionID=?"));
+                logged.markAfter = entry.event == wn::ReviewEvent::Easy   ? 1
+                                   : entry.event == wn::ReviewEvent::Hard ? 2
+                                                                          : 0;
                 update.bind(1, mark ? logged.markAfter : 1).bind(2, entry.questionId).exec();
                 return {};
             };
-            if (!wn::CommitWithReview(*db, target, entry, change).ok())
-                qFatal("seeding failed");
+            if (!wn::CommitWithReview(*db, target, entry, change).ok()) qFatal("seeding failed");
         }
     }
 }
@@ -70,8 +72,7 @@ int main(int argc, char* argv[])
     QStringList args = app.arguments().mid(1);
     const bool seeding = args.removeAll(QStringLiteral("--seed")) > 0;
     const bool dark = args.removeAll(QStringLiteral("--dark")) > 0;
-    if (args.size() < 2)
-        return 2;
+    if (args.size() < 2) return 2;
     if (dark) {
         app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         QPalette palette;
@@ -94,14 +95,11 @@ int main(int argc, char* argv[])
     if (wn::DatabasePtr db = wn::OpenProtected(context.groupFile)) {
         // The file's own group, as the catalog reads it.
         wn::Statement id(*db, QStringLiteral("SELECT SValue FROM tblSettings WHERE SName = 'GroupID'"));
-        if (id.next())
-            context.history.groupId = id.text(0).trimmed().toLongLong();
+        if (id.next()) context.history.groupId = id.text(0).trimmed().toLongLong();
         wn::Statement test(*db, QStringLiteral("SELECT TestID FROM tests"));
-        if (test.next())
-            context.testId = test.integer(0);
+        if (test.next()) context.testId = test.integer(0);
     }
-    if (seeding)
-        seed(context.groupFile, context.history);
+    if (seeding) seed(context.groupFile, context.history);
     wn::ProgressWindow window(context);
     window.show();
     window.reload();

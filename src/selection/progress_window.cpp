@@ -20,8 +20,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#include <memory>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace wn {
 
@@ -45,15 +45,18 @@ QString choiceScore(const ChapterProgress& c)
 {
     const int answered = c.choiceRight + c.choiceWrong;
     return answered == 0 ? QStringLiteral("\u2013")
-                         : QStringLiteral("%1/%2 (%3)").arg(c.choiceRight).arg(answered).arg(
-                               percent(double(c.choiceRight) / answered));
+                         : QStringLiteral("%1/%2 (%3)")
+                               .arg(c.choiceRight)
+                               .arg(answered)
+                               .arg(percent(double(c.choiceRight) / answered));
 }
 
 // The readiness figure as a ring.
 class ReadinessRing final : public QWidget
 {
 public:
-    explicit ReadinessRing(const ProgressFigures& figures, QWidget* parent) : QWidget(parent), figures_(figures)
+    explicit ReadinessRing(const ProgressFigures& figures, QWidget* parent)
+        : QWidget(parent), figures_(figures)
     {
         setFixedSize(132, 132);
         setAccessibleName(QStringLiteral("Readiness"));
@@ -71,8 +74,7 @@ protected:
         QPen done(kEasy, 12, Qt::SolidLine, Qt::RoundCap);
         p.setPen(done);
         const int span = int(-360.0 * 16 * std::clamp(figures_.readiness, 0.0, 1.0));
-        if (span != 0)
-            p.drawArc(ring, 90 * 16, span);
+        if (span != 0) p.drawArc(ring, 90 * 16, span);
         p.setPen(palette().color(QPalette::WindowText));
         QFont big = font();
         big.setPixelSize(28);
@@ -105,7 +107,8 @@ public:
         setMinimumHeight(kHeader + int(figures_.chapters.size() + 1) * kRow + 6);
         QStringList lines;
         for (const ChapterProgress& c : figures_.chapters) {
-            lines << QStringLiteral("%1: %2 cards, %3 new, %4 hard, %5 neutral, %6 easy, %7 flagged, %8 due today")
+            lines << QStringLiteral(
+                         "%1: %2 cards, %3 new, %4 hard, %5 neutral, %6 easy, %7 flagged, %8 due today")
                          .arg(c.name)
                          .arg(c.cards)
                          .arg(c.fresh)
@@ -140,7 +143,8 @@ protected:
         p.setPen(faint);
         p.drawText(QRect(0, 0, nameWidth, kHeader), Qt::AlignVCenter, QStringLiteral("Chapter"));
         p.drawText(QRect(barLeft, 0, barWidth, kHeader), Qt::AlignVCenter, QStringLiteral("Cards"));
-        const QStringList heads{QStringLiteral("Due"), QStringLiteral("Flagged"), QStringLiteral("Multiple choice")};
+        const QStringList heads{QStringLiteral("Due"), QStringLiteral("Flagged"),
+                                QStringLiteral("Multiple choice")};
         const auto cell = [&](int i, int top, int h) {
             const int right = i == 2 ? figuresWidth : cellLeft[std::size_t(i) + 1];
             return QRect(figuresLeft + cellLeft[std::size_t(i)], top, right - cellLeft[std::size_t(i)], h);
@@ -168,8 +172,7 @@ protected:
             const std::array<std::pair<int, QColor>, 4> parts{
                 {{c.easy, kEasy}, {c.neutral, kNeutral}, {c.hard, kHard}, {c.fresh, kFresh}}};
             for (const auto& [count, colour] : parts) {
-                if (c.cards == 0 || count == 0)
-                    continue;
+                if (c.cards == 0 || count == 0) continue;
                 const double w = bar.width() * count / c.cards;
                 p.fillRect(QRectF(x, bar.top(), w, bar.height()), colour);
                 x += w;
@@ -180,7 +183,8 @@ protected:
             inBar.setPixelSize(11);
             inBar.setBold(true);
             p.setFont(inBar);
-            p.drawText(bar.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignRight, QString::number(c.cards));
+            p.drawText(bar.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignRight,
+                       QString::number(c.cards));
             p.setFont(rowFont);
             p.setPen(c.due > 0 ? kAccent : faint);
             p.drawText(cell(0, y, kRow), Qt::AlignVCenter, QString::number(c.due));
@@ -225,7 +229,8 @@ public:
                                                     QLocale::ShortFormat))
                             .arg(figures_.studiedPerDay[i]);
         }
-        setAccessibleDescription(days.isEmpty() ? QStringLiteral("No cards studied") : days.join(QStringLiteral(", ")));
+        setAccessibleDescription(days.isEmpty() ? QStringLiteral("No cards studied")
+                                                : days.join(QStringLiteral(", ")));
         update();
     }
 
@@ -243,10 +248,10 @@ protected:
         const QRectF plot(axis, 8, width() - axis - 4, height() - 8 - 22);
         // A round top for the scale: 1, 2, 5 times a power of ten.
         int top = 5;
-        for (int step : {5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000, 100000, 200000}) {
+        for (int step :
+             {5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000, 100000, 200000}) {
             top = step;
-            if (most <= step)
-                break;
+            if (most <= step) break;
         }
         QFont small = font();
         small.setPixelSize(10);
@@ -258,27 +263,27 @@ protected:
             p.setPen(grid);
             p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
             p.setPen(faint);
-            p.drawText(QRectF(0, y - 7, axis - 6, 14), Qt::AlignRight | Qt::AlignVCenter, QString::number(top * k / 2));
+            p.drawText(QRectF(0, y - 7, axis - 6, 14), Qt::AlignRight | Qt::AlignVCenter,
+                       QString::number(top * k / 2));
         }
-        if (days.empty())
-            return;
+        if (days.empty()) return;
         const double slot = plot.width() / double(days.size());
         for (std::size_t i = 0; i < days.size(); ++i) {
             const double h = plot.height() * days[i] / top;
             const QRectF bar(plot.left() + slot * i + slot * 0.15, plot.bottom() - h, slot * 0.7, h);
             QColor colour = kAccent;
-            if (i + 1 == days.size())
-                colour = kEasy;
+            if (i + 1 == days.size()) colour = kEasy;
             p.setPen(Qt::NoPen);
             p.setBrush(colour);
-            if (h > 0)
-                p.drawRoundedRect(bar, 2, 2);
+            if (h > 0) p.drawRoundedRect(bar, 2, 2);
             // A date under every seventh day, counted back from today.
             if ((days.size() - 1 - i) % 7 == 0) {
                 p.setPen(faint);
                 const QDate date = QDate::fromJulianDay(figures_.firstDay + qint64(i));
-                p.drawText(QRectF(plot.left() + slot * i - 20, plot.bottom() + 4, slot + 40, 16), Qt::AlignCenter,
-                           i + 1 == days.size() ? QStringLiteral("today") : QLocale().toString(date, QStringLiteral("d MMM")));
+                p.drawText(QRectF(plot.left() + slot * i - 20, plot.bottom() + 4, slot + 40, 16),
+                           Qt::AlignCenter,
+                           i + 1 == days.size() ? QStringLiteral("today")
+                                                : QLocale().toString(date, QStringLiteral("d MMM")));
             }
         }
     }
@@ -320,12 +325,12 @@ QLabel* sectionTitle(const QString& text, QWidget* parent)
 
 } // namespace
 
-ProgressWindow::ProgressWindow(ProgressContext context, QWidget* parent) : QDialog(parent), context_(std::move(context))
+ProgressWindow::ProgressWindow(ProgressContext context, QWidget* parent)
+    : QDialog(parent), context_(std::move(context))
 {
     setObjectName(QStringLiteral("frmProgress"));
     setWindowTitle(QStringLiteral("My Progress - %1").arg(context_.groupName));
-    if (context_.today == 0)
-        context_.today = QDate::currentDate().toJulianDay();
+    if (context_.today == 0) context_.today = QDate::currentDate().toJulianDay();
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(18, 14, 18, 14);
     root->setSpacing(10);
@@ -341,7 +346,8 @@ ProgressWindow::ProgressWindow(ProgressContext context, QWidget* parent) : QDial
     lblProblem_ = new QLabel(this);
     lblProblem_->setObjectName(QStringLiteral("lblProblem"));
     lblProblem_->setWordWrap(true);
-    lblProblem_->setStyleSheet(QStringLiteral("color: #ffffff; background: #b23b3b; padding: 6px; border-radius: 4px;"));
+    lblProblem_->setStyleSheet(
+        QStringLiteral("color: #ffffff; background: #b23b3b; padding: 6px; border-radius: 4px;"));
     lblProblem_->hide();
     root->addWidget(lblProblem_);
 
@@ -403,7 +409,8 @@ Result<ProgressFigures> ProgressWindow::Compute(const ProgressContext& context)
     QString why;
     DatabasePtr db = OpenProtected(context.groupFile, &why);
     if (!db)
-        return Fail(QStringLiteral("The test group file %1 could not be opened (%2).").arg(context.groupFile, why));
+        return Fail(
+            QStringLiteral("The test group file %1 could not be opened (%2).").arg(context.groupFile, why));
     return ComputeProgress(*db, context.testId, context.history, context.today);
 }
 
@@ -414,8 +421,7 @@ bool ProgressWindow::reload()
 
 void ProgressWindow::reloadInBackground()
 {
-    if (worker_)
-        return;
+    if (worker_) return;
     lblSummary_->setText(QStringLiteral("<p style='font-size:large'>Reading your progress...</p>"));
     cmdExport_->setEnabled(false);
     cmdReset_->setEnabled(false);
@@ -441,22 +447,23 @@ void ProgressWindow::reloadInBackground()
 bool ProgressWindow::present(Result<ProgressFigures> computed)
 {
     figures_ = computed ? std::move(computed.value()) : ProgressFigures{};
-    if (!computed)
-        figures_.historyProblem = computed.message();
-    lblTitle_->setText(figures_.testName.isEmpty() ? context_.groupName
-                                                   : QStringLiteral("%1 \u2013 %2").arg(context_.groupName, figures_.testName));
+    if (!computed) figures_.historyProblem = computed.message();
+    lblTitle_->setText(figures_.testName.isEmpty()
+                           ? context_.groupName
+                           : QStringLiteral("%1 \u2013 %2").arg(context_.groupName, figures_.testName));
     const QString problem = problemText();
     lblProblem_->setText(problem);
     lblProblem_->setVisible(!problem.isEmpty());
     const ChapterProgress& t = figures_.total;
     const int studied = t.cards - t.fresh;
     lblSummary_->setText(
-        QStringLiteral("<p style='font-size:large'><b>%1</b> of %2 cards studied &middot; <b>%3</b> due today "
-                       "&middot; %4 flagged</p>"
-                       "<p>Easy %5 &middot; Neutral %6 &middot; Hard %7 &middot; New %8<br>"
-                       "Multiple choice: %9</p>"
-                       "<p>Readiness counts the studied cards that are not due again "
-                       "yet: Easy fully, Neutral half.</p>")
+        QStringLiteral(
+            "<p style='font-size:large'><b>%1</b> of %2 cards studied &middot; <b>%3</b> due today "
+            "&middot; %4 flagged</p>"
+            "<p>Easy %5 &middot; Neutral %6 &middot; Hard %7 &middot; New %8<br>"
+            "Multiple choice: %9</p>"
+            "<p>Readiness counts the studied cards that are not due again "
+            "yet: Easy fully, Neutral half.</p>")
             .arg(studied)
             .arg(t.cards)
             .arg(t.due)
@@ -475,10 +482,10 @@ bool ProgressWindow::present(Result<ProgressFigures> computed)
 
 QString ProgressWindow::problemText() const
 {
-    if (figures_.historyProblem.isEmpty())
-        return {};
-    return QStringLiteral("Your study history could not be read: %1\nThe marks are shown without it; nothing was "
-                          "changed.")
+    if (figures_.historyProblem.isEmpty()) return {};
+    return QStringLiteral(
+               "Your study history could not be read: %1\nThe marks are shown without it; nothing was "
+               "changed.")
         .arg(figures_.historyProblem);
 }
 
@@ -492,7 +499,8 @@ Result<ResetCounts> ProgressWindow::resetProgress()
     QString why;
     DatabasePtr db = OpenProtected(context_.groupFile, &why);
     if (!db)
-        return Fail(QStringLiteral("The test group file %1 could not be opened (%2).").arg(context_.groupFile, why));
+        return Fail(
+            QStringLiteral("The test group file %1 could not be opened (%2).").arg(context_.groupFile, why));
     Result<ResetCounts> reset = ResetGroupProgress(*db, context_.history);
     db.reset();
     reload();
@@ -501,8 +509,9 @@ Result<ResetCounts> ProgressWindow::resetProgress()
 
 QString ProgressWindow::ResetReport(const QString& groupName, const ResetCounts& counts)
 {
-    return QStringLiteral("The progress for %1 was reset: %2 review %3 removed from your history and the marks of "
-                          "%4 %5 cleared.")
+    return QStringLiteral(
+               "The progress for %1 was reset: %2 review %3 removed from your history and the marks of "
+               "%4 %5 cleared.")
         .arg(groupName)
         .arg(counts.logRows)
         .arg(counts.logRows == 1 ? QStringLiteral("entry") : QStringLiteral("entries"))
@@ -515,11 +524,11 @@ void ProgressWindow::exportClicked()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString suggested =
         QDir(folder.isEmpty() ? QDir::homePath() : folder)
-            .filePath(QStringLiteral("Wingnote progress %1.csv").arg(QDate::currentDate().toString(Qt::ISODate)));
+            .filePath(
+                QStringLiteral("Wingnote progress %1.csv").arg(QDate::currentDate().toString(Qt::ISODate)));
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export progress"), suggested,
                                                       QStringLiteral("CSV files (*.csv)"));
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty()) return;
     if (const Status written = exportTo(path); !written)
         QMessageBox::warning(this, kTitle, written.message());
 }
@@ -528,16 +537,17 @@ void ProgressWindow::resetClicked()
 {
     const auto answer = QMessageBox::question(
         this, kTitle,
-        QStringLiteral("Reset your progress for %1?\n\nThis removes the study history of this aircraft and sets "
-                       "every card back to Neutral without a flag. It cannot be undone.")
+        QStringLiteral(
+            "Reset your progress for %1?\n\nThis removes the study history of this aircraft and sets "
+            "every card back to Neutral without a flag. It cannot be undone.")
             .arg(context_.groupName),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes)
-        return;
+    if (answer != QMessageBox::Yes) return;
     const Result<ResetCounts> reset = resetProgress();
     if (!reset)
-        QMessageBox::warning(this, kTitle,
-                             QStringLiteral("The progress could not be reset: %1\nNothing was changed.").arg(reset.message()));
+        QMessageBox::warning(
+            this, kTitle,
+            QStringLiteral("The progress could not be reset: %1\nNothing was changed.").arg(reset.message()));
     else
         QMessageBox::information(this, kTitle, ResetReport(context_.groupName, *reset));
 }
@@ -551,8 +561,7 @@ void OpenProgress(QWidget* owner)
     context.history = {folders().userDataPath, group.GroupID.toLongLong()};
     if (DatabasePtr db = OpenProtected(group.DatabasePath)) {
         const std::vector<TestEntry> tests = ReadTests(*db);
-        if (!tests.empty())
-            context.testId = GetUserSettings(tests).TestID;
+        if (!tests.empty()) context.testId = GetUserSettings(tests).TestID;
     }
     // Modal without an event loop of its own: it goes when closed. A large group takes a
     // moment to count; the window is there meanwhile.

@@ -39,7 +39,8 @@ void ChapterProgress::add(const ChapterProgress& other)
     choiceWrong += other.choiceWrong;
 }
 
-Result<ProgressFigures> ComputeProgress(Database& groupDb, qint64 testId, const ReviewTarget& history, qint64 today)
+Result<ProgressFigures> ComputeProgress(Database& groupDb, qint64 testId, const ReviewTarget& history,
+                                        qint64 today)
 {
     ProgressFigures figures;
     figures.firstDay = today - (kProgressDays - 1);
@@ -49,9 +50,11 @@ Result<ProgressFigures> ComputeProgress(Database& groupDb, qint64 testId, const 
     if (history.isSet()) {
         Result<ReviewHistory> opened = ReviewHistory::open(history.userDataPath);
         Result<std::unordered_map<qint64, CardSchedule>> read =
-            opened ? opened->schedules(history.groupId) : Result<std::unordered_map<qint64, CardSchedule>>(opened.error());
+            opened ? opened->schedules(history.groupId)
+                   : Result<std::unordered_map<qint64, CardSchedule>>(opened.error());
         Result<std::vector<int>> perDay =
-            opened ? opened->studiedPerDay(history.groupId, figures.firstDay, today) : Result<std::vector<int>>(opened.error());
+            opened ? opened->studiedPerDay(history.groupId, figures.firstDay, today)
+                   : Result<std::vector<int>>(opened.error());
         if (read && perDay) {
             schedules = std::move(read.value());
             figures.studiedPerDay = std::move(perDay.value());
@@ -62,15 +65,15 @@ Result<ProgressFigures> ComputeProgress(Database& groupDb, qint64 testId, const 
     }
 
     Statement name(groupDb, QStringLiteral("SELECT TestName FROM tests WHERE TestID = ?"));
-    if (name.bind(1, testId).next())
-        figures.testName = name.text(0).trimmed();
+    if (name.bind(1, testId).next()) figures.testName = name.text(0).trimmed();
     // The cards in any order, summed per chapter; the chapters are put in subject order after.
-    Statement cards(groupDb,
-                    QStringLiteral("SELECT questionstests.LinkChapter, questions.QuestionID, "
-                                   "IFNULL(questions.Difficulty, 0), IFNULL(questions.isFlagged <> 0, 0) "
-                                   "FROM questionstests INNER JOIN questions "
-                                   "ON questions.QuestionID = questionstests.QuestionID "
-                                   "WHERE questionstests.TestID = ? AND IFNULL(questions.AnswerText, '') <> ''"));
+    Statement cards(
+        groupDb,
+        QStringLiteral("SELECT questionstests.LinkChapter, questions.QuestionID, "
+                       "IFNULL(questions.Difficulty, 0), IFNULL(questions.isFlagged <> 0, 0) "
+                       "FROM questionstests INNER JOIN questions "
+                       "ON questions.QuestionID = questionstests.QuestionID "
+                       "WHERE questionstests.TestID = ? AND IFNULL(questions.AnswerText, '') <> ''"));
     cards.bind(1, testId);
     std::unordered_map<qint64, ChapterProgress> perChapter;
     ChapterProgress* chapter = nullptr;
@@ -82,8 +85,7 @@ Result<ProgressFigures> ComputeProgress(Database& groupDb, qint64 testId, const 
             chapter->chapterId = chapterId;
         }
         ++chapter->cards;
-        if (cards.integer(3) != 0)
-            ++chapter->flagged;
+        if (cards.integer(3) != 0) ++chapter->flagged;
         const auto schedule = schedules.find(cards.integer(1));
         if (schedule == schedules.end() || schedule->second.isNew()) {
             ++chapter->fresh;
@@ -109,12 +111,13 @@ Result<ProgressFigures> ComputeProgress(Database& groupDb, qint64 testId, const 
         }
     }
     if (cards.failed() || !cards.isValid())
-        return Fail(QStringLiteral("The cards of %1 could not be read (%2).").arg(groupDb.path(), cards.error()));
-    Statement names(groupDb, QStringLiteral("SELECT ChapterID, ChapterName FROM chapters ORDER BY SortBy, ChapterID"));
+        return Fail(
+            QStringLiteral("The cards of %1 could not be read (%2).").arg(groupDb.path(), cards.error()));
+    Statement names(groupDb,
+                    QStringLiteral("SELECT ChapterID, ChapterName FROM chapters ORDER BY SortBy, ChapterID"));
     while (names.next()) {
         const auto found = perChapter.find(names.integer(0));
-        if (found == perChapter.end())
-            continue;
+        if (found == perChapter.end()) continue;
         found->second.name = names.text(1);
         figures.chapters.push_back(std::move(found->second));
         perChapter.erase(found);
@@ -131,22 +134,21 @@ Result<DueSummary> ComputeDueSummary(Database& groupDb, const ReviewTarget& hist
 {
     DueSummary summary;
     std::unordered_set<qint64> cards;
-    Statement read(groupDb, QStringLiteral("SELECT QuestionID FROM questions WHERE IFNULL(AnswerText, '') <> ''"));
+    Statement read(groupDb,
+                   QStringLiteral("SELECT QuestionID FROM questions WHERE IFNULL(AnswerText, '') <> ''"));
     while (read.next())
         cards.insert(read.integer(0));
     if (read.failed() || !read.isValid())
-        return Fail(QStringLiteral("The cards of %1 could not be counted (%2).").arg(groupDb.path(), read.error()));
+        return Fail(
+            QStringLiteral("The cards of %1 could not be counted (%2).").arg(groupDb.path(), read.error()));
     Result<ReviewHistory> opened = ReviewHistory::open(history.userDataPath);
-    if (!opened)
-        return opened.error();
+    if (!opened) return opened.error();
     Result<std::unordered_map<qint64, CardSchedule>> schedules = opened->schedules(history.groupId);
-    if (!schedules)
-        return schedules.error();
+    if (!schedules) return schedules.error();
     qint64 studied = 0;
     for (const auto& [id, s] : *schedules) {
         // Only cards the file still has count: an update may have removed studied ones.
-        if (s.isNew() || cards.find(id) == cards.end())
-            continue;
+        if (s.isNew() || cards.find(id) == cards.end()) continue;
         ++studied;
         summary.due += IsDue(s, today) ? 1 : 0;
     }
@@ -164,7 +166,8 @@ QString DueSummaryText(const DueSummary& summary)
 
 QString ProgressCsv(const ProgressFigures& figures)
 {
-    QString csv = QStringLiteral("Chapter,Cards,New,Hard,Neutral,Easy,Flagged,Due today,Choices right,Choices answered\r\n");
+    QString csv = QStringLiteral(
+        "Chapter,Cards,New,Hard,Neutral,Easy,Flagged,Due today,Choices right,Choices answered\r\n");
     const auto row = [&csv](const ChapterProgress& c) {
         csv += csvField(c.name);
         for (const int value : {c.cards, c.fresh, c.hard, c.neutral, c.easy, c.flagged, c.due, c.choiceRight,

@@ -46,7 +46,8 @@ constexpr int kProgressDays = 30;
 
 // The cards of test testId in the group file (as the selection lists them: with an answer,
 // in subject order) and the group's history in the user database.
-Result<ProgressFigures> ComputeProgress(Database& groupDb, qint64 testId, const ReviewTarget& history, qint64 today);
+Result<ProgressFigures> ComputeProgress(Database& groupDb, qint64 testId, const ReviewTarget& history,
+                                        qint64 today);
 
 // The main menu's line: due and never-studied cards among all cards of the group file.
 struct DueSummary

@@ -29,8 +29,7 @@ constexpr std::array<int, kLastBox + 1> kBoxDays{0, 1, 3, 7, 14, 30, 60, 120};
 QString ReviewEventWord(ReviewEvent event)
 {
     for (const EventWord& entry : kWords) {
-        if (entry.event == event)
-            return QString::fromLatin1(entry.word);
+        if (entry.event == event) return QString::fromLatin1(entry.word);
     }
     return {};
 }
@@ -80,8 +79,7 @@ CardSchedule NextSchedule(CardSchedule schedule, ReviewEvent event, qint64 day)
         box = std::min(std::max(box + 1, 2), kLastBox);
         break;
     case ReviewEvent::AnswerShown:
-        if (box > 0)
-            return schedule;
+        if (box > 0) return schedule;
         box = 1;
         break;
     case ReviewEvent::Flagged:
@@ -101,8 +99,7 @@ CardSchedule NextSchedule(CardSchedule schedule, ReviewEvent event, qint64 day)
 
 bool IsDue(const CardSchedule& schedule, qint64 today)
 {
-    if (schedule.isNew())
-        return false;
+    if (schedule.isNew()) return false;
     return schedule.dueDay <= today || schedule.lastDay > today;
 }
 

@@ -25,11 +25,11 @@ ReviewEvent ReviewEventOfDifficulty(int difficultyIndex);
 // numbers (QDate::toJulianDay), so "due today" means the user's today.
 struct CardSchedule
 {
-    int box = 0;          // 0: never studied ("new"); 1..kLastBox the Leitner box
-    qint64 lastDay = 0;   // the day of the last event that moved the card
-    qint64 dueDay = 0;    // the day it is due again
-    int reviews = 0;      // events that moved it
-    int choiceRight = 0;  // multiple-choice answers
+    int box = 0;         // 0: never studied ("new"); 1..kLastBox the Leitner box
+    qint64 lastDay = 0;  // the day of the last event that moved the card
+    qint64 dueDay = 0;   // the day it is due again
+    int reviews = 0;     // events that moved it
+    int choiceRight = 0; // multiple-choice answers
     int choiceWrong = 0;
 
     bool isNew() const { return box == 0; }

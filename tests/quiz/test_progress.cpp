@@ -45,10 +45,11 @@ class ProgressTest : public QObject
     {
         UseScratchFolders();
         run_ = WholeTestRun{};
-        QVERIFY(MakeRun({Card{101, "A?", "a"}, Card{102, "B?", "b"}, Card{103, "C?", "c"}, Card{104, "D?", "d"},
-                         Card{105, "E?", "e", QVariant(), false, 20}, Card{106, "F?", "f", QVariant(), false, 20},
-                         Card{107, "G?", "", QVariant(), false, 20}},
-                        run_, &group_));
+        QVERIFY(
+            MakeRun({Card{101, "A?", "a"}, Card{102, "B?", "b"}, Card{103, "C?", "c"}, Card{104, "D?", "d"},
+                     Card{105, "E?", "e", QVariant(), false, 20}, Card{106, "F?", "f", QVariant(), false, 20},
+                     Card{107, "G?", "", QVariant(), false, 20}},
+                    run_, &group_));
         QVERIFY(EnsureUserDataFile(folders().userDataPath));
         target_ = {folders().userDataPath, kGroup};
         Database& db = *run_.db;
@@ -118,9 +119,10 @@ private slots:
         const QString path = ScratchRoot() + QStringLiteral("/progress.csv");
         QVERIFY(ExportProgressCsv(*figures, path).ok());
         QCOMPARE(ReadFile(path).split(QStringLiteral("\r\n")),
-                 (QStringList{"Chapter,Cards,New,Hard,Neutral,Easy,Flagged,Due today,Choices right,Choices answered",
-                              "\"Systems\",4,2,1,0,1,1,1,0,0", "\"Weather\",2,0,0,2,0,0,1,1,2",
-                              "\"All chapters\",6,2,1,2,1,1,2,1,2", ""}));
+                 (QStringList{
+                     "Chapter,Cards,New,Hard,Neutral,Easy,Flagged,Due today,Choices right,Choices answered",
+                     "\"Systems\",4,2,1,0,1,1,1,0,0", "\"Weather\",2,0,0,2,0,0,1,1,2",
+                     "\"All chapters\",6,2,1,2,1,1,2,1,2", ""}));
         ProgressFigures quoted;
         quoted.chapters.push_back({});
         quoted.chapters.back().name = QStringLiteral("Radio \"COM\", nav");
@@ -149,8 +151,9 @@ private slots:
         QCOMPARE(reset->logRows, 6);
         QCOMPARE(reset->markedCards, 3); // 101, 102 and the flagged 104; 106 is Neutral already
         QCOMPARE(ProgressWindow::ResetReport(QStringLiteral("Fixture"), *reset),
-                 QStringLiteral("The progress for Fixture was reset: 6 review entries removed from your history and "
-                                "the marks of 3 cards cleared."));
+                 QStringLiteral(
+                     "The progress for Fixture was reset: 6 review entries removed from your history and "
+                     "the marks of 3 cards cleared."));
         QCOMPARE(window.figures().total.fresh, 6);
         QCOMPARE(window.figures().total.flagged, 0);
     }

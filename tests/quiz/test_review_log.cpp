@@ -33,10 +33,10 @@ QList<LogRow> LogRows(const QString& userData)
 {
     QList<LogRow> rows;
     DatabasePtr db = OpenProtected(userData);
-    if (!db)
-        return rows;
-    Statement read(*db, QStringLiteral("SELECT QuestionID, Event, Mark, Flagged, Seconds FROM ReviewLog WHERE GroupID=? "
-                                       "ORDER BY ID"));
+    if (!db) return rows;
+    Statement read(
+        *db, QStringLiteral("SELECT QuestionID, Event, Mark, Flagged, Seconds FROM ReviewLog WHERE GroupID=? "
+                            "ORDER BY ID"));
     read.bind(1, kGroup);
     while (read.next())
         rows << LogRow{read.integer(0), read.text(1), read.integer(2), read.integer(3) != 0, read.real(4)};
@@ -74,10 +74,9 @@ QDateTime At(qint64 julianDay)
 int MarkAndWait(const char* groupFile, const char* userData, const char* questionId)
 {
     DatabasePtr db = OpenProtected(QString::fromLocal8Bit(groupFile));
-    const Status written =
-        db ? WriteDifficulty(*db, QByteArray(questionId).toLongLong(), 2,
-                             ReviewTarget{QString::fromLocal8Bit(userData), kGroup}, 2.5)
-           : Status(Fail(QStringLiteral("no group file")));
+    const Status written = db ? WriteDifficulty(*db, QByteArray(questionId).toLongLong(), 2,
+                                                ReviewTarget{QString::fromLocal8Bit(userData), kGroup}, 2.5)
+                              : Status(Fail(QStringLiteral("no group file")));
     std::fputs(written ? "marked\n" : "failed\n", stdout);
     std::fflush(stdout);
     for (int i = 0; i < 600; ++i)
@@ -109,7 +108,8 @@ class ReviewLogTest : public QObject
     {
         QList<Card> cards;
         for (int i = 1; i <= count; ++i)
-            cards << Card{100 + i, QStringLiteral("Question %1?").arg(i), QStringLiteral("Answer %1.").arg(i)};
+            cards << Card{100 + i, QStringLiteral("Question %1?").arg(i),
+                          QStringLiteral("Answer %1.").arg(i)};
         return cards;
     }
 
@@ -125,15 +125,22 @@ private slots:
         QTest::newRow("hard: again tomorrow") << QStringList{"hard"} << 1 << 1 << false;
         QTest::newRow("neutral: in three days") << QStringList{"neutral"} << 2 << 3 << false;
         QTest::newRow("easy at first sight: three days") << QStringList{"easy"} << 2 << 3 << false;
-        QTest::newRow("easy climbs the ladder") << QStringList{"easy", "easy", "easy"} << 4 << 2 + 14 << false;
+        QTest::newRow("easy climbs the ladder")
+            << QStringList{"easy", "easy", "easy"} << 4 << 2 + 14 << false;
         QTest::newRow("easy up to the last box")
-            << QStringList{"easy", "easy", "easy", "easy", "easy", "easy", "easy", "easy"} << 7 << 7 + 120 << false;
-        QTest::newRow("hard sends a climbed card back") << QStringList{"easy", "easy", "hard"} << 1 << 3 << false;
-        QTest::newRow("neutral keeps a climbed card's box") << QStringList{"easy", "easy", "neutral"} << 3 << 2 + 7 << false;
+            << QStringList{"easy", "easy", "easy", "easy", "easy", "easy", "easy", "easy"} << 7 << 7 + 120
+            << false;
+        QTest::newRow("hard sends a climbed card back")
+            << QStringList{"easy", "easy", "hard"} << 1 << 3 << false;
+        QTest::newRow("neutral keeps a climbed card's box")
+            << QStringList{"easy", "easy", "neutral"} << 3 << 2 + 7 << false;
         QTest::newRow("shown answer: a new card tomorrow") << QStringList{"answer"} << 1 << 1 << false;
-        QTest::newRow("shown answer does not move a studied card") << QStringList{"easy", "answer"} << 2 << 3 << false;
-        QTest::newRow("wrong choice counts as hard") << QStringList{"easy", "easy", "choice-wrong"} << 1 << 3 << false;
-        QTest::newRow("right choice counts as easy") << QStringList{"choice-right", "choice-right"} << 3 << 1 + 7 << false;
+        QTest::newRow("shown answer does not move a studied card")
+            << QStringList{"easy", "answer"} << 2 << 3 << false;
+        QTest::newRow("wrong choice counts as hard")
+            << QStringList{"easy", "easy", "choice-wrong"} << 1 << 3 << false;
+        QTest::newRow("right choice counts as easy")
+            << QStringList{"choice-right", "choice-right"} << 3 << 1 + 7 << false;
     }
 
     void scheduleRule()
@@ -151,8 +158,7 @@ private slots:
         }
         QCOMPARE(schedule.isNew(), isNew);
         QCOMPARE(schedule.box, box);
-        if (!isNew)
-            QCOMPARE(schedule.dueDay, start + dueDay);
+        if (!isNew) QCOMPARE(schedule.dueDay, start + dueDay);
     }
 
     void dueAcrossClockJumps_data()
@@ -233,6 +239,28 @@ private slots:
         QCOMPARE(schedules->at(102).box, 1);
     }
 
+    void scheduleIsFoldedAgainFromTheLog()
+    {
+        setUp(plainCards(2));
+        QVERIFY(WriteDifficulty(*run_.db, 101, 1, run_.handOver.Review, 1.0, At(2461000)).ok());
+        QVERIFY(WriteDifficulty(*run_.db, 101, 1, run_.handOver.Review, 1.0, At(2461003)).ok());
+        QVERIFY(WriteDifficulty(*run_.db, 102, 2, run_.handOver.Review, 1.0, At(2461003)).ok());
+        {
+            DatabasePtr db = OpenProtected(userData_);
+            QVERIFY(db->exec(QStringLiteral("DROP TABLE ReviewSchedule")));
+        }
+        // The next write finds the table missing and folds it from the whole log.
+        QVERIFY(LogCardEvent(*run_.db, 102, ReviewEvent::AnswerShown, run_.handOver.Review, 1.0, At(2461004)).ok());
+        Result<ReviewHistory> history = ReviewHistory::open(userData_);
+        QVERIFY(history.ok());
+        const auto schedules = history->schedules(kGroup);
+        QVERIFY(schedules.ok());
+        QCOMPARE(schedules->at(101).box, 3);
+        QCOMPARE(schedules->at(101).dueDay, qint64(2461003 + 7));
+        QCOMPARE(schedules->at(102).box, 1);
+        QCOMPARE(schedules->at(102).reviews, 1);
+    }
+
     void killedRightAfterTheMarkKeepsBoth()
     {
         setUp(plainCards(2));
@@ -265,8 +293,9 @@ private slots:
     void runLogsWhatTheUserDoes()
     {
         setUp({Card{101, QStringLiteral("First?"), QStringLiteral("One.")},
-               Card{102, ChoiceText(QStringLiteral("Which?"), {QStringLiteral("x"), QStringLiteral("y")},
-                                    QStringLiteral("B")),
+               Card{102,
+                    ChoiceText(QStringLiteral("Which?"), {QStringLiteral("x"), QStringLiteral("y")},
+                               QStringLiteral("B")),
                     QString()}});
         SilentView view;
         view.choice = ChoiceState::Incorrect;

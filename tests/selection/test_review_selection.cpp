@@ -39,7 +39,8 @@ class ReviewSelectionTest : public QObject
         QVERIFY(group_->addChapter(10, QStringLiteral("Systems"), 1));
         QVERIFY(group_->addChapter(20, QStringLiteral("Weather"), 2));
         for (int id = 1; id <= 6; ++id)
-            QVERIFY(group_->addCard(id, id <= 4 ? 10 : 20, 1, id, QStringLiteral("Q%1").arg(id), QStringLiteral("A")));
+            QVERIFY(group_->addCard(id, id <= 4 ? 10 : 20, 1, id, QStringLiteral("Q%1").arg(id),
+                                    QStringLiteral("A")));
         group_->close();
         userData_ = folder + QStringLiteral("/UserData.dat");
         QVERIFY(EnsureUserDataFile(userData_));
@@ -95,7 +96,8 @@ private slots:
     {
         QFETCH(bool, caching);
         makeGroup();
-        SelectionEngine engine(caching ? SelectionEngine::Caching::KeepBetweenRuns : SelectionEngine::Caching::None);
+        SelectionEngine engine(caching ? SelectionEngine::Caching::KeepBetweenRuns
+                                       : SelectionEngine::Caching::None);
         QVERIFY(engine.open(group_->path()));
         SelectionResult all = engine.GenChapters(request(false));
         QCOMPARE(all.status, SelectionStatus::Done);
@@ -114,7 +116,8 @@ private slots:
         QVERIFY(none.empty);
         const NoQuestionsExplanation why = ExplainNoQuestions({1, 1, 1, 1}, 0, QString(), true);
         QVERIFY(why.redDue);
-        QCOMPARE(why.text, QStringLiteral("You have 'Due today' selected.  Try unchecking this to find questions."));
+        QCOMPARE(why.text,
+                 QStringLiteral("You have 'Due today' selected.  Try unchecking this to find questions."));
         QVERIFY(!ExplainNoQuestions({1, 1, 1, 1}, 0, QString(), false).redDue);
 
         // A day later card 2 is still not due, the rest are; long after, every studied card is.
