@@ -4,6 +4,7 @@
 #include "content/aircraft.h"
 #include "pages/page_files.h"
 #include "quiz/choice_icons.h"
+#include "selection/progress_window.h"
 #include "selection/quiz_settings_screen.h"
 #include "selection/selection_types.h"
 #include "shell/frm_main_menu.h"
@@ -37,6 +38,7 @@ void WireScreens()
         }
     };
     hooks.openQuizSettings = [](QWidget* owner) { OpenQuizSettings(owner); };
+    hooks.openProgress = [](QWidget* owner) { OpenProgress(owner); };
     hooks.runQuiz = [](QWidget* owner, QuizHandOver& run) {
         if (WebViews* views = LoadWebViews(owner))
             return views->runQuiz(owner, run);

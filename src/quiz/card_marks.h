@@ -1,4 +1,6 @@
 #pragma once
+#include "store/review_log.h"
+
 #include <QString>
 
 #include <optional>
@@ -25,6 +27,17 @@ std::optional<StoredMarks> ReadCardMarks(Database& db, qint64 questionId, QStrin
 // card that is no longer in the file counts as a failure.
 bool WriteDifficulty(Database& db, qint64 questionId, int difficultyIndex, QString* error = nullptr);
 bool WriteFlag(Database& db, qint64 questionId, bool flagged, QString* error = nullptr);
+
+// The same writes with the review log row (ReviewLog in the user database) in the same
+// transaction: when they return, the mark and its row are both on disk, or neither. With an
+// unset review target, or a history that cannot be written, the mark is written alone.
+Status WriteDifficulty(Database& db, qint64 questionId, int difficultyIndex, const ReviewTarget& review,
+                       double seconds, const QDateTime& at = {});
+Status WriteFlag(Database& db, qint64 questionId, bool flagged, const ReviewTarget& review, double seconds,
+                 const QDateTime& at = {});
+// A shown answer or a multiple-choice answer: only the log row, with the card's marks.
+Status LogCardEvent(Database& db, qint64 questionId, ReviewEvent event, const ReviewTarget& review, double seconds,
+                    const QDateTime& at = {});
 
 // The card's sources as stored (questions.Reference); "" when it has none, when the file
 // predates the column, or when the read fails.

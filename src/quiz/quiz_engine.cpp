@@ -36,7 +36,8 @@ QString HandOverProblem(const QuizHandOver& run)
         if (row < 0 || size_t(row) >= run.Rows->size())
             return QStringLiteral("card %1 of the run names no selected row").arg(p);
     }
-    if (run.Settings.OrderMode == 0) {
+    // Every order but subject order goes through RandomOrder.
+    if (run.Settings.OrderMode != 1) {
         if (run.RandomOrder.size() != run.CardList.size())
             return QStringLiteral("the random order does not cover every card");
         std::vector<bool> used(size_t(n) + 1, false);
@@ -283,6 +284,7 @@ void QuizEngine::countChoice(ChoiceState choice)
         ++state_.IncorrectCount;
     else
         return;
+    logEvent(choice == ChoiceState::Correct ? ReviewEvent::ChoiceRight : ReviewEvent::ChoiceWrong);
     // The answer of a choice page is what the user sees of it: counting it makes it seen,
     // so a run "until I've seen each card once" can end.
     state_.SeenFlags[size_t(state_.Position)] = true;
@@ -345,6 +347,7 @@ void QuizEngine::ShowQuestion()
         return;
 
     const SelectionRow& row = currentRow();
+    cardShown_.start();
     chapterText_ = run_.Settings.TestName + QStringLiteral(": ") + row.ChapterName;
     recordsText_ = (QString::number(state_.Position) + QLatin1Char(' ') + counterFixed_).trimmed();
     const bool notFirst = state_.Position > 1;
@@ -379,6 +382,9 @@ void QuizEngine::ShowAnswer()
                                         helicopterGroup_);
     display(currentQuestionText(), state_.AnswerPart);
     state_.SeenFlags[size_t(state_.Position)] = true;
+    // An interactive choice page logs its answer when it is counted.
+    if (!state_.IsChoicePage)
+        logEvent(ReviewEvent::AnswerShown);
     view_.controlsChanged();
 }
 
@@ -386,8 +392,9 @@ void QuizEngine::setDifficulty(int index)
 {
     const int wanted = DifficultyIndexOf(index);
     const qint64 questionId = currentRow().QuestionID;
-    QString error;
-    if (WriteDifficulty(*run_.Conn, questionId, wanted, &error)) {
+    const Status written = WriteDifficulty(*run_.Conn, questionId, wanted, run_.Review, secondsOnCard());
+    const QString error = written.message();
+    if (written) {
         state_.DifficultyIndex = wanted;
         state_.MarksChanged = true;
     } else {
@@ -403,8 +410,9 @@ void QuizEngine::toggleFlag()
 {
     const bool wanted = !state_.CardFlagged;
     const qint64 questionId = currentRow().QuestionID;
-    QString error;
-    if (WriteFlag(*run_.Conn, questionId, wanted, &error)) {
+    const Status written = WriteFlag(*run_.Conn, questionId, wanted, run_.Review, secondsOnCard());
+    const QString error = written.message();
+    if (written) {
         state_.CardFlagged = wanted;
         state_.MarksChanged = true;
         // A choice page gets the banner in place, so an answer already given stays.
@@ -488,6 +496,19 @@ void QuizEngine::display(const QString& question, const QString& answer)
         report(ErrorReportText(3022, QStringLiteral("the card page could not be written: %1").arg(error), 70,
                                QStringLiteral("SendQAToDisplay"), QStringLiteral("frmQuiz")));
     view_.showPage(state_.PagePath);
+}
+
+double QuizEngine::secondsOnCard() const
+{
+    return cardShown_.isValid() ? double(cardShown_.elapsed()) / 1000.0 : 0.0;
+}
+
+void QuizEngine::logEvent(ReviewEvent event)
+{
+    // The history is a record beside the marks: a failure is logged, the run goes on.
+    const Status logged = LogCardEvent(*run_.Conn, currentRow().QuestionID, event, run_.Review, secondsOnCard());
+    if (!logged)
+        qCWarning(lcQuiz, "review not logged: %s", qUtf8Printable(logged.message()));
 }
 
 void QuizEngine::report(const QString& message)

@@ -3,6 +3,7 @@
 #include "quiz/quiz_run.h"
 #include "selection/selection_types.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -99,6 +100,9 @@ private:
     PageContext pageContext() const;
     void display(const QString& question, const QString& answer);
     void report(const QString& message);
+    // Review log: the seconds since the card was shown, and a row for an event without a mark.
+    double secondsOnCard() const;
+    void logEvent(ReviewEvent event);
 
     QuizHandOver& run_;
     QuizView& view_;
@@ -116,6 +120,7 @@ private:
     bool draining_ = false;
     std::deque<std::function<void()>> pending_;
     QString lastPage_;
+    QElapsedTimer cardShown_;
 };
 
 } // namespace wn

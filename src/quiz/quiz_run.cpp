@@ -21,7 +21,9 @@ QString CounterFixedPart(int cardCount, int orderMode)
 {
     return QStringLiteral("of %1 (cards displayed in %2)")
         .arg(cardCount)
-        .arg(orderMode == 0 ? QStringLiteral("random order") : QStringLiteral("order by subject"));
+        .arg(orderMode == 0   ? QStringLiteral("random order")
+             : orderMode == 2 ? QStringLiteral("review order, due first")
+                              : QStringLiteral("order by subject"));
 }
 
 KeyAction KeyActionFor(int key, Qt::KeyboardModifiers modifiers)

@@ -15,6 +15,7 @@
 #include "shell/window_routines.h"
 #include "store/run_state.h"
 #include "store/session_store.h"
+#include "util/folders.h"
 #include "util/text.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDate>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -207,6 +209,11 @@ void frmQuizSettings::buildControls()
         questionsLayout->addWidget(chkWhich[std::size_t(i)]);
         connect(chkWhich[std::size_t(i)], &QCheckBox::clicked, this, [this] { difficultyClicked(); });
     }
+    chkDueToday = new QCheckBox(DueFilterCaption(), pcbQuestions);
+    chkDueToday->setObjectName(QStringLiteral("chkDueToday"));
+    chkDueToday->setAccessibleName(DueFilterCaption());
+    questionsLayout->addWidget(chkDueToday);
+    connect(chkDueToday, &QCheckBox::clicked, this, [this] { difficultyClicked(); });
     questionsLayout->addStretch();
     grid->addWidget(pcbQuestions, 0, 0);
 
@@ -214,8 +221,10 @@ void frmQuizSettings::buildControls()
     auto* orderLayout = new QVBoxLayout(Picture1);
     Label1 = boxTitle(Picture1, QStringLiteral("Label1"), CapitalizeFirstLetter(kCard) + QStringLiteral(" Order"));
     orderLayout->addWidget(Label1);
-    optOrder = optionGroup<2>(Picture1, QStringLiteral("optOrder"),
-                              {QStringLiteral("Random"), QStringLiteral("In order by Subject")}, orderLayout);
+    optOrder = optionGroup<3>(Picture1, QStringLiteral("optOrder"),
+                              {QStringLiteral("Random"), QStringLiteral("In order by Subject"),
+                               QStringLiteral("Due for review first")},
+                              orderLayout);
     orderLayout->addStretch();
     grid->addWidget(Picture1, 0, 1);
 
@@ -566,6 +575,7 @@ void frmQuizSettings::EnableActions(bool enabled)
 {
     for (QCheckBox* check : chkWhich)
         check->setEnabled(enabled);
+    chkDueToday->setEnabled(enabled);
     cmdSearch->setEnabled(enabled);
     txtSearch->setEnabled(enabled);
     cboTest->setEnabled(enabled);
@@ -593,6 +603,7 @@ void frmQuizSettings::ResetNoQuestionsMarks()
 {
     for (QCheckBox* check : chkWhich)
         check->setStyleSheet(QString());
+    chkDueToday->setStyleSheet(QString());
     for (QRadioButton* option : optImportant)
         option->setStyleSheet(QString());
     txtSearch->setStyleSheet(QStringLiteral("#txtSearch { background: #ffffff; }"));
@@ -607,13 +618,15 @@ void frmQuizSettings::ShowNoQuestions()
     lblWait->setAlignment(Qt::AlignCenter);
     lblWait->setText(QStringLiteral("Sorry, no questions found."));
     ResetNoQuestionsMarks();
-    const NoQuestionsExplanation why =
-        ExplainNoQuestions(currentSettings().DifficultyChecks, selectedIndex(optImportant), txtSearch->text());
+    const NoQuestionsExplanation why = ExplainNoQuestions(
+        currentSettings().DifficultyChecks, selectedIndex(optImportant), txtSearch->text(), chkDueToday->isChecked());
     const QString red = QStringLiteral("color: #c00000; font-weight: bold;");
     for (std::size_t i = 0; i < 4; ++i) {
         if (why.redChecks[i])
             chkWhich[i]->setStyleSheet(red);
     }
+    if (why.redDue)
+        chkDueToday->setStyleSheet(red);
     if (why.redPool) {
         for (QRadioButton* option : optImportant)
             option->setStyleSheet(red);
@@ -665,6 +678,9 @@ void frmQuizSettings::GenChapters()
         request.DifficultyChecks = currentSettings().DifficultyChecks;
         request.Search = txtSearch->text();
         request.Resuming = runState().ResumingSession;
+        request.Review = {folders().userDataPath, runState().catalog.current().GroupID.toLongLong()};
+        request.Today = QDate::currentDate().toJulianDay();
+        request.DueOnly = chkDueToday->isChecked();
         if (request.Resuming) {
             request.SessionChapters = sessionStore().GetSessionParam(QStringLiteral("Chapters"), QString());
             request.SessionQuestionId = sessionStore().GetSessionParam(QStringLiteral("QuestionID"), QString());
@@ -709,6 +725,9 @@ void frmQuizSettings::showResult(const SelectionResult& result)
             break;
         }
         line = 50;
+        chkDueToday->setText(QStringLiteral("%1 (%2)").arg(DueFilterCaption()).arg(result.dueCount));
+        if (!result.historyProblem.isEmpty())
+            chkDueToday->setToolTip(QStringLiteral("Your study history could not be read: %1").arg(result.historyProblem));
         fillChapterList();
         if (result.empty) {
             ShowNoQuestions();
@@ -729,6 +748,7 @@ void frmQuizSettings::showResult(const SelectionResult& result)
                 chkWhich[1]->setChecked(true);
                 chkWhich[2]->setChecked(true);
                 chkWhich[3]->setChecked(false);
+                chkDueToday->setChecked(false);
                 ReactToChanges = true;
                 again = true;
             }
@@ -839,6 +859,7 @@ void frmQuizSettings::RunQuiz()
             SaveUserSettings(settings);
         run.HandOver.Conn = engine_.connection();
         run.HandOver.Rows = &engine_.rows();
+        run.HandOver.Review = {folders().userDataPath, runState().catalog.current().GroupID.toLongLong()};
         line = 40;
         const auto& runQuiz = screenHooks().runQuiz;
         if (!runQuiz)

@@ -54,7 +54,8 @@ public:
     QLabel* lblQ = nullptr;
     std::array<QCheckBox*, 4> chkWhich{};
     QLabel* Label1 = nullptr;
-    std::array<QRadioButton*, 2> optOrder{};
+    std::array<QRadioButton*, 3> optOrder{}; // Random, In order by Subject, Due for review first
+    QCheckBox* chkDueToday = nullptr;         // "Due today (N)": only cards the schedule has due
     QLabel* lblAsk = nullptr;
     std::array<QRadioButton*, 2> optAsk{};
     QLabel* lblA = nullptr;

@@ -8,6 +8,23 @@ QString DifficultyCaption(int index)
     return index >= 0 && index < 4 ? QString::fromLatin1(captions[index]) : QString();
 }
 
+QString DueFilterCaption()
+{
+    return QStringLiteral("Due today");
+}
+
+NoQuestionsExplanation ExplainNoQuestions(const std::array<int, 4>& checks, int questionPool,
+                                          const QString& searchText, bool dueOnly)
+{
+    if (!dueOnly)
+        return ExplainNoQuestions(checks, questionPool, searchText);
+    NoQuestionsExplanation why;
+    why.text = QStringLiteral("You have '") + DueFilterCaption() +
+               QStringLiteral("' selected.  Try unchecking this to find questions.");
+    why.redDue = true;
+    return why;
+}
+
 QString PoolCaption(int index)
 {
     return index == 1 ? QStringLiteral("Most Crucial") : QStringLiteral("Complete");

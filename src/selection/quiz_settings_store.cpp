@@ -120,7 +120,7 @@ QuizSettings GetUserSettings(const std::vector<TestEntry>& tests)
     }
 
     settings.AskMode = optionIndex(ask, 1);
-    settings.OrderMode = optionIndex(order, 1);
+    settings.OrderMode = optionIndex(order, 2);
     settings.MultipleChoiceMode = optionIndex(multipleChoice, 1);
     settings.QuestionPool = 0;
     settings.AnswerMode = optionIndex(answers, 2);

@@ -29,6 +29,16 @@ std::vector<int> NewRandomOrder(int n)
     return order;
 }
 
+std::vector<int> ReviewOrder(const std::vector<qint64>& reviewKeys)
+{
+    std::vector<int> order(reviewKeys.size());
+    std::iota(order.begin(), order.end(), 0);
+    if (!order.empty())
+        std::stable_sort(order.begin() + 1, order.end(),
+                         [&](int a, int b) { return reviewKeys[std::size_t(a)] < reviewKeys[std::size_t(b)]; });
+    return order;
+}
+
 std::vector<int> ResumedRandomOrder(const QString& stored, int n, int startPosition, int* randomStart)
 {
     std::vector<int> order{0};
@@ -83,9 +93,12 @@ RunPreparation PrepareRun(const std::vector<ChapterEntry>& chapters, const std::
     handOver.AnswerSecondsNumber = LeadingInt(request.Settings.AnswerSeconds);
 
     handOver.CardList.assign(1, 0);
+    std::vector<qint64> reviewKeys{0};
     if (everyChecked) {
-        for (std::size_t k = 1; k < matchList.size(); ++k)
+        for (std::size_t k = 1; k < matchList.size(); ++k) {
             handOver.CardList.push_back(matchList[k].Row);
+            reviewKeys.push_back(matchList[k].ReviewKey);
+        }
         handOver.StartPosition = resumeMatchIndex;
     } else {
         handOver.StartPosition = 1;
@@ -93,6 +106,7 @@ RunPreparation PrepareRun(const std::vector<ChapterEntry>& chapters, const std::
             if (!checked.contains(matchList[k].ChapterID))
                 continue;
             handOver.CardList.push_back(matchList[k].Row);
+            reviewKeys.push_back(matchList[k].ReviewKey);
             if (int(k) == resumeMatchIndex)
                 handOver.StartPosition = handOver.cardCount();
         }
@@ -108,6 +122,10 @@ RunPreparation PrepareRun(const std::vector<ChapterEntry>& chapters, const std::
         } else {
             handOver.RandomOrder = NewRandomOrder(n);
         }
+    } else if (request.Settings.OrderMode == 2) {
+        // The schedule decides the order afresh each time, a resumed run included.
+        handOver.RandomOrder = ReviewOrder(reviewKeys);
+        handOver.RandomStartPosition = 1;
     }
     run.Ready = true;
     return run;

@@ -29,6 +29,10 @@ struct RunPreparation
 RunPreparation PrepareRun(const std::vector<ChapterEntry>& chapters, const std::vector<MatchEntry>& matchList,
                           int resumeMatchIndex, const RunRequest& request);
 
+// The order of "Due for review first" (OrderMode 2) over the run's cards: positions 1..n sorted
+// by their ReviewKey, ties kept in subject order; element 0 is unused.
+std::vector<int> ReviewOrder(const std::vector<qint64>& reviewKeys);
+
 // A uniformly drawn order of 1..n; element 0 is unused.
 std::vector<int> NewRandomOrder(int n);
 

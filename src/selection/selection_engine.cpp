@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <unordered_map>
+
 namespace wn {
 
 namespace {
@@ -98,6 +100,16 @@ struct SelectionEngine::Snapshot
                                    searchAscii[k]);
     }
 };
+
+qint64 ReviewOrderKey(const CardSchedule* schedule, qint64 today)
+{
+    constexpr qint64 kNew = qint64(1) << 40;
+    if (!schedule || schedule->isNew())
+        return kNew;
+    if (IsDue(*schedule, today))
+        return std::clamp<qint64>(schedule->dueDay - today, -(qint64(1) << 32), 0);
+    return 2 * kNew + std::min<qint64>(schedule->dueDay - today, qint64(1) << 32);
+}
 
 QString ChapterEntry::text() const
 {
@@ -277,6 +289,24 @@ SelectionEngine::Scan SelectionEngine::scan(const SelectionRequest& request, con
         return request.Resuming && sessionChapters.contains(double(chapterId));
     };
 
+    // ---- review schedule -----------------------------------------------------------------
+    std::unordered_map<qint64, CardSchedule> schedules;
+    if (request.Review.isSet()) {
+        Result<ReviewHistory> history = ReviewHistory::open(request.Review.userDataPath);
+        Result<std::unordered_map<qint64, CardSchedule>> read =
+            history ? history->schedules(request.Review.groupId)
+                    : Result<std::unordered_map<qint64, CardSchedule>>(history.error());
+        if (read)
+            schedules = std::move(read.value());
+        else
+            result.historyProblem = read.message();
+    }
+    const auto scheduleOf = [&](qint64 questionId) -> const CardSchedule* {
+        const auto found = schedules.find(questionId);
+        return found == schedules.end() ? nullptr : &found->second;
+    };
+    // ---- end review schedule -------------------------------------------------------------
+
     std::vector<MatchEntry>& matches = out.matches;
     std::vector<ChapterEntry>& chapters = out.chapters;
     int& resumeIndex = out.resumeIndex;
@@ -296,6 +326,11 @@ SelectionEngine::Scan SelectionEngine::scan(const SelectionRequest& request, con
             return out;
         }
         const SelectionRow& row = snapshot->rows[std::size_t(i)];
+        const CardSchedule* schedule = schedules.empty() ? nullptr : scheduleOf(row.QuestionID);
+        const bool due = schedule && IsDue(*schedule, request.Today);
+        result.dueCount += due ? 1 : 0;
+        if (request.DueOnly && !due)
+            continue;
         if (filterInMemory && !filter.accepts(snapshot->marks[std::size_t(i)]))
             continue;
         if (poolInMemory && !row.isImportant)
@@ -306,7 +341,7 @@ SelectionEngine::Scan SelectionEngine::scan(const SelectionRequest& request, con
         previous = row.ChapterID;
         if (searching && !snapshot->matches(pattern, std::size_t(i), 0) && !snapshot->matches(pattern, std::size_t(i), 1))
             continue;
-        matches.push_back({i, row.ChapterID});
+        matches.push_back({i, row.ChapterID, ReviewOrderKey(schedule, request.Today)});
         if (request.Resuming && row.QuestionID == sessionCard)
             resumeIndex = int(matches.size()) - 1;
         ++runCount;
@@ -316,7 +351,8 @@ SelectionEngine::Scan SelectionEngine::scan(const SelectionRequest& request, con
     out.snapshot = std::move(snapshot);
     out.search = request.Search;
     result.empty = chapters.empty();
-    result.offerSearchAll = result.empty && searching && (filter.flaggedOnly || !filter.easy || !filter.hard || !filter.neutral);
+    result.offerSearchAll = result.empty && searching &&
+                            (filter.flaggedOnly || !filter.easy || !filter.hard || !filter.neutral || request.DueOnly);
     return out;
 }
 

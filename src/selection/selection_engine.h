@@ -2,6 +2,7 @@
 #include "selection/difficulty_filter.h"
 #include "selection/selection_types.h"
 #include "store/database.h"
+#include "store/review_log.h"
 
 #include <QString>
 
@@ -31,6 +32,7 @@ struct MatchEntry
 {
     int Row = 0;
     qint64 ChapterID = 0;
+    qint64 ReviewKey = 0; // the card's place in "Due for review first" (see ReviewOrderKey)
 };
 
 // What one selection run asks for.
@@ -43,6 +45,11 @@ struct SelectionRequest
     bool Resuming = false;
     QString SessionChapters;                    // saved session: checked ChapterIDs joined with "|"
     QString SessionQuestionId;                  // saved session: the card it stood at
+    // The review schedule: with Review set the scan reads the group's history (on its own
+    // connection), counts the cards due on Today and, with DueOnly, keeps only those.
+    ReviewTarget Review;
+    qint64 Today = 0; // a Julian day
+    bool DueOnly = false;
 };
 
 enum class SelectionStatus {
@@ -59,7 +66,13 @@ struct SelectionResult
     QString message;            // InvalidPattern, Failed: for the user
     bool empty = false;         // Done: no chapter matched; always so for InvalidPattern
     bool offerSearchAll = false; // Done: empty, a phrase was given and a filter narrowed the cards
+    int dueCount = 0;            // Done: cards due today among those read, before the other filters
+    QString historyProblem;      // Done: why the review history could not be read ("" when it could)
 };
+
+// The order of "Due for review first": due cards, the longest overdue first; then cards never
+// studied; then the others by the day they are due.
+qint64 ReviewOrderKey(const CardSchedule* schedule, qint64 today);
 
 // The selection run of the quiz settings screen, without the screen: it queries the group
 // file, applies the difficulty/flag filters and the search phrase, and builds the chapter

@@ -1,4 +1,6 @@
 #pragma once
+#include "store/review_log.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,7 +31,7 @@ struct QuizSettings
     QString TestName;                            // as shown in the test list, trimmed
     std::array<int, 4> DifficultyChecks{1, 1, 1, 0}; // Easy, Hard, Neutral, Flagged only
     int QuestionPool = 0;                        // 0 Complete, 1 Most Crucial
-    int OrderMode = 0;                           // 0 Random, 1 In order by Subject
+    int OrderMode = 0;                           // 0 Random, 1 In order by Subject, 2 Due for review first
     int AskMode = 0;                             // 0 continuously, 1 until each card seen once
     int AnswerMode = 0;                          // 0 after Space, 1 immediately, 2 after seconds
     QString AnswerSeconds = QStringLiteral("5"); // the shown text of the seconds list
@@ -51,6 +53,7 @@ struct QuizHandOver
     QuizSettings Settings;                        // as chosen when GO was pressed
     QList<qint64> CheckedChapterIds;              // in list order
     int AnswerSecondsNumber = 5;
+    ReviewTarget Review;                          // where marks and answers are logged
 
     int cardCount() const { return CardList.empty() ? 0 : int(CardList.size()) - 1; }
 };

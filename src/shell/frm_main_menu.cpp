@@ -19,6 +19,7 @@
 #include "shell/user_folder.h"
 #include "shell/window_routines.h"
 #include "store/database_ops.h"
+#include "store/progress_figures.h"
 #include "store/run_state.h"
 #include "store/session_store.h"
 #include "util/files.h"
@@ -28,6 +29,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -128,10 +130,29 @@ void frmMainMenu::buildControls()
     for (int i = 0; i < 5; ++i) {
         QToolButton* item = menuButton(this, QStringLiteral("picMenuItem_%1").arg(i), QString());
         item->setIconSize(kItemSize);
-        item->setGeometry(kColumnLeft, 36 + (i - 1) * 78, kItemSize.width(), kItemSize.height());
+        item->setGeometry(kColumnLeft, 30 + (i - 1) * 74, kItemSize.width(), kItemSize.height());
         connect(item, &QToolButton::clicked, this, [this, i] { ClickMenuItem(i); });
         picMenuItem[std::size_t(i)] = item;
     }
+    // ---- progress: the fifth item and the due line -------------------------------------
+    picMenuProgress = menuButton(this, QStringLiteral("picMenuProgress"), ProgressItemCaption());
+    picMenuProgress->setToolTip(ProgressItemCaption());
+    picMenuProgress->setIconSize(kItemSize);
+    picMenuProgress->setGeometry(kColumnLeft, 30 + 4 * 74, kItemSize.width(), kItemSize.height());
+    for (int over = 0; over < 2; ++over)
+        picMenuProgressFaces[std::size_t(over)] = MenuItemPicture(
+            QStringLiteral(":/shell/pictures/icon_progress.svg"), ProgressItemCaption(), over == 1, kItemSize);
+    picMenuProgress->setIcon(picMenuProgressFaces[0]);
+    connect(picMenuProgress, &QToolButton::clicked, this, [this] {
+        if (screenHooks().openProgress)
+            screenHooks().openProgress(this);
+    });
+    lblDueToday = new QLabel(this);
+    lblDueToday->setObjectName(QStringLiteral("lblDueToday"));
+    lblDueToday->setGeometry(24, 374, 420, 24);
+    lblDueToday->setStyleSheet(QStringLiteral("color: #0b2a5c; font-size: 11pt; font-weight: bold;"));
+    lblDueToday->setAccessibleName(QStringLiteral("Cards due today"));
+    // ---- end progress ---------------------------------------------------------------------
 
     picMenuExit = menuButton(this, QStringLiteral("picMenuExit"), QStringLiteral("Exit"));
     picMenuExit->setIconSize(QSize(kItemSize.width(), 48));
@@ -278,9 +299,35 @@ void frmMainMenu::HighlightMenuItem(int index)
         showItemPicture(i, i == index);
 }
 
+QString frmMainMenu::dueLineText() const
+{
+    return lblDueToday->text();
+}
+
+void frmMainMenu::RefreshDueLine()
+{
+    const TestGroupTable& catalog = runState().catalog;
+    QString line;
+    if (!catalog.NoGroupKnown()) {
+        const TestGroupEntry& group = catalog.current();
+        if (DatabasePtr db = OpenProtected(group.DatabasePath)) {
+            const Result<DueSummary> summary =
+                ComputeDueSummary(*db, {folders().userDataPath, group.GroupID.toLongLong()},
+                                  QDate::currentDate().toJulianDay());
+            if (summary)
+                line = DueSummaryText(*summary);
+            else
+                qCWarning(lcShell, "no due line: %s", qUtf8Printable(summary.message()));
+        }
+    }
+    lblDueToday->setText(line);
+    lblDueToday->setVisible(!line.isEmpty());
+}
+
 void frmMainMenu::ResetMenuRollovers()
 {
     imgChangeItem->setIcon(imgChangeFaces[0]);
+    picMenuProgress->setIcon(picMenuProgressFaces[0]);
     HighlightMenuItem(-1);
     picMenuExit->setIcon(picMenuExitFaces[0]);
 }
@@ -293,6 +340,7 @@ bool frmMainMenu::eventFilter(QObject* watched, QEvent* event)
             if (watched == picMenuItem[std::size_t(i)]) {
                 HighlightMenuItem(i);
                 picMenuExit->setIcon(picMenuExitFaces[0]);
+                picMenuProgress->setIcon(picMenuProgressFaces[0]);
             }
         }
         if (watched == picMenuExit && menuReady_) {
@@ -301,6 +349,11 @@ bool frmMainMenu::eventFilter(QObject* watched, QEvent* event)
         }
         if (watched == imgChangeItem)
             imgChangeItem->setIcon(imgChangeFaces[1]);
+        if (watched == picMenuProgress && menuReady_) {
+            HighlightMenuItem(-1);
+            picMenuExit->setIcon(picMenuExitFaces[0]);
+            picMenuProgress->setIcon(picMenuProgressFaces[1]);
+        }
     } else if (event->type() == QEvent::Leave || event->type() == QEvent::FocusOut) {
         if (menuReady_)
             ResetMenuRollovers();
@@ -542,6 +595,7 @@ bool frmMainMenu::Load(frmStartup* progress)
     }
     menuReady_ = true;
     ResetMenuRollovers();
+    RefreshDueLine();
     return true;
 }
 
@@ -569,7 +623,12 @@ void frmMainMenu::writeGeneratedPictures()
 void frmMainMenu::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || quiet_)
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    // Back on the menu after studying, resetting or changing the aircraft.
+    if (menuReady_)
+        RefreshDueLine();
+    if (quiet_)
         return;
     if (!firstActivationDone_ && menuReady_) {
         firstActivationDone_ = true;

@@ -38,6 +38,10 @@ public:
     QLabel* yearImage() const { return imgYearImage; }
     QToolButton* menuItem(int index) const { return picMenuItem[std::size_t(index)]; }
     QToolButton* exitButton() const { return picMenuExit; }
+    // "My Progress", and the line of due and new cards under the welcome text.
+    QToolButton* progressItem() const { return picMenuProgress; }
+    QString dueLineText() const;
+    void RefreshDueLine();
     QString itemCaption(int index) const;
     bool isReady() const { return menuReady_; }
     bool showsHelicopterStudyPicture() const { return helicopterPictures_; }
@@ -72,6 +76,9 @@ private:
     std::array<QPixmap, 4> itemPictures_, itemPicturesOver_; // drawn once; LoadFamilySettings restores them
     std::array<QPixmap, 4> picStudyFlashCards;
     QToolButton* picMenuExit = nullptr;
+    QToolButton* picMenuProgress = nullptr;
+    std::array<QPixmap, 2> picMenuProgressFaces;
+    QLabel* lblDueToday = nullptr;
     std::array<QPixmap, 2> picMenuExitFaces;
     QToolButton* imgChangeItem = nullptr;
     std::array<QPixmap, 2> imgChangeFaces;

@@ -22,4 +22,9 @@ QString MainMenuItemCaption(int index)
     }
 }
 
+QString ProgressItemCaption()
+{
+    return QStringLiteral("My Progress");
+}
+
 } // namespace wn

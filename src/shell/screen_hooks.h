@@ -21,6 +21,8 @@ struct ScreenHooks
     // The browser window with a static page: menuIndex is the main-menu item that asked for
     // it (its caption is the title), or -1 for the update help.
     std::function<void(QWidget* owner, int menuIndex, const QString& pageKey)> openHelpPage;
+    // Main menu item "My Progress": the progress screen of the current group, modal.
+    std::function<void(QWidget* owner)> openProgress;
     // GO on the settings screen: runs the quiz screen modally and reports how it ended.
     std::function<QuizOutcome(QWidget* owner, QuizHandOver& run)> runQuiz;
     // The main menu's picture refresh after the group may have changed (SetTopLeftPicture).

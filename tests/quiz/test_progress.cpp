@@ -1,0 +1,188 @@
+// Progress figures on a small fixture group with a known history, the CSV export, the
+// progress screen, its reset and a history that cannot be read.
+#include "quiz/card_marks.h"
+#include "quiz_fixture.h"
+#include "selection/progress_window.h"
+#include "store/progress_figures.h"
+#include "store/session_store.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+
+using namespace wn;
+using namespace wn::test;
+
+namespace {
+
+constexpr qint64 kGroup = 101;
+constexpr qint64 kToday = 2461000;
+
+QDateTime At(qint64 day)
+{
+    return QDateTime(QDate::fromJulianDay(day), QTime(12, 0));
+}
+
+QString ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+class ProgressTest : public QObject
+{
+    Q_OBJECT
+
+    WholeTestRun run_;
+    QString group_;
+    ReviewTarget target_;
+
+    // Chapter 10 "Systems": 101 Hard two days ago, 102 Easy today, 103 never studied, 104 only
+    // flagged. Chapter 20 "Weather": 105 a choice card right ten days ago and wrong yesterday,
+    // 106 Neutral today, 107 without an answer (no card for the selection).
+    void makeHistory()
+    {
+        UseScratchFolders();
+        run_ = WholeTestRun{};
+        QVERIFY(
+            MakeRun({Card{101, "A?", "a"}, Card{102, "B?", "b"}, Card{103, "C?", "c"}, Card{104, "D?", "d"},
+                     Card{105, "E?", "e", QVariant(), false, 20}, Card{106, "F?", "f", QVariant(), false, 20},
+                     Card{107, "G?", "", QVariant(), false, 20}},
+                    run_, &group_));
+        QVERIFY(EnsureUserDataFile(folders().userDataPath));
+        target_ = {folders().userDataPath, kGroup};
+        Database& db = *run_.db;
+        QVERIFY(WriteDifficulty(db, 101, 2, target_, 3, At(kToday - 2)).ok());
+        QVERIFY(WriteDifficulty(db, 102, 1, target_, 3, At(kToday)).ok());
+        QVERIFY(WriteFlag(db, 104, true, target_, 3, At(kToday)).ok());
+        QVERIFY(LogCardEvent(db, 105, ReviewEvent::ChoiceRight, target_, 3, At(kToday - 10)).ok());
+        QVERIFY(LogCardEvent(db, 105, ReviewEvent::ChoiceWrong, target_, 3, At(kToday - 1)).ok());
+        QVERIFY(WriteDifficulty(db, 106, 0, target_, 3, At(kToday)).ok());
+    }
+
+private slots:
+    void figuresOfTheFixture()
+    {
+        makeHistory();
+        const Result<ProgressFigures> figures = ComputeProgress(*run_.db, 1, target_, kToday);
+        QVERIFY2(figures.ok(), qPrintable(figures.message()));
+        QVERIFY(figures->historyProblem.isEmpty());
+        QCOMPARE(figures->testName, QStringLiteral("Oral Exam"));
+        QCOMPARE(figures->chapters.size(), std::size_t(2));
+        const ChapterProgress& systems = figures->chapters[0];
+        QCOMPARE(systems.name, QStringLiteral("Systems"));
+        QCOMPARE(systems.cards, 4);
+        QCOMPARE(systems.fresh, 2);
+        QCOMPARE(systems.hard, 1);
+        QCOMPARE(systems.easy, 1);
+        QCOMPARE(systems.neutral, 0);
+        QCOMPARE(systems.flagged, 1);
+        QCOMPARE(systems.due, 1);
+        const ChapterProgress& weather = figures->chapters[1];
+        QCOMPARE(weather.cards, 2);
+        QCOMPARE(weather.neutral, 2);
+        QCOMPARE(weather.due, 1);
+        QCOMPARE(weather.choiceRight, 1);
+        QCOMPARE(weather.choiceWrong, 1);
+        QCOMPARE(figures->total.cards, 6);
+        QCOMPARE(figures->total.due, 2);
+        // 102 Easy and not due, 106 Neutral and not due; 105 is due again.
+        QCOMPARE(figures->readiness, 1.5 / 6);
+
+        QCOMPARE(figures->firstDay, kToday - 29);
+        std::vector<int> perDay(30, 0);
+        perDay[29 - 10] = 1;
+        perDay[29 - 2] = 1;
+        perDay[29 - 1] = 1;
+        perDay[29] = 2; // the flag of 104 is no study
+        QCOMPARE(figures->studiedPerDay, perDay);
+
+        const Result<DueSummary> summary = ComputeDueSummary(*run_.db, target_, kToday);
+        QVERIFY(summary.ok());
+        QCOMPARE(summary->due, 2);
+        QCOMPARE(summary->fresh, 2);
+        QCOMPARE(DueSummaryText(*summary), QStringLiteral("2 cards due today \u00b7 2 new"));
+        QCOMPARE(DueSummaryText({1, 0}), QStringLiteral("1 card due today \u00b7 0 new"));
+
+        // Without a history every card is new; with a clock far ahead every studied card is due.
+        const Result<ProgressFigures> bare = ComputeProgress(*run_.db, 1, ReviewTarget{}, kToday);
+        QCOMPARE(bare->total.fresh, 6);
+        QCOMPARE(ComputeProgress(*run_.db, 1, target_, kToday + 5000)->total.due, 4);
+    }
+
+    void csvExport()
+    {
+        makeHistory();
+        const Result<ProgressFigures> figures = ComputeProgress(*run_.db, 1, target_, kToday);
+        QVERIFY(figures.ok());
+        const QString path = ScratchRoot() + QStringLiteral("/progress.csv");
+        QVERIFY(ExportProgressCsv(*figures, path).ok());
+        QCOMPARE(ReadFile(path).split(QStringLiteral("\r\n")),
+                 (QStringList{
+                     "Chapter,Cards,New,Hard,Neutral,Easy,Flagged,Due today,Choices right,Choices answered",
+                     "\"Systems\",4,2,1,0,1,1,1,0,0", "\"Weather\",2,0,0,2,0,0,1,1,2",
+                     "\"All chapters\",6,2,1,2,1,1,2,1,2", ""}));
+        ProgressFigures quoted;
+        quoted.chapters.push_back({});
+        quoted.chapters.back().name = QStringLiteral("Radio \"COM\", nav");
+        QVERIFY(ProgressCsv(quoted).contains(QStringLiteral("\"Radio \"\"COM\"\", nav\",0")));
+        // A folder that is not there: said, naming the file.
+        const QString bad = ScratchRoot() + QStringLiteral("/no such folder/p.csv");
+        const Status failed = ExportProgressCsv(*figures, bad);
+        QVERIFY(!failed.ok());
+        QVERIFY(failed.message().contains(bad));
+    }
+
+    void screenShowsExportsAndResets()
+    {
+        makeHistory();
+        ProgressContext context{group_, QStringLiteral("Fixture"), 1, target_, kToday};
+        ProgressWindow window(context);
+        QVERIFY(window.reload());
+        QVERIFY(window.problemText().isEmpty());
+        QCOMPARE(window.figures().total.due, 2);
+        const QString path = ScratchRoot() + QStringLiteral("/screen.csv");
+        QVERIFY(window.exportTo(path).ok());
+        QVERIFY(ReadFile(path).startsWith(QStringLiteral("Chapter,Cards")));
+
+        const Result<ResetCounts> reset = window.resetProgress();
+        QVERIFY2(reset.ok(), qPrintable(reset.message()));
+        QCOMPARE(reset->logRows, 6);
+        QCOMPARE(reset->markedCards, 3); // 101, 102 and the flagged 104; 106 is Neutral already
+        QCOMPARE(ProgressWindow::ResetReport(QStringLiteral("Fixture"), *reset),
+                 QStringLiteral(
+                     "The progress for Fixture was reset: 6 review entries removed from your history and "
+                     "the marks of 3 cards cleared."));
+        QCOMPARE(window.figures().total.fresh, 6);
+        QCOMPARE(window.figures().total.flagged, 0);
+    }
+
+    void unreadableHistoryIsSaid()
+    {
+        makeHistory();
+        {
+            DatabasePtr db = OpenProtected(target_.userDataPath);
+            QVERIFY(db->exec(QStringLiteral("UPDATE ReviewInfo SET Value = '9' WHERE Name = 'version'")));
+        }
+        ProgressWindow window({group_, QStringLiteral("Fixture"), 1, target_, kToday});
+        // Read on the worker, as the menu opens it.
+        QSignalSpy loaded(&window, &ProgressWindow::loaded);
+        window.reloadInBackground();
+        QVERIFY(window.isLoading());
+        QVERIFY(loaded.wait(10000));
+        QVERIFY(!window.isLoading());
+        QVERIFY(window.problemText().startsWith(QStringLiteral("Your study history could not be read")));
+        QVERIFY(window.problemText().contains(QStringLiteral("newer Wingnote")));
+        // The marks are still shown; the history is left as it was.
+        QCOMPARE(window.figures().total.cards, 6);
+        QCOMPARE(window.figures().total.fresh, 6);
+        QVERIFY(!window.resetProgress().ok());
+        QCOMPARE(StoredMarksOf(group_, 101)->first.toInt(), 2);
+        Result<ReviewHistory> history = ReviewHistory::open(target_.userDataPath);
+        QVERIFY(!history.ok());
+    }
+};
+
+WN_TEST_MAIN(ProgressTest)
+#include "test_progress.moc"
