@@ -8,6 +8,7 @@
 #include "shell/screen_hooks.h"
 #include "shell/window_routines.h"
 #include "store/database_ops.h"
+#include "store/personal_group.h"
 #include "store/run_state.h"
 #include "update/group_updates.h"
 #include "update/self_update.h"
@@ -359,7 +360,8 @@ void frmUpdates::ShowList(bool isRefresh)
             for (int i = 0; i < int(catalog.rows.size()); ++i) {
                 const TestGroupEntry& entry = catalog.rows[std::size_t(i)];
                 RowControls& row = rowControls(i);
-                if (entry.Available != QLatin1String("1") || entry.GroupID.isEmpty()) {
+                if (entry.Available != QLatin1String("1") || entry.GroupID.isEmpty() ||
+                    IsPersonalGroupId(qint64(LeadingNumber(entry.GroupID)))) {
                     row.line->hide();
                     continue;
                 }

@@ -3,6 +3,7 @@
 #include "content/group_codes.h"
 #include "shell/error_report.h"
 #include "store/database_ops.h"
+#include "store/personal_group.h"
 #include "store/run_state.h"
 #include "update/downloaded_database.h"
 #include "update/group_merge.h"
@@ -262,12 +263,15 @@ UpdateCounts ProcessGroups(int target, UpdateHost& host)
 
     std::vector<TestGroupEntry>& rows = runState().catalog.rows;
     const auto takesPart = [&](int i) {
+        // The user's own groups are no publisher's: never offered, updated or removed here.
+        if (IsPersonalGroupId(qint64(LeadingNumber(rows[std::size_t(i)].GroupID))))
+            return false;
         if (i == target)
             return true;
         return target == -1 && host.isRowTicked(i) && rows[std::size_t(i)].Available == QLatin1String("1");
     };
     if (target >= 0) {
-        counts.chosenCount = 1;
+        counts.chosenCount = takesPart(target) ? 1 : 0;
     } else {
         for (int i = 0; i < int(rows.size()); ++i)
             counts.chosenCount += takesPart(i) ? 1 : 0;
