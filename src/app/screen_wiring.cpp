@@ -10,6 +10,7 @@
 #include <QApplication>
 
 #ifdef WINGNOTE_HAVE_SELECTION
+#include "selection/card_browser.h"
 #include "selection/quiz_settings_screen.h"
 #endif
 #ifdef WINGNOTE_HAVE_QUIZ
@@ -41,6 +42,7 @@ void WireScreens()
     };
 #ifdef WINGNOTE_HAVE_SELECTION
     hooks.openQuizSettings = [](QWidget* owner) { OpenQuizSettings(owner); };
+    hooks.openCardBrowser = [](QWidget* owner) { OpenCardBrowser(owner); };
 #endif
 #ifdef WINGNOTE_HAVE_QUIZ
     hooks.runQuiz = [](QWidget* owner, QuizHandOver& run) {

@@ -15,6 +15,7 @@
 #include "shell/window_routines.h"
 #include "store/run_state.h"
 #include "store/session_store.h"
+#include "util/folders.h"
 #include "util/text.h"
 
 #include <QApplication>
@@ -839,6 +840,8 @@ void frmQuizSettings::RunQuiz()
             SaveUserSettings(settings);
         run.HandOver.Conn = engine_.connection();
         run.HandOver.Rows = &engine_.rows();
+        run.HandOver.GroupId = qint64(LeadingNumber(runState().catalog.current().GroupID));
+        run.HandOver.NotesPath = folders().userDataPath;
         line = 40;
         const auto& runQuiz = screenHooks().runQuiz;
         if (!runQuiz)

@@ -51,6 +51,8 @@ struct QuizHandOver
     QuizSettings Settings;                        // as chosen when GO was pressed
     QList<qint64> CheckedChapterIds;              // in list order
     int AnswerSecondsNumber = 5;
+    qint64 GroupId = 0;     // the group of the cards, for the user's notes and own cards
+    QString NotesPath;      // the database of the user's notes ("" for none)
 
     int cardCount() const { return CardList.empty() ? 0 : int(CardList.size()) - 1; }
 };

@@ -300,8 +300,8 @@ Status DeletePersonalCard(Database& db, qint64 cardId)
 Result<std::vector<PersonalCard>> ReadAllPersonalCards(Database& db)
 {
     std::vector<PersonalCard> cards;
-    Statement s(db, QStringLiteral("SELECT q.QuestionID, q.QuestionText, q.AnswerText, c.ChapterName, q.Difficulty "
-                                   "FROM questions q LEFT JOIN chapters c ON c.ChapterID = q.ChapterID "
+    Statement s(db, QStringLiteral("SELECT q.QuestionID, q.QuestionText, q.AnswerText, c.ChapterName, q.Difficulty, "
+                                   "q.isFlagged FROM questions q LEFT JOIN chapters c ON c.ChapterID = q.ChapterID "
                                    "ORDER BY c.SortBy, c.ChapterID, "
                                    "(SELECT MIN(SortBy) FROM questionstests t WHERE t.QuestionID = q.QuestionID), "
                                    "q.QuestionID"));
@@ -312,6 +312,7 @@ Result<std::vector<PersonalCard>> ReadAllPersonalCards(Database& db)
         card.answer = s.text(2);
         card.chapter = s.text(3);
         card.difficulty = int(s.integer(4));
+        card.flagged = s.integer(5) != 0;
         cards.push_back(std::move(card));
     }
     if (s.failed())

@@ -34,6 +34,7 @@ struct PersonalCard
     QString chapter;  // chapter name; created when the group has none of that name
     int difficulty = 0;
     QList<qint64> tests; // empty: kPersonalTestId
+    bool flagged = false; // read only: the user's flag
 };
 
 // Adds the cards in one transaction: all or none. progress(done) is called now and then;
