@@ -216,11 +216,14 @@ ImportPlan PlanImport(const ImportSource& source, const ImportColumns& columns, 
     return plan;
 }
 
+QString Counted(qsizetype n, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
 QString ImportReportText(const ImportPlan& plan, int maxListed)
 {
-    const auto count = [](qsizetype n, const char* one, const char* many) {
-        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
-    };
+    const auto count = Counted;
     QString text = QStringLiteral("%1 imported into %2, %3 skipped")
                        .arg(count(qsizetype(plan.cards.size()), "card", "cards"), count(plan.chapterCount, "chapter", "chapters"),
                             count(plan.skipped.size(), "row", "rows"));

@@ -65,6 +65,9 @@ struct ImportPlan
 ImportPlan PlanImport(const ImportSource& source, const ImportColumns& columns,
                       const std::vector<PersonalCard>& existing = {});
 
+// "1 card", "2 cards".
+QString Counted(qsizetype n, const char* one, const char* many);
+
 // "N cards imported into M chapters, K rows skipped: line 12: no answer text; ..."
 QString ImportReportText(const ImportPlan& plan, int maxListed = 10);
 

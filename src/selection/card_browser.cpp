@@ -68,7 +68,8 @@ public:
         doc.setDocumentMargin(2);
         doc.setHtml(html);
         painter->save();
-        painter->translate(option.rect.topLeft());
+        painter->translate(option.rect.topLeft() +
+                           QPointF(0, std::max(0.0, (option.rect.height() - doc.size().height()) / 2)));
         painter->setClipRect(QRect(QPoint(0, 0), option.rect.size()));
         doc.drawContents(painter);
         painter->restore();

@@ -25,6 +25,7 @@ namespace wn {
 namespace {
 
 constexpr int kPreviewRows = 8;
+constexpr std::size_t kWholePlanRows = 20000;
 
 QString formatName(const ImportSource& source)
 {
@@ -101,7 +102,9 @@ ImportDialog::ImportDialog(QString dataFolder, QWidget* parent) : QDialog(parent
     groupName_->setPlaceholderText(QStringLiteral("Name of the new group"));
     targetRow->addWidget(target_, 1);
     targetRow->addWidget(groupName_, 1);
-    form->addRow(QStringLiteral("Import &into:"), targetRow);
+    auto* targetLabel = new QLabel(QStringLiteral("Import &into:"), this);
+    targetLabel->setBuddy(target_);
+    form->addRow(targetLabel, targetRow);
     connect(target_, &QComboBox::currentIndexChanged, this, [this] {
         groupName_->setEnabled(target_->currentData().toString().isEmpty());
     });
@@ -236,7 +239,14 @@ void ImportDialog::refreshPreview()
     if (!haveSource_)
         return;
     const ImportColumns c = columns();
-    const ImportPlan plan = PlanImport(source_, c);
+    // A large file is planned in full only on the worker: the preview looks at its start.
+    const bool whole = source_.records.size() <= kWholePlanRows;
+    ImportSource start;
+    if (!whole) {
+        start = source_;
+        start.records.resize(kPreviewRows * 4);
+    }
+    const ImportPlan plan = PlanImport(whole ? source_ : start, c);
     preview_->setRowCount(0);
     // The first rows as the cards they become, and the rows skipped among them.
     std::size_t card = 0;
@@ -263,11 +273,16 @@ void ImportDialog::refreshPreview()
             preview_->setSpan(row, 1, 1, 3);
         }
     }
-    summary_->setText(QStringLiteral("Ready to import %1 cards into %2 chapters; %3 rows will be skipped.")
-                          .arg(plan.cards.size())
-                          .arg(plan.chapterCount)
-                          .arg(plan.skipped.size()));
-    import_->setEnabled(!plan.cards.empty());
+    if (whole)
+        summary_->setText(QStringLiteral("Ready to import %1 into %2; %3 skipped.")
+                              .arg(Counted(qsizetype(plan.cards.size()), "card", "cards"),
+                                   Counted(plan.chapterCount, "chapter", "chapters"),
+                                   plan.skipped.size() == 1 ? QStringLiteral("1 row will be")
+                                                            : QStringLiteral("%1 rows will be").arg(plan.skipped.size())));
+    else
+        summary_->setText(QStringLiteral("Ready to import %1 rows; the report after the import names the rows skipped.")
+                              .arg(source_.records.size() - first));
+    import_->setEnabled(!plan.cards.empty() || !whole);
 }
 
 void ImportDialog::setBusy(bool busy)

@@ -5,6 +5,7 @@
 #include "store/store_log.h"
 #include "util/files.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -100,6 +101,39 @@ Status dropEmptyChapters(Database& db)
 
 } // namespace
 
+QByteArray PersonalGroupPicture(const QString& groupName)
+{
+    // Long names wrap onto a second line at a blank near the middle.
+    QString first = groupName, second;
+    if (groupName.size() > 22) {
+        const qsizetype middle = groupName.size() / 2;
+        qsizetype cut = groupName.lastIndexOf(QLatin1Char(' '), middle);
+        if (cut < 0)
+            cut = groupName.indexOf(QLatin1Char(' '), middle);
+        if (cut > 0) {
+            first = groupName.left(cut);
+            second = groupName.mid(cut + 1);
+        }
+    }
+    const auto line = [](const QString& text, int y) {
+        return QStringLiteral("<text x=\"140\" y=\"%1\" text-anchor=\"middle\" font-family=\"DejaVu Sans, sans-serif\" "
+                              "font-size=\"17\" font-weight=\"bold\" fill=\"#0b2a5c\">%2</text>")
+            .arg(y)
+            .arg(text.left(40).toHtmlEscaped());
+    };
+    return (QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"280\" height=\"200\" viewBox=\"0 0 280 200\">"
+                           "<rect width=\"280\" height=\"200\" fill=\"#e4eefb\"/>"
+                           "<rect x=\"96\" y=\"34\" width=\"88\" height=\"62\" rx=\"6\" fill=\"#ffffff\" "
+                           "stroke=\"#0b3d91\" stroke-width=\"3\"/>"
+                           "<rect x=\"86\" y=\"44\" width=\"88\" height=\"62\" rx=\"6\" fill=\"#ffffff\" "
+                           "stroke=\"#0b3d91\" stroke-width=\"3\"/>"
+                           "<line x1=\"98\" y1=\"64\" x2=\"160\" y2=\"64\" stroke=\"#ff8000\" stroke-width=\"4\"/>"
+                           "<line x1=\"98\" y1=\"80\" x2=\"146\" y2=\"80\" stroke=\"#9bb3d6\" stroke-width=\"4\"/>") +
+            line(first, second.isEmpty() ? 150 : 140) + (second.isEmpty() ? QString() : line(second, 162)) +
+            QStringLiteral("</svg>"))
+        .toUtf8();
+}
+
 bool IsPersonalGroupId(qint64 groupId)
 {
     return groupId >= kFirstPersonalGroupId;
@@ -162,6 +196,12 @@ Result<QString> CreatePersonalGroup(const QString& dataFolder, const QString& gr
         Statement test(*db, QStringLiteral("INSERT INTO tests (TestID, TestName) VALUES (?, ?)"));
         if (!test.bind(1, kPersonalTestId).bind(2, QStringLiteral("My cards")).exec())
             return statementError(test, QStringLiteral("The group file could not be created"));
+        // The main menu's picture of the group: plain, with the group's own name.
+        Statement picture(*db, QStringLiteral("INSERT INTO images (ID, BinImage, FileName, PicType, Desc, GroupID, LastMod) "
+                                              "VALUES (1, ?, 'mainmenu.svg', 2, 'mainmenu', ?, ?)"));
+        picture.bind(1, PersonalGroupPicture(name)).bind(2, groupId);
+        if (!picture.bind(3, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))).exec())
+            return statementError(picture, QStringLiteral("The group file could not be created"));
         if (!transaction.commit())
             return dbError(*db, QStringLiteral("The group file could not be created"));
         return {};

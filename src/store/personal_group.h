@@ -25,6 +25,9 @@ constexpr qint64 kPersonalTestId = 1;
 // The file appears complete or not at all.
 Result<QString> CreatePersonalGroup(const QString& dataFolder, const QString& groupName);
 
+// The plain main-menu picture of a personal group (SVG): a card and the group's name.
+QByteArray PersonalGroupPicture(const QString& groupName);
+
 // A card as the editor and the import see it.
 struct PersonalCard
 {
