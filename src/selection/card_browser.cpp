@@ -1,14 +1,18 @@
 #include "selection/card_browser.h"
 
 #include "cards/card_html.h"
+#include "cards/card_import.h"
 #include "shell/card_editor.h"
 #include "shell/screen_hooks.h"
 #include "store/database_ops.h"
 #include "store/run_state.h"
+#include "util/files.h"
 #include "util/folders.h"
 #include "util/text.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -122,7 +126,8 @@ CardBrowser::CardBrowser(DatabasePtr db, qint64 groupId, const QString& groupNam
     const std::pair<const char*, void (CardBrowser::*)()> actions[] = {{"&New card", &CardBrowser::newCard},
                                                                        {"&Edit", &CardBrowser::editCard},
                                                                        {"D&uplicate", &CardBrowser::duplicateCard},
-                                                                       {"&Delete", &CardBrowser::deleteCard}};
+                                                                       {"&Delete", &CardBrowser::deleteCard},
+                                                                       {"E&xport…", &CardBrowser::exportCards}};
     for (const auto& [caption, action] : actions) {
         auto* button = new QPushButton(QString::fromLatin1(caption), this);
         connect(button, &QPushButton::clicked, this, action);
@@ -281,6 +286,34 @@ Status CardBrowser::deleteConfirmed(qint64 cardId)
         status_->setText(deleted.message());
     reload();
     return deleted;
+}
+
+void CardBrowser::exportCards()
+{
+    if (!personal_)
+        return;
+    auto* chooser = new QFileDialog(this, QStringLiteral("Export cards"), windowTitle().mid(9) + QStringLiteral(".csv"),
+                                    QStringLiteral("CSV files (*.csv)"));
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    chooser->setAcceptMode(QFileDialog::AcceptSave);
+    chooser->setDefaultSuffix(QStringLiteral("csv"));
+    connect(chooser, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        const Status written = exportTo(path);
+        status_->setText(written ? QStringLiteral("%1 cards exported to %2").arg(cards_.size()).arg(QDir::toNativeSeparators(path))
+                                 : written.message());
+    });
+    chooser->open();
+}
+
+Status CardBrowser::exportTo(const QString& path)
+{
+    const Result<std::vector<PersonalCard>> cards = ReadAllPersonalCards(*db_);
+    if (!cards)
+        return cards.error();
+    QString why;
+    if (!WriteFileAtomic(path, ExportCardsCsv(*cards), &why))
+        return Fail(QStringLiteral("The cards could not be exported to %1 (%2).").arg(QDir::toNativeSeparators(path), why));
+    return {};
 }
 
 void CardBrowser::studyCard()

@@ -39,6 +39,9 @@ public:
     void duplicateCard();
     void deleteCard();
     void studyCard();
+    void exportCards();
+    // The group's cards as CSV (a later import gives the same cards).
+    Status exportTo(const QString& path);
     // Confirmed deletion without asking (the question's Yes).
     Status deleteConfirmed(qint64 cardId);
 

@@ -182,6 +182,26 @@ private slots:
         browser.setSearch(QStringLiteral("Vx"));
         QCOMPARE(column(table, 0), QStringList{"Altimetry"});
 
+        // Exported and imported again into a new group: the same cards.
+        const QString csv = test::NewScratchFolder(QStringLiteral("out")) + QStringLiteral("/mine.csv");
+        QVERIFY(browser.exportTo(csv).ok());
+        ImportDialog again(data);
+        QVERIFY(again.openFile(csv));
+        QSignalSpy imported(&again, &ImportDialog::importFinished);
+        again.startImport();
+        QVERIFY(imported.wait(60000));
+        const QString copy = imported.first().at(1).toString();
+        QVERIFY(!copy.isEmpty() && copy != path);
+        const auto texts = [](const QString& file) {
+            DatabasePtr db = OpenProtected(file);
+            QStringList out;
+            const std::vector<PersonalCard> cards = ReadAllPersonalCards(*db).valueOr({});
+            for (const PersonalCard& card : cards)
+                out << card.chapter + "|" + card.question + "|" + card.answer;
+            return out;
+        };
+        QCOMPARE(texts(copy), texts(path));
+
         // A publisher's group: listed, not changed.
         const QString publisher = test::PackGroup(test::MiniGroupSource(), data);
         CardBrowser readOnly(OpenProtected(publisher), 7, QStringLiteral("Mini Trainer"));
