@@ -21,8 +21,9 @@ QByteArray makeCsv(int rows, int padding)
     csv.reserve(qsizetype(rows) * (120 + padding));
     const QByteArray pad(padding, 'x');
     for (int i = 1; i <= rows; ++i) {
-        csv += "\"What does the checklist say for item " + QByteArray::number(i) + ", step " + QByteArray::number(i % 17) +
-               "?\",\"Do this, then that.\nSecond line " + pad + "\",Chapter " + QByteArray::number(i % 40) + "\n";
+        csv += "\"What does the checklist say for item " + QByteArray::number(i) + ", step " +
+               QByteArray::number(i % 17) + "?\",\"Do this, then that.\nSecond line " + pad + "\",Chapter " +
+               QByteArray::number(i % 40) + "\n";
     }
     return csv;
 }
@@ -60,9 +61,9 @@ int main(int argc, char* argv[])
     job.start();
     app.exec();
     const qint64 totalMs = total.elapsed();
-    std::printf("%d rows: read+parse %lld ms, whole import %lld ms (%s), %d progress signals, last %d\n", rows,
-                static_cast<long long>(readMs), static_cast<long long>(totalMs), outcome.ok ? "ok" : "FAILED",
-                signals_, last);
+    std::printf("%d rows: read+parse %lld ms, whole import %lld ms (%s), %d progress signals, last %d\n",
+                rows, static_cast<long long>(readMs), static_cast<long long>(totalMs),
+                outcome.ok ? "ok" : "FAILED", signals_, last);
     if (!outcome.ok)
         std::printf("%s\n", qPrintable(outcome.message));
 
@@ -78,7 +79,8 @@ int main(int argc, char* argv[])
     const wn::Result<wn::ImportSource> bigSource = wn::ReadImportSource(big);
     const qint64 parsed = timer.elapsed();
     const wn::ImportPlan plan = wn::PlanImport(*bigSource, bigSource->guessed);
-    std::printf("%.1f MB file: read+parse %lld ms, plan %lld ms, %zu cards\n", double(QFileInfo(big).size()) / 1e6,
-                static_cast<long long>(parsed), static_cast<long long>(timer.elapsed() - parsed), plan.cards.size());
+    std::printf("%.1f MB file: read+parse %lld ms, plan %lld ms, %zu cards\n",
+                double(QFileInfo(big).size()) / 1e6, static_cast<long long>(parsed),
+                static_cast<long long>(timer.elapsed() - parsed), plan.cards.size());
     return outcome.ok ? 0 : 1;
 }

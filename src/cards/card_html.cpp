@@ -9,8 +9,9 @@ namespace {
 const QRegularExpression& knownTag()
 {
     static const QRegularExpression re(
-        QStringLiteral("<\\s*/?\\s*(b|i|u|s|br|p|ul|ol|li|div|span|em|strong|sub|sup|img|table|tr|td|th|font|h[1-6]|"
-                       "hr|pre|code|a|script|style|iframe|object|embed)\\b[^>]*>"),
+        QStringLiteral(
+            "<\\s*/?\\s*(b|i|u|s|br|p|ul|ol|li|div|span|em|strong|sub|sup|img|table|tr|td|th|font|h[1-6]|"
+            "hr|pre|code|a|script|style|iframe|object|embed)\\b[^>]*>"),
         QRegularExpression::CaseInsensitiveOption);
     return re;
 }
@@ -37,8 +38,10 @@ QString CardHtmlAsPlain(const QString& html)
             i += 4;
             continue;
         }
-        static const std::pair<const char*, QChar> escapes[] = {
-            {"&lt;", QLatin1Char('<')}, {"&gt;", QLatin1Char('>')}, {"&amp;", QLatin1Char('&')}, {"&quot;", QLatin1Char('"')}};
+        static const std::pair<const char*, QChar> escapes[] = {{"&lt;", QLatin1Char('<')},
+                                                                {"&gt;", QLatin1Char('>')},
+                                                                {"&amp;", QLatin1Char('&')},
+                                                                {"&quot;", QLatin1Char('"')}};
         bool escaped = false;
         for (const auto& [entity, c] : escapes) {
             if (rest.startsWith(QLatin1String(entity))) {
@@ -66,17 +69,20 @@ bool LooksLikeCardHtml(const QString& text)
 QString SanitizeCardHtml(const QString& html)
 {
     QString out = html;
-    const auto ci = QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption;
+    const auto ci =
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption;
     // Elements whose content is code or another document go with their content...
     static const QRegularExpression withContent(
-        QStringLiteral("<\\s*(script|style|iframe|object|embed|frameset|frame|noscript|template|svg|math|form)\\b.*?"
-                       "(<\\s*/\\s*\\1\\s*>|$)"),
+        QStringLiteral(
+            "<\\s*(script|style|iframe|object|embed|frameset|frame|noscript|template|svg|math|form)\\b.*?"
+            "(<\\s*/\\s*\\1\\s*>|$)"),
         ci);
     out.remove(withContent);
     // ...and any stray opening or closing tag of them, or of elements that load or link.
     static const QRegularExpression stray(
-        QStringLiteral("<\\s*/?\\s*(script|style|iframe|object|embed|frameset|frame|noscript|template|svg|math|form|"
-                       "input|button|textarea|select|link|meta|base|applet)\\b[^>]*>"),
+        QStringLiteral(
+            "<\\s*/?\\s*(script|style|iframe|object|embed|frameset|frame|noscript|template|svg|math|form|"
+            "input|button|textarea|select|link|meta|base|applet)\\b[^>]*>"),
         ci);
     out.remove(stray);
     // Event handlers (onerror=, onload=, ...) in any remaining tag, quoted or not.
@@ -89,8 +95,9 @@ QString SanitizeCardHtml(const QString& html)
     } while (out != before);
     // Links and sources that run code or reach outside the card.
     static const QRegularExpression url(
-        QStringLiteral("(<[^>]*?\\s(?:href|src|action|formaction|xlink:href|srcset|background|style)\\s*=\\s*)"
-                       "(\"[^\"]*\"|'[^']*'|[^\\s>]+)"),
+        QStringLiteral(
+            "(<[^>]*?\\s(?:href|src|action|formaction|xlink:href|srcset|background|style)\\s*=\\s*)"
+            "(\"[^\"]*\"|'[^']*'|[^\\s>]+)"),
         ci);
     QString result;
     qsizetype last = 0;
@@ -102,12 +109,14 @@ QString SanitizeCardHtml(const QString& html)
         if (bare.startsWith(QLatin1Char('"')) || bare.startsWith(QLatin1Char('\'')))
             bare = bare.mid(1, bare.size() - 2);
         const QString squeezed = bare.simplified().remove(QLatin1Char(' ')).toLower();
-        const bool isStyle = m.captured(1).contains(QRegularExpression(QStringLiteral("style\\s*=\\s*$"), ci));
+        const bool isStyle =
+            m.captured(1).contains(QRegularExpression(QStringLiteral("style\\s*=\\s*$"), ci));
         const bool safe = isStyle ? !squeezed.contains(QLatin1String("url(")) &&
                                         !squeezed.contains(QLatin1String("expression(")) &&
                                         !squeezed.contains(QLatin1String("javascript:"))
                                   : squeezed.startsWith(QLatin1String("data:image/")) ||
-                                        squeezed.startsWith(QLatin1String("wingnote:")) || squeezed.startsWith('#');
+                                        squeezed.startsWith(QLatin1String("wingnote:")) ||
+                                        squeezed.startsWith('#');
         result += QStringView(out).mid(last, m.capturedStart() - last);
         result += m.captured(1) + (safe ? value : QStringLiteral("\"\""));
         last = m.capturedEnd();

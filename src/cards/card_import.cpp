@@ -83,8 +83,9 @@ QStringList ImportSource::columnNames(const ImportColumns& columns) const
     QStringList names;
     const QStringList header = columns.headerRow && !records.empty() ? records.front().fields : QStringList();
     for (int i = 0; i < columnCount; ++i)
-        names << (i < header.size() && !header[i].trimmed().isEmpty() ? header[i].trimmed()
-                                                                      : QStringLiteral("Column %1").arg(i + 1));
+        names << (i < header.size() && !header[i].trimmed().isEmpty()
+                      ? header[i].trimmed()
+                      : QStringLiteral("Column %1").arg(i + 1));
     return names;
 }
 
@@ -95,7 +96,9 @@ Result<ImportSource> ReadImportSource(const QString& path)
     if (!info.isFile())
         return Fail(QStringLiteral("%1: the file does not exist").arg(name));
     if (info.size() > kMaxImportBytes)
-        return Fail(QStringLiteral("%1: the file is larger than %2 MB").arg(name).arg(kMaxImportBytes / (1024 * 1024)));
+        return Fail(QStringLiteral("%1: the file is larger than %2 MB")
+                        .arg(name)
+                        .arg(kMaxImportBytes / (1024 * 1024)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Fail(QStringLiteral("%1: %2").arg(name, file.errorString()));
@@ -104,7 +107,9 @@ Result<ImportSource> ReadImportSource(const QString& path)
 
 Result<ImportSource> ParseImportSource(const QByteArray& bytes, const QString& fileName)
 {
-    const auto failed = [&](const Error& e) { return Fail(QStringLiteral("%1: %2").arg(fileName, e.message)); };
+    const auto failed = [&](const Error& e) {
+        return Fail(QStringLiteral("%1: %2").arg(fileName, e.message));
+    };
     const Result<DecodedText> decoded = DecodeImportText(bytes);
     if (!decoded)
         return failed(decoded.error());
@@ -160,11 +165,13 @@ Result<ImportSource> ParseImportSource(const QByteArray& bytes, const QString& f
                                    "(is the separator \"%3\" right?)")
                         .arg(fileName)
                         .arg(source.records.front().line)
-                        .arg(source.separator == QLatin1Char('\t') ? QStringLiteral("tab") : QString(source.separator)));
+                        .arg(source.separator == QLatin1Char('\t') ? QStringLiteral("tab")
+                                                                   : QString(source.separator)));
     return source;
 }
 
-ImportPlan PlanImport(const ImportSource& source, const ImportColumns& columns, const std::vector<PersonalCard>& existing)
+ImportPlan PlanImport(const ImportSource& source, const ImportColumns& columns,
+                      const std::vector<PersonalCard>& existing)
 {
     ImportPlan plan;
     std::set<std::pair<QString, QString>> seen;
@@ -177,7 +184,9 @@ ImportPlan PlanImport(const ImportSource& source, const ImportColumns& columns, 
     };
     for (std::size_t i = columns.headerRow ? 1 : 0; i < source.records.size(); ++i) {
         const DelimitedRecord& r = source.records[i];
-        const auto skip = [&](const QString& why) { plan.skipped << QStringLiteral("line %1: %2").arg(r.line).arg(why); };
+        const auto skip = [&](const QString& why) {
+            plan.skipped << QStringLiteral("line %1: %2").arg(r.line).arg(why);
+        };
         if (columns.front >= r.fields.size() || columns.back >= r.fields.size()) {
             skip(QStringLiteral("only %1 of %2 columns").arg(r.fields.size()).arg(source.columnCount));
             continue;
@@ -224,9 +233,10 @@ QString Counted(qsizetype n, const char* one, const char* many)
 QString ImportReportText(const ImportPlan& plan, int maxListed)
 {
     const auto count = Counted;
-    QString text = QStringLiteral("%1 imported into %2, %3 skipped")
-                       .arg(count(qsizetype(plan.cards.size()), "card", "cards"), count(plan.chapterCount, "chapter", "chapters"),
-                            count(plan.skipped.size(), "row", "rows"));
+    QString text =
+        QStringLiteral("%1 imported into %2, %3 skipped")
+            .arg(count(qsizetype(plan.cards.size()), "card", "cards"),
+                 count(plan.chapterCount, "chapter", "chapters"), count(plan.skipped.size(), "row", "rows"));
     const auto listed = [maxListed](const QStringList& items) {
         QString list = items.mid(0, maxListed).join(QStringLiteral("; "));
         if (items.size() > maxListed)
@@ -250,8 +260,8 @@ QByteArray ExportCardsCsv(const std::vector<PersonalCard>& cards)
         return DelimitedField(plain.isNull() ? html : plain, comma);
     };
     for (const PersonalCard& card : cards)
-        out += asField(card.question) + comma + asField(card.answer) + comma + DelimitedField(card.chapter, comma) +
-               QStringLiteral("\r\n");
+        out += asField(card.question) + comma + asField(card.answer) + comma +
+               DelimitedField(card.chapter, comma) + QStringLiteral("\r\n");
     return out.toUtf8();
 }
 

@@ -30,13 +30,13 @@ struct ImportSource
 {
     QString fileName;
     ImportFormat format = ImportFormat::Delimited;
-    bool latin1 = false;   // converted from Latin-1
+    bool latin1 = false; // converted from Latin-1
     QChar separator;
-    int html = -1;         // -1: each field decides (markup or entities make it HTML), 0 plain, 1 HTML
+    int html = -1;          // -1: each field decides (markup or entities make it HTML), 0 plain, 1 HTML
     QString defaultChapter; // for rows without a chapter: the file's title or name
     std::vector<DelimitedRecord> records;
-    ImportColumns guessed;  // from the header row, the header lines or the format
-    int columnCount = 0;    // the widest record
+    ImportColumns guessed; // from the header row, the header lines or the format
+    int columnCount = 0;   // the widest record
     // The names of the columns for the mapping step: the header row's, or "Column 1", ...
     QStringList columnNames(const ImportColumns& columns) const;
 };

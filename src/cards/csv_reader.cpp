@@ -49,9 +49,10 @@ Result<DecodedText> DecodeImportText(const QByteArray& raw)
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         if (c >= 0x80 && c <= 0x9F)
-            return Fail(QStringLiteral("line %1: the file is neither UTF-8 nor Latin-1 text; save it as UTF-8 and "
-                                       "import it again")
-                            .arg(lineOfOffset(bytes, i)));
+            return Fail(
+                QStringLiteral("line %1: the file is neither UTF-8 nor Latin-1 text; save it as UTF-8 and "
+                               "import it again")
+                    .arg(lineOfOffset(bytes, i)));
     }
     return DecodedText{QString::fromLatin1(bytes), true};
 }
@@ -94,7 +95,8 @@ Result<std::vector<DelimitedRecord>> ReadDelimited(QStringView text, QChar separ
                     inQuotes = false;
                 }
             } else {
-                if (c == QLatin1Char('\n') || (c == QLatin1Char('\r') && !(i + 1 < n && text[i + 1] == QLatin1Char('\n'))))
+                if (c == QLatin1Char('\n') ||
+                    (c == QLatin1Char('\r') && !(i + 1 < n && text[i + 1] == QLatin1Char('\n'))))
                     ++line;
                 field += c;
             }
@@ -134,7 +136,8 @@ Result<std::vector<DelimitedRecord>> ReadDelimited(QStringView text, QChar separ
         field += c;
     }
     if (inQuotes)
-        return Fail(QStringLiteral("line %1: a quoted field is not closed before the end of the file").arg(quoteLine));
+        return Fail(QStringLiteral("line %1: a quoted field is not closed before the end of the file")
+                        .arg(quoteLine));
     endRecord();
     return records;
 }
@@ -175,8 +178,9 @@ Result<ExportHeader> ReadExportHeader(QStringView text)
         const QString value = entry.mid(colon + 1).trimmed();
         const QString lower = value.toLower();
         if (name == QLatin1String("separator")) {
-            static const std::pair<const char*, char> names[] = {
-                {"tab", '\t'}, {"comma", ','}, {"semicolon", ';'}, {"pipe", '|'}, {"space", ' '}, {"colon", ':'}};
+            static const std::pair<const char*, char> names[] = {{"tab", '\t'},      {"comma", ','},
+                                                                 {"semicolon", ';'}, {"pipe", '|'},
+                                                                 {"space", ' '},     {"colon", ':'}};
             header.separator = QChar();
             for (const auto& [word, c] : names) {
                 if (lower == QLatin1String(word))
@@ -188,13 +192,16 @@ Result<ExportHeader> ReadExportHeader(QStringView text)
                 return Fail(QStringLiteral("line %1: unknown separator \"%2\"").arg(line).arg(value));
         } else if (name == QLatin1String("html")) {
             if (lower != QLatin1String("true") && lower != QLatin1String("false"))
-                return Fail(QStringLiteral("line %1: #html must be true or false, not \"%2\"").arg(line).arg(value));
+                return Fail(
+                    QStringLiteral("line %1: #html must be true or false, not \"%2\"").arg(line).arg(value));
             header.html = lower == QLatin1String("true") ? 1 : 0;
         } else if (name == QLatin1String("tags column") || name == QLatin1String("deck column")) {
             bool ok = false;
             const int column = value.toInt(&ok);
             if (!ok || column < 1)
-                return Fail(QStringLiteral("line %1: #%2 must be a column number, not \"%3\"").arg(line).arg(name, value));
+                return Fail(QStringLiteral("line %1: #%2 must be a column number, not \"%3\"")
+                                .arg(line)
+                                .arg(name, value));
             (name == QLatin1String("tags column") ? header.tagsColumn : header.deckColumn) = column;
         }
         // Other header lines (#notetype, #columns, #guid column ...) say nothing cards need.
@@ -211,8 +218,8 @@ QString DelimitedField(const QString& value, QChar separator)
 {
     const bool formula = !value.isEmpty() && QStringLiteral("=+-@").contains(value[0]);
     if (!formula && !value.contains(separator) && !value.contains(QLatin1Char('"')) &&
-        !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r')) && !value.startsWith(QLatin1Char('#')) &&
-        value.trimmed() == value)
+        !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r')) &&
+        !value.startsWith(QLatin1Char('#')) && value.trimmed() == value)
         return value;
     QString quoted = value;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));

@@ -28,7 +28,9 @@ void ImportJob::start()
     if (thread_)
         return;
     thread_ = QThread::create([this] {
-        outcome_ = run(source_, columns_, target_, [this](int done, int total) { emit progress(done, total); }, &cancel_);
+        outcome_ = run(
+            source_, columns_, target_, [this](int done, int total) { emit progress(done, total); },
+            &cancel_);
     });
     thread_->setParent(this);
     connect(thread_, &QThread::finished, this, [this] { emit finished(outcome_); });
@@ -45,8 +47,9 @@ bool ImportJob::isRunning() const
     return thread_ && thread_->isRunning();
 }
 
-ImportOutcome ImportJob::run(const ImportSource& source, const ImportColumns& columns, const ImportTarget& target,
-                             const std::function<void(int, int)>& progress, const std::atomic_bool* cancel)
+ImportOutcome ImportJob::run(const ImportSource& source, const ImportColumns& columns,
+                             const ImportTarget& target, const std::function<void(int, int)>& progress,
+                             const std::atomic_bool* cancel)
 {
     ImportOutcome outcome;
     const auto failed = [&](const QString& why) {
@@ -74,12 +77,14 @@ ImportOutcome ImportJob::run(const ImportSource& source, const ImportColumns& co
     DatabasePtr db = OpenProtected(path, &why);
     if (!db) {
         undo();
-        return failed(QStringLiteral("the group file %1 cannot be opened (%2).").arg(QFileInfo(path).fileName(), why));
+        return failed(
+            QStringLiteral("the group file %1 cannot be opened (%2).").arg(QFileInfo(path).fileName(), why));
     }
     if (!IsPersonalGroupId(GroupIdOfFile(*db))) {
         undo();
-        return failed(QStringLiteral("%1 is a publisher's group; cards are imported into your own groups only.")
-                          .arg(QFileInfo(path).fileName()));
+        return failed(
+            QStringLiteral("%1 is a publisher's group; cards are imported into your own groups only.")
+                .arg(QFileInfo(path).fileName()));
     }
     const Result<std::vector<PersonalCard>> existing = ReadAllPersonalCards(*db);
     if (!existing) {
@@ -95,10 +100,13 @@ ImportOutcome ImportJob::run(const ImportSource& source, const ImportColumns& co
     const int total = int(plan.cards.size());
     if (progress)
         progress(0, total);
-    const Status added = AddPersonalCards(*db, plan.cards, [&](int done) {
-        if (progress)
-            progress(done, total);
-    }, cancel);
+    const Status added = AddPersonalCards(
+        *db, plan.cards,
+        [&](int done) {
+            if (progress)
+                progress(done, total);
+        },
+        cancel);
     db.reset();
     if (!added) {
         undo();

@@ -44,8 +44,9 @@ public:
     bool isRunning() const;
 
     // The same work on the calling thread (the pack tool, tests).
-    static ImportOutcome run(const ImportSource& source, const ImportColumns& columns, const ImportTarget& target,
-                             const std::function<void(int, int)>& progress = {}, const std::atomic_bool* cancel = nullptr);
+    static ImportOutcome run(const ImportSource& source, const ImportColumns& columns,
+                             const ImportTarget& target, const std::function<void(int, int)>& progress = {},
+                             const std::atomic_bool* cancel = nullptr);
 
 signals:
     void progress(int done, int total);

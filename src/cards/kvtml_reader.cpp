@@ -62,9 +62,11 @@ Result<KvtmlDocument> readVersion2(QXmlStreamReader& xml)
             doc.entries.push_back(entry);
         } else if (section == QLatin1String("lessons") && name == QLatin1String("container")) {
             lessonPath << QString();
-        } else if (section == QLatin1String("lessons") && name == QLatin1String("name") && !lessonPath.isEmpty()) {
+        } else if (section == QLatin1String("lessons") && name == QLatin1String("name") &&
+                   !lessonPath.isEmpty()) {
             lessonPath.last() = xml.readElementText().trimmed();
-        } else if (section == QLatin1String("lessons") && name == QLatin1String("entry") && !lessonPath.isEmpty()) {
+        } else if (section == QLatin1String("lessons") && name == QLatin1String("entry") &&
+                   !lessonPath.isEmpty()) {
             const QString id = xml.attributes().value(QLatin1String("id")).toString();
             QStringList names;
             for (const QString& part : lessonPath) {

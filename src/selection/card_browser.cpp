@@ -34,8 +34,9 @@ enum Column { ChapterColumn, QuestionColumn, MarkColumn, FlagColumn, DueColumn }
 QString plainOf(const QString& html)
 {
     const QString plain = CardHtmlAsPlain(html);
-    QString text = plain.isNull() ? StripHtmlTags(QString(html).replace(QStringLiteral("<br>"), QStringLiteral(" ")))
-                                  : plain;
+    QString text = plain.isNull()
+                       ? StripHtmlTags(QString(html).replace(QStringLiteral("<br>"), QStringLiteral(" ")))
+                       : plain;
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text.simplified();
 }
@@ -62,7 +63,8 @@ public:
         qsizetype from = 0;
         for (qsizetype at = text.indexOf(phrase, 0, Qt::CaseInsensitive); at >= 0;
              at = text.indexOf(phrase, from, Qt::CaseInsensitive)) {
-            html += text.mid(from, at - from).toHtmlEscaped() + QStringLiteral("<span style=\"background:#ffe066\">") +
+            html += text.mid(from, at - from).toHtmlEscaped() +
+                    QStringLiteral("<span style=\"background:#ffe066\">") +
                     text.mid(at, phrase.size()).toHtmlEscaped() + QStringLiteral("</span>");
             from = at + phrase.size();
         }
@@ -102,8 +104,9 @@ CardBrowser::CardBrowser(DatabasePtr db, qint64 groupId, const QString& groupNam
     table_ = new QTableWidget(this);
     table_->setObjectName(QStringLiteral("tblCards"));
     table_->setColumnCount(5);
-    table_->setHorizontalHeaderLabels({QStringLiteral("Chapter"), QStringLiteral("Question"), QStringLiteral("Mark"),
-                                       QStringLiteral("Flag"), QStringLiteral("Due")});
+    table_->setHorizontalHeaderLabels({QStringLiteral("Chapter"), QStringLiteral("Question"),
+                                       QStringLiteral("Mark"), QStringLiteral("Flag"),
+                                       QStringLiteral("Due")});
     table_->verticalHeader()->hide();
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -123,11 +126,12 @@ CardBrowser::CardBrowser(DatabasePtr db, qint64 groupId, const QString& groupNam
     connect(study, &QPushButton::clicked, this, &CardBrowser::studyCard);
     buttons->addWidget(study);
     buttons->addStretch(1);
-    const std::pair<const char*, void (CardBrowser::*)()> actions[] = {{"&New card", &CardBrowser::newCard},
-                                                                       {"&Edit", &CardBrowser::editCard},
-                                                                       {"D&uplicate", &CardBrowser::duplicateCard},
-                                                                       {"&Delete", &CardBrowser::deleteCard},
-                                                                       {"E&xport…", &CardBrowser::exportCards}};
+    const std::pair<const char*, void (CardBrowser::*)()> actions[] = {
+        {"&New card", &CardBrowser::newCard},
+        {"&Edit", &CardBrowser::editCard},
+        {"D&uplicate", &CardBrowser::duplicateCard},
+        {"&Delete", &CardBrowser::deleteCard},
+        {"E&xport…", &CardBrowser::exportCards}};
     for (const auto& [caption, action] : actions) {
         auto* button = new QPushButton(QString::fromLatin1(caption), this);
         connect(button, &QPushButton::clicked, this, action);
@@ -173,15 +177,18 @@ void CardBrowser::fill()
         chapter->setData(Qt::UserRole, card.id);
         table_->setItem(row, ChapterColumn, chapter);
         table_->setItem(row, QuestionColumn, new QTableWidgetItem(question));
-        table_->setItem(row, MarkColumn, new QTableWidgetItem(QString::fromLatin1(marks[((card.difficulty % 3) + 3) % 3])));
-        table_->setItem(row, FlagColumn, new QTableWidgetItem(card.flagged ? QStringLiteral("Flag") : QString()));
+        table_->setItem(row, MarkColumn,
+                        new QTableWidgetItem(QString::fromLatin1(marks[((card.difficulty % 3) + 3) % 3])));
+        table_->setItem(row, FlagColumn,
+                        new QTableWidgetItem(card.flagged ? QStringLiteral("Flag") : QString()));
         table_->setItem(row, DueColumn, new QTableWidgetItem(QString()));
     }
     table_->setSortingEnabled(true);
-    status_->setText(QStringLiteral("%1 of %2 cards%3")
-                         .arg(table_->rowCount())
-                         .arg(cards_.size())
-                         .arg(personal_ ? QString() : QStringLiteral(" (the publisher's cards are read-only)")));
+    status_->setText(
+        QStringLiteral("%1 of %2 cards%3")
+            .arg(table_->rowCount())
+            .arg(cards_.size())
+            .arg(personal_ ? QString() : QStringLiteral(" (the publisher's cards are read-only)")));
     selectCard(keep);
 }
 
@@ -292,14 +299,17 @@ void CardBrowser::exportCards()
 {
     if (!personal_)
         return;
-    auto* chooser = new QFileDialog(this, QStringLiteral("Export cards"), windowTitle().mid(9) + QStringLiteral(".csv"),
-                                    QStringLiteral("CSV files (*.csv)"));
+    auto* chooser =
+        new QFileDialog(this, QStringLiteral("Export cards"), windowTitle().mid(9) + QStringLiteral(".csv"),
+                        QStringLiteral("CSV files (*.csv)"));
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     chooser->setAcceptMode(QFileDialog::AcceptSave);
     chooser->setDefaultSuffix(QStringLiteral("csv"));
     connect(chooser, &QFileDialog::fileSelected, this, [this](const QString& path) {
         const Status written = exportTo(path);
-        status_->setText(written ? QStringLiteral("%1 cards exported to %2").arg(cards_.size()).arg(QDir::toNativeSeparators(path))
+        status_->setText(written ? QStringLiteral("%1 cards exported to %2")
+                                       .arg(cards_.size())
+                                       .arg(QDir::toNativeSeparators(path))
                                  : written.message());
     });
     chooser->open();
@@ -312,7 +322,8 @@ Status CardBrowser::exportTo(const QString& path)
         return cards.error();
     QString why;
     if (!WriteFileAtomic(path, ExportCardsCsv(*cards), &why))
-        return Fail(QStringLiteral("The cards could not be exported to %1 (%2).").arg(QDir::toNativeSeparators(path), why));
+        return Fail(QStringLiteral("The cards could not be exported to %1 (%2).")
+                        .arg(QDir::toNativeSeparators(path), why));
     return {};
 }
 
@@ -357,13 +368,15 @@ void OpenCardBrowser(QWidget* owner)
     QString why;
     DatabasePtr db = group.DatabasePath.isEmpty() ? nullptr : OpenProtected(group.DatabasePath, &why);
     if (!db) {
-        QMessageBox::warning(owner, QStringLiteral("Cards"),
-                             group.DatabasePath.isEmpty()
-                                 ? QStringLiteral("No aircraft is installed yet.")
-                                 : QStringLiteral("The cards of %1 cannot be read (%2).").arg(group.GroupName, why));
+        QMessageBox::warning(
+            owner, QStringLiteral("Cards"),
+            group.DatabasePath.isEmpty()
+                ? QStringLiteral("No aircraft is installed yet.")
+                : QStringLiteral("The cards of %1 cannot be read (%2).").arg(group.GroupName, why));
         return;
     }
-    auto* browser = new CardBrowser(std::move(db), qint64(LeadingNumber(group.GroupID)), group.GroupName, owner);
+    auto* browser =
+        new CardBrowser(std::move(db), qint64(LeadingNumber(group.GroupID)), group.GroupName, owner);
     browser->setAttribute(Qt::WA_DeleteOnClose);
     browser->open();
 }

@@ -69,7 +69,8 @@ QString CardHtmlOfDocument(const QTextDocument& document)
         first = false;
     }
     if (openList)
-        html += openList->format().style() == QTextListFormat::ListDecimal ? QStringLiteral("</ol>") : QStringLiteral("</ul>");
+        html += openList->format().style() == QTextListFormat::ListDecimal ? QStringLiteral("</ol>")
+                                                                           : QStringLiteral("</ul>");
     while (html.endsWith(QLatin1String("<br>")))
         html.chop(4);
     return html.trimmed();
@@ -120,7 +121,8 @@ CardTextBox::CardTextBox(const QString& accessibleName, QWidget* parent) : QWidg
     };
     bar->addAction(QStringLiteral("• List"), this, [listAction] { listAction(QTextListFormat::ListDisc); })
         ->setToolTip(QStringLiteral("Bulleted list"));
-    bar->addAction(QStringLiteral("1. List"), this, [listAction] { listAction(QTextListFormat::ListDecimal); })
+    bar->addAction(QStringLiteral("1. List"), this,
+                   [listAction] { listAction(QTextListFormat::ListDecimal); })
         ->setToolTip(QStringLiteral("Numbered list"));
     for (QAction* action : bar->actions())
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -138,7 +140,8 @@ QString CardTextBox::cardHtml() const
     return CardHtmlOfDocument(*edit_->document());
 }
 
-CardEditor::CardEditor(Database& db, qint64 cardId, QWidget* parent) : QDialog(parent), db_(db), cardId_(cardId)
+CardEditor::CardEditor(Database& db, qint64 cardId, QWidget* parent)
+    : QDialog(parent), db_(db), cardId_(cardId)
 {
     setObjectName(QStringLiteral("CardEditor"));
     setWindowTitle(cardId == 0 ? QStringLiteral("New card") : QStringLiteral("Edit card"));
@@ -192,7 +195,8 @@ CardEditor::CardEditor(Database& db, qint64 cardId, QWidget* parent) : QDialog(p
         chapter_->setCurrentText(card->chapter);
         for (int i = 0; i < tests_->count(); ++i) {
             QListWidgetItem* item = tests_->item(i);
-            item->setCheckState(card->tests.contains(item->data(Qt::UserRole).toLongLong()) ? Qt::Checked : Qt::Unchecked);
+            item->setCheckState(card->tests.contains(item->data(Qt::UserRole).toLongLong()) ? Qt::Checked
+                                                                                            : Qt::Unchecked);
         }
     } else if (chapter_->count() > 0) {
         chapter_->setCurrentIndex(chapter_->count() - 1);
@@ -266,8 +270,8 @@ NoteEditor::NoteEditor(const QString& note, QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("My note on this card"));
     resize(420, 220);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Your note is shown under the answer. It stays when the aircraft is updated."),
-                                 this));
+    layout->addWidget(new QLabel(
+        QStringLiteral("Your note is shown under the answer. It stays when the aircraft is updated."), this));
     edit_ = new QPlainTextEdit(note, this);
     edit_->setAccessibleName(QStringLiteral("Note"));
     layout->addWidget(edit_, 1);

@@ -38,7 +38,8 @@ QString formatName(const ImportSource& source)
         kind = QStringLiteral("Plain-text flashcard export");
         break;
     case ImportFormat::Delimited:
-        kind = source.separator == QLatin1Char('\t') ? QStringLiteral("Tab-separated text") : QStringLiteral("Comma-separated text");
+        kind = source.separator == QLatin1Char('\t') ? QStringLiteral("Tab-separated text")
+                                                     : QStringLiteral("Comma-separated text");
         if (source.separator == QLatin1Char(';'))
             kind = QStringLiteral("Semicolon-separated text");
         break;
@@ -53,7 +54,8 @@ QString formatName(const ImportSource& source)
 QString previewText(const QString& html)
 {
     const QString plain = CardHtmlAsPlain(html);
-    QString text = plain.isNull() ? QString(html).remove(QRegularExpression(QStringLiteral("<[^>]*>"))) : plain;
+    QString text =
+        plain.isNull() ? QString(html).remove(QRegularExpression(QStringLiteral("<[^>]*>"))) : plain;
     text.replace(QLatin1Char('\n'), QStringLiteral(" / "));
     return text.size() > 80 ? text.left(79) + QChar(0x2026) : text;
 }
@@ -73,12 +75,14 @@ std::vector<PersonalGroupFile> PersonalGroupFiles(const QString& dataFolder)
             continue;
         Statement name(*db, QStringLiteral("SELECT GroupName FROM Groups WHERE GroupID = ?"));
         name.bind(1, id);
-        groups.push_back({name.next() ? name.text(0) : QFileInfo(file).completeBaseName(), dir.filePath(file)});
+        groups.push_back(
+            {name.next() ? name.text(0) : QFileInfo(file).completeBaseName(), dir.filePath(file)});
     }
     return groups;
 }
 
-ImportDialog::ImportDialog(QString dataFolder, QWidget* parent) : QDialog(parent), dataFolder_(std::move(dataFolder))
+ImportDialog::ImportDialog(QString dataFolder, QWidget* parent)
+    : QDialog(parent), dataFolder_(std::move(dataFolder))
 {
     setObjectName(QStringLiteral("ImportDialog"));
     setWindowTitle(QStringLiteral("Import cards"));
@@ -105,9 +109,8 @@ ImportDialog::ImportDialog(QString dataFolder, QWidget* parent) : QDialog(parent
     auto* targetLabel = new QLabel(QStringLiteral("Import &into:"), this);
     targetLabel->setBuddy(target_);
     form->addRow(targetLabel, targetRow);
-    connect(target_, &QComboBox::currentIndexChanged, this, [this] {
-        groupName_->setEnabled(target_->currentData().toString().isEmpty());
-    });
+    connect(target_, &QComboBox::currentIndexChanged, this,
+            [this] { groupName_->setEnabled(target_->currentData().toString().isEmpty()); });
 
     headerRow_ = new QCheckBox(QStringLiteral("The first row names the columns"), this);
     form->addRow(QString(), headerRow_);
@@ -116,7 +119,8 @@ ImportDialog::ImportDialog(QString dataFolder, QWidget* parent) : QDialog(parent
     for (int i = 0; i < 4; ++i) {
         auto* label = new QLabel(QString::fromLatin1(roles[i]), this);
         auto* box = new QComboBox(this);
-        box->setAccessibleName(QString::fromLatin1(roles[i]).remove(QLatin1Char('&')).remove(QLatin1Char(':')));
+        box->setAccessibleName(
+            QString::fromLatin1(roles[i]).remove(QLatin1Char('&')).remove(QLatin1Char(':')));
         label->setBuddy(box);
         mapping->addWidget(label);
         mapping->addWidget(box, 1);
@@ -129,8 +133,8 @@ ImportDialog::ImportDialog(QString dataFolder, QWidget* parent) : QDialog(parent
     preview_->setObjectName(QStringLiteral("tblPreview"));
     preview_->setAccessibleName(QStringLiteral("Preview of the first cards"));
     preview_->setColumnCount(4);
-    preview_->setHorizontalHeaderLabels({QStringLiteral("Line"), QStringLiteral("Question"), QStringLiteral("Answer"),
-                                         QStringLiteral("Chapter")});
+    preview_->setHorizontalHeaderLabels({QStringLiteral("Line"), QStringLiteral("Question"),
+                                         QStringLiteral("Answer"), QStringLiteral("Chapter")});
     preview_->verticalHeader()->hide();
     preview_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     preview_->horizontalHeader()->setStretchLastSection(true);
@@ -166,9 +170,7 @@ ImportDialog::ImportDialog(QString dataFolder, QWidget* parent) : QDialog(parent
         else
             reject();
     });
-    connect(headerRow_, &QCheckBox::toggled, this, [this] {
-        setColumns(columns());
-    });
+    connect(headerRow_, &QCheckBox::toggled, this, [this] { setColumns(columns()); });
     for (QComboBox* box : columnBoxes_)
         connect(box, &QComboBox::activated, this, [this] { refreshPreview(); });
     import_->setEnabled(false);
@@ -218,8 +220,8 @@ void ImportDialog::setColumns(const ImportColumns& columns)
     headerRow_->setChecked(columns.headerRow);
     headerRow_->setEnabled(source_.format != ImportFormat::Kvtml);
     const QStringList names = source_.format == ImportFormat::Kvtml
-                                  ? QStringList{QStringLiteral("First language"), QStringLiteral("Second language"),
-                                                QStringLiteral("Lesson")}
+                                  ? QStringList{QStringLiteral("First language"),
+                                                QStringLiteral("Second language"), QStringLiteral("Lesson")}
                                   : source_.columnNames(columns);
     const int chosen[] = {columns.front, columns.back, columns.chapter, columns.difficulty};
     for (std::size_t i = 0; i < columnBoxes_.size(); ++i) {
@@ -277,11 +279,13 @@ void ImportDialog::refreshPreview()
         summary_->setText(QStringLiteral("Ready to import %1 into %2; %3 skipped.")
                               .arg(Counted(qsizetype(plan.cards.size()), "card", "cards"),
                                    Counted(plan.chapterCount, "chapter", "chapters"),
-                                   plan.skipped.size() == 1 ? QStringLiteral("1 row will be")
-                                                            : QStringLiteral("%1 rows will be").arg(plan.skipped.size())));
+                                   plan.skipped.size() == 1
+                                       ? QStringLiteral("1 row will be")
+                                       : QStringLiteral("%1 rows will be").arg(plan.skipped.size())));
     else
-        summary_->setText(QStringLiteral("Ready to import %1 rows; the report after the import names the rows skipped.")
-                              .arg(source_.records.size() - first));
+        summary_->setText(
+            QStringLiteral("Ready to import %1 rows; the report after the import names the rows skipped.")
+                .arg(source_.records.size() - first));
     import_->setEnabled(!plan.cards.empty() || !whole);
 }
 

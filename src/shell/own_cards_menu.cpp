@@ -20,12 +20,14 @@ void AddOwnCardsLinks(QWidget* menu, QPoint at)
         button->setToolTip(tip);
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QStringLiteral("QPushButton { color: #0b3d91; text-decoration: underline; border: none; "
-                                             "padding: 2px 6px; } QPushButton:hover, QPushButton:focus { color: #ff8000; }"));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { color: #0b3d91; text-decoration: underline; border: none; "
+                           "padding: 2px 6px; } QPushButton:hover, QPushButton:focus { color: #ff8000; }"));
         return button;
     };
-    QPushButton* import = link(QStringLiteral("cmdImportCards"), QStringLiteral("Import cards…"),
-                               QStringLiteral("Make cards of your own from a CSV, TSV, flashcard export or KVTML file"));
+    QPushButton* import =
+        link(QStringLiteral("cmdImportCards"), QStringLiteral("Import cards…"),
+             QStringLiteral("Make cards of your own from a CSV, TSV, flashcard export or KVTML file"));
     QPushButton* browse = link(QStringLiteral("cmdCardList"), QStringLiteral("Cards…"),
                                QStringLiteral("List, search and edit the cards of the current aircraft"));
     import->adjustSize();

@@ -18,7 +18,8 @@ Result<DatabasePtr> openUserData(const QString& path)
     DatabasePtr db = OpenProtected(path, &why);
     if (!db) {
         qCWarning(lcStore, "%s cannot hold notes: %s", qUtf8Printable(path), qUtf8Printable(why));
-        return Fail(QStringLiteral("The notes file %1 cannot be opened (%2).").arg(QDir::toNativeSeparators(path), why));
+        return Fail(QStringLiteral("The notes file %1 cannot be opened (%2).")
+                        .arg(QDir::toNativeSeparators(path), why));
     }
     return db;
 }
@@ -49,17 +50,22 @@ Status WriteCardNote(const QString& userDataPath, qint64 groupId, qint64 cardId,
     Database& db = **opened;
     Transaction transaction(db);
     if (!transaction.isActive() ||
-        !db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS CardNotes (ID INTEGER PRIMARY KEY, GroupID INTEGER, "
-                                "QuestionID INTEGER, Note TEXT, LastMod TEXT)")) ||
-        !db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS cardnotes_card ON CardNotes (GroupID, QuestionID)")))
+        !db.exec(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS CardNotes (ID INTEGER PRIMARY KEY, GroupID INTEGER, "
+                           "QuestionID INTEGER, Note TEXT, LastMod TEXT)")) ||
+        !db.exec(QStringLiteral(
+            "CREATE UNIQUE INDEX IF NOT EXISTS cardnotes_card ON CardNotes (GroupID, QuestionID)")))
         return Fail(QStringLiteral("The note could not be stored (%1).").arg(db.lastError()));
     Statement remove(db, QStringLiteral("DELETE FROM CardNotes WHERE GroupID = ? AND QuestionID = ?"));
     if (!remove.bind(1, groupId).bind(2, cardId).exec())
         return Fail(QStringLiteral("The note could not be stored (%1).").arg(remove.error()));
     if (!note.trimmed().isEmpty()) {
-        Statement insert(db, QStringLiteral("INSERT INTO CardNotes (GroupID, QuestionID, Note, LastMod) VALUES (?, ?, ?, ?)"));
+        Statement insert(
+            db,
+            QStringLiteral("INSERT INTO CardNotes (GroupID, QuestionID, Note, LastMod) VALUES (?, ?, ?, ?)"));
         insert.bind(1, groupId).bind(2, cardId).bind(3, note);
-        if (!insert.bind(4, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))).exec())
+        if (!insert.bind(4, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                 .exec())
             return Fail(QStringLiteral("The note could not be stored (%1).").arg(insert.error()));
     }
     if (!transaction.commit())

@@ -64,7 +64,8 @@ public:
         const QString name = rawName.trimmed().isEmpty() ? QStringLiteral("My cards") : rawName.trimmed();
         if (auto it = ids_.find(name); it != ids_.end())
             return it->second;
-        Statement insert(db_, QStringLiteral("INSERT INTO chapters (ChapterID, ChapterName, SortBy) VALUES (?, ?, ?)"));
+        Statement insert(
+            db_, QStringLiteral("INSERT INTO chapters (ChapterID, ChapterName, SortBy) VALUES (?, ?, ?)"));
         if (!insert.bind(1, next_).bind(2, name).bind(3, sort_).exec())
             return statementError(insert, QStringLiteral("The chapter \"%1\" could not be added").arg(name));
         ids_.emplace(name, next_);
@@ -81,8 +82,10 @@ private:
 
 Status insertLinks(Database& db, qint64 cardId, qint64 chapterId, const QList<qint64>& tests, qint64 sortBy)
 {
-    Statement link(db, QStringLiteral("INSERT INTO questionstests (QuestionID, TestID, LinkChapter, SortBy, isImportant) "
-                                      "VALUES (?, ?, ?, ?, 0)"));
+    Statement link(
+        db,
+        QStringLiteral("INSERT INTO questionstests (QuestionID, TestID, LinkChapter, SortBy, isImportant) "
+                       "VALUES (?, ?, ?, ?, 0)"));
     for (qint64 test : tests.isEmpty() ? QList<qint64>{kPersonalTestId} : tests) {
         if (!link.bind(1, cardId).bind(2, test).bind(3, chapterId).bind(4, sortBy).exec())
             return statementError(link, QStringLiteral("The card's tests could not be stored"));
@@ -93,8 +96,9 @@ Status insertLinks(Database& db, qint64 cardId, qint64 chapterId, const QList<qi
 
 Status dropEmptyChapters(Database& db)
 {
-    if (!db.exec(QStringLiteral("DELETE FROM chapters WHERE ChapterID NOT IN (SELECT ChapterID FROM questions "
-                                "WHERE ChapterID IS NOT NULL)")))
+    if (!db.exec(
+            QStringLiteral("DELETE FROM chapters WHERE ChapterID NOT IN (SELECT ChapterID FROM questions "
+                           "WHERE ChapterID IS NOT NULL)")))
         return dbError(db, QStringLiteral("An empty chapter could not be removed"));
     return {};
 }
@@ -116,19 +120,22 @@ QByteArray PersonalGroupPicture(const QString& groupName)
         }
     }
     const auto line = [](const QString& text, int y) {
-        return QStringLiteral("<text x=\"140\" y=\"%1\" text-anchor=\"middle\" font-family=\"DejaVu Sans, sans-serif\" "
-                              "font-size=\"17\" font-weight=\"bold\" fill=\"#0b2a5c\">%2</text>")
+        return QStringLiteral(
+                   "<text x=\"140\" y=\"%1\" text-anchor=\"middle\" font-family=\"DejaVu Sans, sans-serif\" "
+                   "font-size=\"17\" font-weight=\"bold\" fill=\"#0b2a5c\">%2</text>")
             .arg(y)
             .arg(text.left(40).toHtmlEscaped());
     };
-    return (QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"280\" height=\"200\" viewBox=\"0 0 280 200\">"
-                           "<rect width=\"280\" height=\"200\" fill=\"#e4eefb\"/>"
-                           "<rect x=\"96\" y=\"34\" width=\"88\" height=\"62\" rx=\"6\" fill=\"#ffffff\" "
-                           "stroke=\"#0b3d91\" stroke-width=\"3\"/>"
-                           "<rect x=\"86\" y=\"44\" width=\"88\" height=\"62\" rx=\"6\" fill=\"#ffffff\" "
-                           "stroke=\"#0b3d91\" stroke-width=\"3\"/>"
-                           "<line x1=\"98\" y1=\"64\" x2=\"160\" y2=\"64\" stroke=\"#ff8000\" stroke-width=\"4\"/>"
-                           "<line x1=\"98\" y1=\"80\" x2=\"146\" y2=\"80\" stroke=\"#9bb3d6\" stroke-width=\"4\"/>") +
+    return (QStringLiteral(
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"280\" height=\"200\" viewBox=\"0 0 280 "
+                "200\">"
+                "<rect width=\"280\" height=\"200\" fill=\"#e4eefb\"/>"
+                "<rect x=\"96\" y=\"34\" width=\"88\" height=\"62\" rx=\"6\" fill=\"#ffffff\" "
+                "stroke=\"#0b3d91\" stroke-width=\"3\"/>"
+                "<rect x=\"86\" y=\"44\" width=\"88\" height=\"62\" rx=\"6\" fill=\"#ffffff\" "
+                "stroke=\"#0b3d91\" stroke-width=\"3\"/>"
+                "<line x1=\"98\" y1=\"64\" x2=\"160\" y2=\"64\" stroke=\"#ff8000\" stroke-width=\"4\"/>"
+                "<line x1=\"98\" y1=\"80\" x2=\"146\" y2=\"80\" stroke=\"#9bb3d6\" stroke-width=\"4\"/>") +
             line(first, second.isEmpty() ? 150 : 140) + (second.isEmpty() ? QString() : line(second, 162)) +
             QStringLiteral("</svg>"))
         .toUtf8();
@@ -152,7 +159,8 @@ Result<QString> CreatePersonalGroup(const QString& dataFolder, const QString& gr
         return Fail(QStringLiteral("The group needs a name."));
     const QDir dir(dataFolder);
     if (!dir.exists())
-        return Fail(QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(dataFolder)));
+        return Fail(
+            QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(dataFolder)));
     // The next personal id above every one in use here, so two personal groups never share one.
     qint64 groupId = kFirstPersonalGroupId;
     for (const QString& file : dir.entryList({QStringLiteral("*.dat")}, QDir::Files)) {
@@ -173,8 +181,8 @@ Result<QString> CreatePersonalGroup(const QString& dataFolder, const QString& gr
     {
         QTemporaryFile temp(dir.filePath(QStringLiteral(".wingnote-new-XXXXXX")));
         if (!temp.open())
-            return Fail(QStringLiteral("Wingnote cannot write in %1: %2").arg(QDir::toNativeSeparators(dataFolder),
-                                                                              temp.errorString()));
+            return Fail(QStringLiteral("Wingnote cannot write in %1: %2")
+                            .arg(QDir::toNativeSeparators(dataFolder), temp.errorString()));
         tempPath = temp.fileName();
     } // the engine creates the file itself
     const auto build = [&]() -> Status {
@@ -185,22 +193,30 @@ Result<QString> CreatePersonalGroup(const QString& dataFolder, const QString& gr
         if (!CreateGroupSchema(*db))
             return dbError(*db, QStringLiteral("The group file could not be created"));
         Transaction transaction(*db);
-        Statement group(*db, QStringLiteral("INSERT INTO Groups (GroupID, GroupName, GroupAbbr) VALUES (?, ?, ?)"));
-        if (!group.bind(1, groupId).bind(2, name).bind(3, QStringLiteral("MY%1").arg(groupId - kFirstPersonalGroupId + 1)).exec())
+        Statement group(
+            *db, QStringLiteral("INSERT INTO Groups (GroupID, GroupName, GroupAbbr) VALUES (?, ?, ?)"));
+        if (!group.bind(1, groupId)
+                 .bind(2, name)
+                 .bind(3, QStringLiteral("MY%1").arg(groupId - kFirstPersonalGroupId + 1))
+                 .exec())
             return statementError(group, QStringLiteral("The group file could not be created"));
         // No DateOfRelease: a personal group has no release, and the newest release decides
         // which groups the publisher still offers.
-        Statement setting(*db, QStringLiteral("INSERT INTO tblSettings (SName, SValue) VALUES ('GroupID', ?)"));
+        Statement setting(*db,
+                          QStringLiteral("INSERT INTO tblSettings (SName, SValue) VALUES ('GroupID', ?)"));
         if (!setting.bind(1, QString::number(groupId)).exec())
             return statementError(setting, QStringLiteral("The group file could not be created"));
         Statement test(*db, QStringLiteral("INSERT INTO tests (TestID, TestName) VALUES (?, ?)"));
         if (!test.bind(1, kPersonalTestId).bind(2, QStringLiteral("My cards")).exec())
             return statementError(test, QStringLiteral("The group file could not be created"));
         // The main menu's picture of the group: plain, with the group's own name.
-        Statement picture(*db, QStringLiteral("INSERT INTO images (ID, BinImage, FileName, PicType, Desc, GroupID, LastMod) "
-                                              "VALUES (1, ?, 'mainmenu.svg', 2, 'mainmenu', ?, ?)"));
+        Statement picture(
+            *db,
+            QStringLiteral("INSERT INTO images (ID, BinImage, FileName, PicType, Desc, GroupID, LastMod) "
+                           "VALUES (1, ?, 'mainmenu.svg', 2, 'mainmenu', ?, ?)"));
         picture.bind(1, PersonalGroupPicture(name)).bind(2, groupId);
-        if (!picture.bind(3, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))).exec())
+        if (!picture.bind(3, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                 .exec())
             return statementError(picture, QStringLiteral("The group file could not be created"));
         if (!transaction.commit())
             return dbError(*db, QStringLiteral("The group file could not be created"));
@@ -212,13 +228,14 @@ Result<QString> CreatePersonalGroup(const QString& dataFolder, const QString& gr
     }
     if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) != 0) {
         DeleteFileQuiet(tempPath);
-        return Fail(QStringLiteral("The group file %1 could not be created.").arg(QDir::toNativeSeparators(path)));
+        return Fail(
+            QStringLiteral("The group file %1 could not be created.").arg(QDir::toNativeSeparators(path)));
     }
     return path;
 }
 
-Status AddPersonalCards(Database& db, const std::vector<PersonalCard>& cards, const std::function<void(int)>& progress,
-                        const std::atomic_bool* cancel)
+Status AddPersonalCards(Database& db, const std::vector<PersonalCard>& cards,
+                        const std::function<void(int)>& progress, const std::atomic_bool* cancel)
 {
     Transaction transaction(db);
     if (!transaction.isActive())
@@ -226,10 +243,13 @@ Status AddPersonalCards(Database& db, const std::vector<PersonalCard>& cards, co
     ChapterIds chapters(db);
     qint64 nextId = maxOf(db, QStringLiteral("SELECT MAX(QuestionID) FROM questions")) + 1;
     qint64 sortBy = maxOf(db, QStringLiteral("SELECT MAX(SortBy) FROM questionstests")) + 10;
-    Statement insert(db, QStringLiteral("INSERT INTO questions (QuestionID, ChapterID, QuestionText, AnswerText, "
-                                        "Difficulty, isFlagged) VALUES (?, ?, ?, ?, ?, 0)"));
-    Statement link(db, QStringLiteral("INSERT INTO questionstests (QuestionID, TestID, LinkChapter, SortBy, isImportant) "
-                                      "VALUES (?, ?, ?, ?, 0)"));
+    Statement insert(db,
+                     QStringLiteral("INSERT INTO questions (QuestionID, ChapterID, QuestionText, AnswerText, "
+                                    "Difficulty, isFlagged) VALUES (?, ?, ?, ?, ?, 0)"));
+    Statement link(
+        db,
+        QStringLiteral("INSERT INTO questionstests (QuestionID, TestID, LinkChapter, SortBy, isImportant) "
+                       "VALUES (?, ?, ?, ?, 0)"));
     int done = 0;
     for (const PersonalCard& card : cards) {
         if (cancel && cancel->load())
@@ -237,7 +257,12 @@ Status AddPersonalCards(Database& db, const std::vector<PersonalCard>& cards, co
         const Result<qint64> chapter = chapters.idOf(card.chapter);
         if (!chapter)
             return chapter.error();
-        if (!insert.bind(1, nextId).bind(2, *chapter).bind(3, card.question).bind(4, card.answer).bind(5, card.difficulty).exec())
+        if (!insert.bind(1, nextId)
+                 .bind(2, *chapter)
+                 .bind(3, card.question)
+                 .bind(4, card.answer)
+                 .bind(5, card.difficulty)
+                 .exec())
             return statementError(insert, QStringLiteral("A card could not be added"));
         insert.reset();
         for (qint64 test : card.tests.isEmpty() ? QList<qint64>{kPersonalTestId} : card.tests) {
@@ -257,9 +282,10 @@ Status AddPersonalCards(Database& db, const std::vector<PersonalCard>& cards, co
 
 Result<PersonalCard> ReadPersonalCard(Database& db, qint64 cardId)
 {
-    Statement s(db, QStringLiteral("SELECT q.QuestionID, q.QuestionText, q.AnswerText, c.ChapterName, q.Difficulty "
-                                   "FROM questions q LEFT JOIN chapters c ON c.ChapterID = q.ChapterID "
-                                   "WHERE q.QuestionID = ?"));
+    Statement s(
+        db, QStringLiteral("SELECT q.QuestionID, q.QuestionText, q.AnswerText, c.ChapterName, q.Difficulty "
+                           "FROM questions q LEFT JOIN chapters c ON c.ChapterID = q.ChapterID "
+                           "WHERE q.QuestionID = ?"));
     s.bind(1, cardId);
     if (!s.next())
         return s.failed() ? statementError(s, QStringLiteral("The card could not be read"))
@@ -270,7 +296,9 @@ Result<PersonalCard> ReadPersonalCard(Database& db, qint64 cardId)
     card.answer = s.text(2);
     card.chapter = s.text(3);
     card.difficulty = int(s.integer(4));
-    Statement tests(db, QStringLiteral("SELECT DISTINCT TestID FROM questionstests WHERE QuestionID = ? ORDER BY TestID"));
+    Statement tests(
+        db,
+        QStringLiteral("SELECT DISTINCT TestID FROM questionstests WHERE QuestionID = ? ORDER BY TestID"));
     tests.bind(1, cardId);
     while (tests.next())
         card.tests << tests.integer(0);
@@ -296,11 +324,13 @@ Result<qint64> SavePersonalCard(Database& db, const PersonalCard& card)
     {
         Statement old(db, QStringLiteral("SELECT MIN(SortBy) FROM questionstests WHERE QuestionID = ?"));
         old.bind(1, card.id);
-        sortBy = old.next() && !old.isNull(0) ? old.integer(0)
-                                              : maxOf(db, QStringLiteral("SELECT MAX(SortBy) FROM questionstests")) + 10;
+        sortBy = old.next() && !old.isNull(0)
+                     ? old.integer(0)
+                     : maxOf(db, QStringLiteral("SELECT MAX(SortBy) FROM questionstests")) + 10;
     }
-    Statement update(db, QStringLiteral("UPDATE questions SET ChapterID = ?, QuestionText = ?, AnswerText = ? "
-                                        "WHERE QuestionID = ?"));
+    Statement update(db,
+                     QStringLiteral("UPDATE questions SET ChapterID = ?, QuestionText = ?, AnswerText = ? "
+                                    "WHERE QuestionID = ?"));
     if (!update.bind(1, *chapter).bind(2, card.question).bind(3, card.answer).bind(4, card.id).exec())
         return statementError(update, QStringLiteral("The card could not be saved"));
     if (maxOf(db, QStringLiteral("SELECT changes()")) == 0)
@@ -340,11 +370,12 @@ Status DeletePersonalCard(Database& db, qint64 cardId)
 Result<std::vector<PersonalCard>> ReadAllPersonalCards(Database& db)
 {
     std::vector<PersonalCard> cards;
-    Statement s(db, QStringLiteral("SELECT q.QuestionID, q.QuestionText, q.AnswerText, c.ChapterName, q.Difficulty, "
-                                   "q.isFlagged FROM questions q LEFT JOIN chapters c ON c.ChapterID = q.ChapterID "
-                                   "ORDER BY c.SortBy, c.ChapterID, "
-                                   "(SELECT MIN(SortBy) FROM questionstests t WHERE t.QuestionID = q.QuestionID), "
-                                   "q.QuestionID"));
+    Statement s(
+        db, QStringLiteral("SELECT q.QuestionID, q.QuestionText, q.AnswerText, c.ChapterName, q.Difficulty, "
+                           "q.isFlagged FROM questions q LEFT JOIN chapters c ON c.ChapterID = q.ChapterID "
+                           "ORDER BY c.SortBy, c.ChapterID, "
+                           "(SELECT MIN(SortBy) FROM questionstests t WHERE t.QuestionID = q.QuestionID), "
+                           "q.QuestionID"));
     while (s.next()) {
         PersonalCard card;
         card.id = s.integer(0);

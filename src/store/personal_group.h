@@ -31,19 +31,20 @@ QByteArray PersonalGroupPicture(const QString& groupName);
 // A card as the editor and the import see it.
 struct PersonalCard
 {
-    qint64 id = 0; // 0: a new card
+    qint64 id = 0;    // 0: a new card
     QString question; // HTML, as stored
     QString answer;
-    QString chapter;  // chapter name; created when the group has none of that name
+    QString chapter; // chapter name; created when the group has none of that name
     int difficulty = 0;
-    QList<qint64> tests; // empty: kPersonalTestId
+    QList<qint64> tests;  // empty: kPersonalTestId
     bool flagged = false; // read only: the user's flag
 };
 
 // Adds the cards in one transaction: all or none. progress(done) is called now and then;
 // a set cancel flag rolls everything back. Ids of the new cards follow the group's highest.
 Status AddPersonalCards(Database& db, const std::vector<PersonalCard>& cards,
-                        const std::function<void(int)>& progress = {}, const std::atomic_bool* cancel = nullptr);
+                        const std::function<void(int)>& progress = {},
+                        const std::atomic_bool* cancel = nullptr);
 
 // Reads one card of the group file (its chapter by name, its tests).
 Result<PersonalCard> ReadPersonalCard(Database& db, qint64 cardId);

@@ -1,7 +1,7 @@
 #include "cards/card_import.h"
 #include "cards/import_job.h"
-#include "store/catalog.h"
 #include "store/card_notes.h"
+#include "store/catalog.h"
 #include "store/database_ops.h"
 #include "store/personal_group.h"
 #include "store/session_store.h"
@@ -79,7 +79,8 @@ private slots:
         const QString folder = wn::test::NewScratchFolder("data");
         const QString group = newGroup(folder, "My Cards");
         QVERIFY(!group.isEmpty());
-        const QByteArray csv = "\xEF\xBB\xBF" "Question,Answer,Chapter\n"
+        const QByteArray csv = "\xEF\xBB\xBF"
+                               "Question,Answer,Chapter\n"
                                "\"What is Vne?\",\"Never exceed,\nthe \"\"red\"\" line\",Speeds\n"
                                "=cmd|' /C calc'!A0,formula text,Speeds\n"
                                "No answer,,Speeds\n"
@@ -88,15 +89,18 @@ private slots:
                                "short row\n";
         const wn::ImportOutcome outcome = importInto(group, csv);
         QVERIFY2(outcome.ok, qPrintable(outcome.message));
-        QCOMPARE(outcome.message, QString("3 cards imported into 2 chapters, 3 rows skipped: line 5: no answer text; "
-                                          "line 7: the same card as line 2; line 9: only 1 of 3 columns."));
-        QCOMPARE(cardsOf(group), (QStringList{"Speeds|What is Vne?|Never exceed,<br>the &quot;red&quot; line",
-                                              "Speeds|=cmd|' /C calc'!A0|formula text", "Signs|a &lt; b &amp; c|yes"}));
+        QCOMPARE(outcome.message,
+                 QString("3 cards imported into 2 chapters, 3 rows skipped: line 5: no answer text; "
+                         "line 7: the same card as line 2; line 9: only 1 of 3 columns."));
+        QCOMPARE(cardsOf(group),
+                 (QStringList{"Speeds|What is Vne?|Never exceed,<br>the &quot;red&quot; line",
+                              "Speeds|=cmd|' /C calc'!A0|formula text", "Signs|a &lt; b &amp; c|yes"}));
         // The same file again: every card is there already, nothing changes.
         const QByteArray before = hashOf(group);
         const wn::ImportOutcome again = importInto(group, csv);
         QVERIFY(!again.ok);
-        QVERIFY2(again.message.contains("line 2: the group has this card already"), qPrintable(again.message));
+        QVERIFY2(again.message.contains("line 2: the group has this card already"),
+                 qPrintable(again.message));
         QCOMPARE(hashOf(group), before);
     }
 
@@ -109,7 +113,8 @@ private slots:
         QCOMPARE(anki->format, wn::ImportFormat::ExportText);
         const wn::ImportOutcome fromAnki = wn::ImportJob::run(*anki, anki->guessed, {group, {}, {}});
         QVERIFY2(fromAnki.ok, qPrintable(fromAnki.message));
-        QVERIFY2(fromAnki.message.startsWith("3 cards imported into 2 chapters, 1 row skipped: line 8: no answer text."),
+        QVERIFY2(fromAnki.message.startsWith(
+                     "3 cards imported into 2 chapters, 1 row skipped: line 8: no answer text."),
                  qPrintable(fromAnki.message));
         QVERIFY(fromAnki.message.contains("line 5: media \"vne.mp3\" not imported"));
         QVERIFY(fromAnki.message.contains("line 6: media \"panel.jpg\" not imported"));
@@ -123,7 +128,8 @@ private slots:
         QVERIFY2(kvtml.ok(), qPrintable(kvtml.message()));
         const wn::ImportOutcome fromKvtml = wn::ImportJob::run(*kvtml, kvtml->guessed, {group, {}, {}});
         QVERIFY2(fromKvtml.ok, qPrintable(fromKvtml.message));
-        QCOMPARE(fromKvtml.message, QString("3 cards imported into 2 chapters, 1 row skipped: line 25: no answer text."));
+        QCOMPARE(fromKvtml.message,
+                 QString("3 cards imported into 2 chapters, 1 row skipped: line 25: no answer text."));
         QVERIFY(cardsOf(group).contains("Replies|Wilco|I understand &amp; will comply"));
         QVERIFY(cardsOf(group).contains("Requests|Say again|Repeat all of your last transmission"));
     }
@@ -143,7 +149,8 @@ private slots:
         const QByteArray before = hashOf(group);
         const wn::ImportOutcome failed = importInto(group, manyRows(3000, 2500));
         QVERIFY(!failed.ok);
-        QVERIFY2(failed.message.startsWith("Nothing was imported from cards.csv: A card could not be added (disk full)"),
+        QVERIFY2(failed.message.startsWith(
+                     "Nothing was imported from cards.csv: A card could not be added (disk full)"),
                  qPrintable(failed.message));
         QCOMPARE(hashOf(group), before);
         QCOMPARE(cardsOf(group), QStringList{"cards|first|card"});
@@ -151,18 +158,21 @@ private slots:
         // Cancelled half-way: rolled back.
         std::atomic_bool cancel{false};
         const wn::ImportSource source = sourceOf(manyRows(3000));
-        const auto cancelled = wn::ImportJob::run(source, source.guessed, {group, {}, {}}, [&](int done, int) {
-            if (done >= 1000)
-                cancel = true;
-        }, &cancel);
+        const auto cancelled = wn::ImportJob::run(
+            source, source.guessed, {group, {}, {}},
+            [&](int done, int) {
+                if (done >= 1000)
+                    cancel = true;
+            },
+            &cancel);
         QVERIFY(!cancelled.ok);
         QVERIFY(cancelled.message.contains("cancelled"));
         QCOMPARE(cardsOf(group), QStringList{"cards|first|card"});
 
         // Into a new group that fails: no file is left behind.
         const QStringList filesBefore = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-        const wn::ImportOutcome none = wn::ImportJob::run(sourceOf("q,a\nonly question,\n"), source.guessed,
-                                                          {{}, "Fresh", folder});
+        const wn::ImportOutcome none =
+            wn::ImportJob::run(sourceOf("q,a\nonly question,\n"), source.guessed, {{}, "Fresh", folder});
         QVERIFY(!none.ok);
         QVERIFY2(none.message.contains("line 2: no answer text"), qPrintable(none.message));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), filesBefore);
@@ -187,16 +197,19 @@ private slots:
         const auto big = wn::ReadImportSource(huge);
         QVERIFY(!big);
         QCOMPARE(big.message(), QString("huge.csv: the file is larger than 64 MB"));
-        QCOMPARE(wn::ParseImportSource("just one column\nrow\n", "one.csv").message(),
-                 QString("one.csv: line 1: only one column; a card needs a question and an answer (is the separator "
-                         "\",\" right?)"));
+        QCOMPARE(
+            wn::ParseImportSource("just one column\nrow\n", "one.csv").message(),
+            QString(
+                "one.csv: line 1: only one column; a card needs a question and an answer (is the separator "
+                "\",\" right?)"));
         QCOMPARE(wn::ParseImportSource("q,a\n\"open,x\n", "open.csv").message(),
                  QString("open.csv: line 2: a quoted field is not closed before the end of the file"));
     }
 
     void latin1IsConverted()
     {
-        const wn::ImportSource source = sourceOf("Question,Answer\nGr\xFC\xDF" "e,M\xE4rz\n");
+        const wn::ImportSource source = sourceOf("Question,Answer\nGr\xFC\xDF"
+                                                 "e,M\xE4rz\n");
         QVERIFY(source.latin1);
         const wn::ImportPlan plan = wn::PlanImport(source, source.guessed);
         QCOMPARE(plan.cards.size(), std::size_t(1));
@@ -206,7 +219,8 @@ private slots:
     void mappingChoosesColumns()
     {
         // No header the import knows: the user's mapping decides.
-        const wn::ImportSource source = sourceOf("id;chapter;q;a\n1;Wx;What is a METAR?;A weather report\n", "x.csv");
+        const wn::ImportSource source =
+            sourceOf("id;chapter;q;a\n1;Wx;What is a METAR?;A weather report\n", "x.csv");
         QCOMPARE(source.separator, QChar(';'));
         QCOMPARE(source.columnNames({2, 3, 1, -1, -1, true}), (QStringList{"id", "chapter", "q", "a"}));
         const wn::ImportPlan plan = wn::PlanImport(source, {2, 3, 1, -1, -1, true});
@@ -260,7 +274,8 @@ private slots:
         const wn::ImportOutcome outcome = importInto(copy, csv);
         QVERIFY2(outcome.ok, qPrintable(outcome.message));
         // The blank answer is no card; everything else comes back exactly.
-        QCOMPARE(outcome.message, QString("5 cards imported into 3 chapters, 1 row skipped: line 8: no answer text."));
+        QCOMPARE(outcome.message,
+                 QString("5 cards imported into 3 chapters, 1 row skipped: line 8: no answer text."));
         QCOMPARE(cardsOf(copy), original.mid(0, 5));
     }
 
@@ -285,9 +300,11 @@ private slots:
         QCOMPARE(wn::PersonalChapterNames(*db), QStringList{"Beta"});
         QVERIFY(!wn::ReadPersonalCard(*db, *second));
         card.id = *second;
-        QCOMPARE(wn::SavePersonalCard(*db, card).message(), QString("Card %1 is no longer in the group file.").arg(*second));
+        QCOMPARE(wn::SavePersonalCard(*db, card).message(),
+                 QString("Card %1 is no longer in the group file.").arg(*second));
         // The study settings find the card through its test.
-        wn::Statement linked(*db, "SELECT COUNT(*) FROM questionstests WHERE TestID = 1 AND LinkChapter IS NOT NULL");
+        wn::Statement linked(
+            *db, "SELECT COUNT(*) FROM questionstests WHERE TestID = 1 AND LinkChapter IS NOT NULL");
         QVERIFY(linked.next() && linked.integer(0) == 1);
     }
 
@@ -303,7 +320,8 @@ private slots:
         QStringList rows;
         for (const auto& row : catalog.rows)
             rows << row.GroupID + " " + row.GroupName + " " + row.Installed;
-        QVERIFY2(rows.contains("900000 Zulu own 1") && rows.contains("900001 Zulu own 1"), qPrintable(rows.join(", ")));
+        QVERIFY2(rows.contains("900000 Zulu own 1") && rows.contains("900001 Zulu own 1"),
+                 qPrintable(rows.join(", ")));
         // The publisher's list of offered groups still comes from its file.
         QCOMPARE(catalog.AvailableGroupsList, QString("7,8"));
     }
@@ -336,7 +354,8 @@ private slots:
         const QString target = folder + "/Radio.dat";
         auto run = wn::test::RunPackTool({"import", CARDS_FIXTURES "/parley.kvtml", target});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.stdOut.trimmed(), target + ": 3 cards imported into 2 chapters, 1 row skipped: line 25: no answer text.");
+        QCOMPARE(run.stdOut.trimmed(),
+                 target + ": 3 cards imported into 2 chapters, 1 row skipped: line 25: no answer text.");
         wn::TestGroupTable catalog;
         catalog.GetTestGroups(folder, false, false);
         QCOMPARE(catalog.FindGroupName("900000"), QString("Radio"));
@@ -349,7 +368,8 @@ private slots:
         const QByteArray before = hashOf(target);
         run = wn::test::RunPackTool({"import", binary, target});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.stdErr.contains("nothing imported: photo.csv: line 3: the file holds binary data"), qPrintable(run.stdErr));
+        QVERIFY2(run.stdErr.contains("nothing imported: photo.csv: line 3: the file holds binary data"),
+                 qPrintable(run.stdErr));
         QCOMPARE(hashOf(target), before);
     }
 };

@@ -28,29 +28,45 @@ private slots:
         QTest::addColumn<QStringList>("records"); // empty with error set: must fail
         QTest::addColumn<QString>("error");
 
-        QTest::newRow("plain") << "a,b\nc,d\n" << "," << QStringList{"1:a|b", "2:c|d"} << "";
-        QTest::newRow("no final newline") << "a,b\nc,d" << "," << QStringList{"1:a|b", "2:c|d"} << "";
-        QTest::newRow("CRLF and CR") << "a,b\r\nc,d\re,f" << "," << QStringList{"1:a|b", "2:c|d", "3:e|f"} << "";
-        QTest::newRow("quoted separator") << "\"a,1\",b" << "," << QStringList{"1:a,1|b"} << "";
-        QTest::newRow("doubled quotes") << "\"say \"\"hi\"\"\",b" << "," << QStringList{"1:say \"hi\"|b"} << "";
+        QTest::newRow("plain") << "a,b\nc,d\n"
+                               << "," << QStringList{"1:a|b", "2:c|d"} << "";
+        QTest::newRow("no final newline") << "a,b\nc,d"
+                                          << "," << QStringList{"1:a|b", "2:c|d"} << "";
+        QTest::newRow("CRLF and CR") << "a,b\r\nc,d\re,f"
+                                     << "," << QStringList{"1:a|b", "2:c|d", "3:e|f"} << "";
+        QTest::newRow("quoted separator") << "\"a,1\",b"
+                                          << "," << QStringList{"1:a,1|b"} << "";
+        QTest::newRow("doubled quotes") << "\"say \"\"hi\"\"\",b"
+                                        << "," << QStringList{"1:say \"hi\"|b"} << "";
         QTest::newRow("newline in field, next record keeps its line")
-            << "\"one\ntwo\",b\nc,d" << "," << QStringList{"1:one\ntwo|b", "3:c|d"} << "";
-        QTest::newRow("CRLF inside field") << "\"x\r\ny\",z\r\nq,r" << "," << QStringList{"1:x\r\ny|z", "3:q|r"} << "";
-        QTest::newRow("empty fields") << "a,,c\n,,\n" << "," << QStringList{"1:a||c", "2:||"} << "";
-        QTest::newRow("blank lines skipped") << "a,b\n\n\nc,d\n" << "," << QStringList{"1:a|b", "4:c|d"} << "";
-        QTest::newRow("empty quoted field is a record") << "\"\"\n" << "," << QStringList{"1:"} << "";
-        QTest::newRow("tab") << "a\tb,c\nd\te" << "\t" << QStringList{"1:a|b,c", "2:d|e"} << "";
-        QTest::newRow("semicolon") << "a;b\n" << ";" << QStringList{"1:a|b"} << "";
-        QTest::newRow("blanks around a quoted field") << "  \"a\"  ,b" << "," << QStringList{"1:a|b"} << "";
-        QTest::newRow("quote inside unquoted field is text") << "5\" disk,b" << "," << QStringList{"1:5\" disk|b"} << "";
-        QTest::newRow("formula cell stays text") << "=cmd|' /C calc'!A0,b" << ","
-                                                 << QStringList{"1:=cmd|' /C calc'!A0|b"} << "";
-        QTest::newRow("ragged rows kept as they are") << "a,b,c\nd\ne,f" << ","
-                                                      << QStringList{"1:a|b|c", "2:d", "3:e|f"} << "";
-        QTest::newRow("unclosed quote names its line") << "a,b\nc,\"d\ne,f\n" << "," << QStringList{}
-                                                       << "line 2: a quoted field is not closed";
-        QTest::newRow("text after closing quote") << "a,b\n\"c\"x,d" << "," << QStringList{}
-                                                  << "line 2: text after the closing quote";
+            << "\"one\ntwo\",b\nc,d"
+            << "," << QStringList{"1:one\ntwo|b", "3:c|d"} << "";
+        QTest::newRow("CRLF inside field") << "\"x\r\ny\",z\r\nq,r"
+                                           << "," << QStringList{"1:x\r\ny|z", "3:q|r"} << "";
+        QTest::newRow("empty fields") << "a,,c\n,,\n"
+                                      << "," << QStringList{"1:a||c", "2:||"} << "";
+        QTest::newRow("blank lines skipped") << "a,b\n\n\nc,d\n"
+                                             << "," << QStringList{"1:a|b", "4:c|d"} << "";
+        QTest::newRow("empty quoted field is a record") << "\"\"\n"
+                                                        << "," << QStringList{"1:"} << "";
+        QTest::newRow("tab") << "a\tb,c\nd\te"
+                             << "\t" << QStringList{"1:a|b,c", "2:d|e"} << "";
+        QTest::newRow("semicolon") << "a;b\n"
+                                   << ";" << QStringList{"1:a|b"} << "";
+        QTest::newRow("blanks around a quoted field") << "  \"a\"  ,b"
+                                                      << "," << QStringList{"1:a|b"} << "";
+        QTest::newRow("quote inside unquoted field is text") << "5\" disk,b"
+                                                             << "," << QStringList{"1:5\" disk|b"} << "";
+        QTest::newRow("formula cell stays text") << "=cmd|' /C calc'!A0,b"
+                                                 << "," << QStringList{"1:=cmd|' /C calc'!A0|b"} << "";
+        QTest::newRow("ragged rows kept as they are") << "a,b,c\nd\ne,f"
+                                                      << "," << QStringList{"1:a|b|c", "2:d", "3:e|f"} << "";
+        QTest::newRow("unclosed quote names its line")
+            << "a,b\nc,\"d\ne,f\n"
+            << "," << QStringList{} << "line 2: a quoted field is not closed";
+        QTest::newRow("text after closing quote")
+            << "a,b\n\"c\"x,d"
+            << "," << QStringList{} << "line 2: text after the closing quote";
     }
     void delimited()
     {
@@ -74,9 +90,13 @@ private slots:
         QTest::addColumn<QString>("text"); // null: must fail
         QTest::addColumn<bool>("latin1");
         QTest::addColumn<QString>("error");
-        QTest::newRow("UTF-8") << QByteArray("Gr\xC3\xBC\xC3\x9F" "e") << QString("Grüße") << false << "";
+        QTest::newRow("UTF-8") << QByteArray("Gr\xC3\xBC\xC3\x9F"
+                                             "e")
+                               << QString("Grüße") << false << "";
         QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBFq,a") << QString("q,a") << false << "";
-        QTest::newRow("Latin-1 converted") << QByteArray("q,a\nGr\xFC\xDF" "e,x") << QString("q,a\nGrüße,x") << true << "";
+        QTest::newRow("Latin-1 converted") << QByteArray("q,a\nGr\xFC\xDF"
+                                                         "e,x")
+                                           << QString("q,a\nGrüße,x") << true << "";
         QTest::newRow("empty") << QByteArray() << QString() << false << "the file is empty";
         QTest::newRow("only blanks") << QByteArray(" \n\r\n") << QString() << false << "the file is empty";
         QTest::newRow("BOM only") << QByteArray("\xEF\xBB\xBF") << QString() << false << "the file is empty";
@@ -111,14 +131,22 @@ private slots:
         QTest::addColumn<int>("tags");
         QTest::addColumn<int>("bodyLine");
         QTest::addColumn<QString>("error");
-        QTest::newRow("none") << "q\ta\n" << "" << -1 << 0 << 1 << "";
-        QTest::newRow("anki") << "#separator:tab\n#html:true\n#tags column:3\nq\ta\tt\n" << "\t" << 1 << 3 << 4 << "";
-        QTest::newRow("named separators") << "#separator:Semicolon\n#html:false\nq;a" << ";" << 0 << 0 << 3 << "";
-        QTest::newRow("unknown lines ignored") << "#notetype:Basic\n#separator:Pipe\nq|a" << "|" << -1 << 0 << 3 << "";
-        QTest::newRow("a first field starting with #") << "#1 fact,answer" << "" << -1 << 0 << 1 << "";
-        QTest::newRow("bad separator") << "#separator:weird\nq,a" << "" << -1 << 0 << 0 << "line 1: unknown separator";
-        QTest::newRow("bad html") << "#separator:tab\n#html:maybe\n" << "" << -1 << 0 << 0 << "line 2: #html must be";
-        QTest::newRow("bad column") << "#tags column:x\n" << "" << -1 << 0 << 0 << "line 1: #tags column must be";
+        QTest::newRow("none") << "q\ta\n"
+                              << "" << -1 << 0 << 1 << "";
+        QTest::newRow("anki") << "#separator:tab\n#html:true\n#tags column:3\nq\ta\tt\n"
+                              << "\t" << 1 << 3 << 4 << "";
+        QTest::newRow("named separators") << "#separator:Semicolon\n#html:false\nq;a"
+                                          << ";" << 0 << 0 << 3 << "";
+        QTest::newRow("unknown lines ignored") << "#notetype:Basic\n#separator:Pipe\nq|a"
+                                               << "|" << -1 << 0 << 3 << "";
+        QTest::newRow("a first field starting with #") << "#1 fact,answer"
+                                                       << "" << -1 << 0 << 1 << "";
+        QTest::newRow("bad separator") << "#separator:weird\nq,a"
+                                       << "" << -1 << 0 << 0 << "line 1: unknown separator";
+        QTest::newRow("bad html") << "#separator:tab\n#html:maybe\n"
+                                  << "" << -1 << 0 << 0 << "line 2: #html must be";
+        QTest::newRow("bad column") << "#tags column:x\n"
+                                    << "" << -1 << 0 << 0 << "line 1: #tags column must be";
     }
     void exportHeader()
     {
@@ -145,11 +173,16 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("separator");
-        QTest::newRow("comma") << "a,b\n" << ",";
-        QTest::newRow("tab wins") << "a,b\tc\n" << "\t";
-        QTest::newRow("semicolon majority") << "a;b;c,d\n" << ";";
-        QTest::newRow("quoted commas do not count") << "\"a,b,c\";d\n" << ";";
-        QTest::newRow("only the first record") << "a,b\nc;d;e;f\n" << ",";
+        QTest::newRow("comma") << "a,b\n"
+                               << ",";
+        QTest::newRow("tab wins") << "a,b\tc\n"
+                                  << "\t";
+        QTest::newRow("semicolon majority") << "a;b;c,d\n"
+                                            << ";";
+        QTest::newRow("quoted commas do not count") << "\"a,b,c\";d\n"
+                                                    << ";";
+        QTest::newRow("only the first record") << "a,b\nc;d;e;f\n"
+                                               << ",";
     }
     void guessSeparator()
     {
@@ -188,7 +221,9 @@ private slots:
 </kvtml>
 )";
         QTest::newRow("version 2, nested lessons, missing translation")
-            << v2 << QStringList{"6:rudder|Seitenruder|Controls", "10:flap & slat|Klappe|Controls / High lift", "14:wing||"}
+            << v2
+            << QStringList{"6:rudder|Seitenruder|Controls", "10:flap & slat|Klappe|Controls / High lift",
+                           "14:wing||"}
             << "";
         const QString v1 = R"(<?xml version="1.0"?>
 <kvtml title="Old file">
@@ -198,8 +233,9 @@ private slots:
 </kvtml>
 )";
         QTest::newRow("version 1") << v1 << QStringList{"4:yes|ja|Basics", "5:no|nein|"} << "";
-        QTest::newRow("broken XML names its line") << QString("<kvtml version=\"2.0\">\n<entries>\n<entry id=\"0\">\n</kvtml>")
-                                                   << QStringList{} << "line 4:";
+        QTest::newRow("broken XML names its line")
+            << QString("<kvtml version=\"2.0\">\n<entries>\n<entry id=\"0\">\n</kvtml>") << QStringList{}
+            << "line 4:";
         QTest::newRow("not KVTML") << QString("<?xml version=\"1.0\"?>\n<html/>") << QStringList{}
                                    << "line 2: not a KVTML file";
     }
@@ -225,19 +261,30 @@ private slots:
     {
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("kept") << "<b>bold</b> <i>it</i><ul><li>x</li></ul>" << "<b>bold</b> <i>it</i><ul><li>x</li></ul>";
-        QTest::newRow("script with content") << "a<script>alert(1)</script>b" << "ab";
-        QTest::newRow("script in odd case, unclosed") << "a<ScRiPt >alert(1)" << "a";
+        QTest::newRow("kept") << "<b>bold</b> <i>it</i><ul><li>x</li></ul>"
+                              << "<b>bold</b> <i>it</i><ul><li>x</li></ul>";
+        QTest::newRow("script with content") << "a<script>alert(1)</script>b"
+                                             << "ab";
+        QTest::newRow("script in odd case, unclosed") << "a<ScRiPt >alert(1)"
+                                                      << "a";
         QTest::newRow("event handler") << "<img src=\"data:image/png;base64,AA\" onerror=\"alert(1)\">"
                                        << "<img src=\"data:image/png;base64,AA\">";
-        QTest::newRow("unquoted handler") << "<b onmouseover=alert(1)>x</b>" << "<b>x</b>";
-        QTest::newRow("javascript link") << "<a href=\"javascript:alert(1)\">x</a>" << "<a href=\"\">x</a>";
-        QTest::newRow("javascript link with blanks") << "<a href=' java script:alert(1)'>x</a>" << "<a href=\"\">x</a>";
-        QTest::newRow("outside picture") << "<img src=\"http://example.com/t.png\">" << "<img src=\"\">";
-        QTest::newRow("iframe") << "x<iframe src=\"https://a\"></iframe>y" << "xy";
-        QTest::newRow("style with url") << "<span style=\"background:url(http://a)\">x</span>" << "<span style=\"\">x</span>";
-        QTest::newRow("plain style kept") << "<span style=\"color:red\">x</span>" << "<span style=\"color:red\">x</span>";
-        QTest::newRow("svg with script") << "<svg><script>alert(1)</script></svg>z" << "z";
+        QTest::newRow("unquoted handler") << "<b onmouseover=alert(1)>x</b>"
+                                          << "<b>x</b>";
+        QTest::newRow("javascript link") << "<a href=\"javascript:alert(1)\">x</a>"
+                                         << "<a href=\"\">x</a>";
+        QTest::newRow("javascript link with blanks") << "<a href=' java script:alert(1)'>x</a>"
+                                                     << "<a href=\"\">x</a>";
+        QTest::newRow("outside picture") << "<img src=\"http://example.com/t.png\">"
+                                         << "<img src=\"\">";
+        QTest::newRow("iframe") << "x<iframe src=\"https://a\"></iframe>y"
+                                << "xy";
+        QTest::newRow("style with url") << "<span style=\"background:url(http://a)\">x</span>"
+                                        << "<span style=\"\">x</span>";
+        QTest::newRow("plain style kept") << "<span style=\"color:red\">x</span>"
+                                          << "<span style=\"color:red\">x</span>";
+        QTest::newRow("svg with script") << "<svg><script>alert(1)</script></svg>z"
+                                         << "z";
     }
     void sanitize()
     {
@@ -252,10 +299,14 @@ private slots:
         QTest::addColumn<QString>("plain");
         QTest::addColumn<QString>("html");
         QTest::addColumn<bool>("roundTrips");
-        QTest::newRow("simple") << "Vne" << "Vne" << true;
-        QTest::newRow("escapes and lines") << "a < b & c\nd" << "a &lt; b &amp; c<br>d" << true;
-        QTest::newRow("text that reads as a tag") << "write <b> for bold" << "write &lt;b&gt; for bold" << false;
-        QTest::newRow("text that reads as an entity") << "&nbsp; is a blank" << "&amp;nbsp; is a blank" << false;
+        QTest::newRow("simple") << "Vne"
+                                << "Vne" << true;
+        QTest::newRow("escapes and lines") << "a < b & c\nd"
+                                           << "a &lt; b &amp; c<br>d" << true;
+        QTest::newRow("text that reads as a tag") << "write <b> for bold"
+                                                  << "write &lt;b&gt; for bold" << false;
+        QTest::newRow("text that reads as an entity") << "&nbsp; is a blank"
+                                                      << "&amp;nbsp; is a blank" << false;
     }
     void plainAndHtml()
     {
@@ -268,7 +319,8 @@ private slots:
 
     void mediaReferences()
     {
-        QString html = "Listen [sound:rotor.mp3] and look <img src=\"panel.jpg\"> or <img src='data:image/png;base64,AA'>";
+        QString html = "Listen [sound:rotor.mp3] and look <img src=\"panel.jpg\"> or <img "
+                       "src='data:image/png;base64,AA'>";
         QCOMPARE(wn::TakeMediaReferences(html), (QStringList{"rotor.mp3", "panel.jpg"}));
         QCOMPARE(html, QString("Listen  and look  or <img src='data:image/png;base64,AA'>"));
     }

@@ -49,8 +49,8 @@ QString personalGroupWith(const QByteArray& csv)
     const auto source = ParseImportSource(csv, QStringLiteral("hostile.csv"));
     if (!source)
         return {};
-    const ImportOutcome outcome =
-        ImportJob::run(*source, source->guessed, ImportTarget{{}, QStringLiteral("Own"), folders().dataFolder});
+    const ImportOutcome outcome = ImportJob::run(
+        *source, source->guessed, ImportTarget{{}, QStringLiteral("Own"), folders().dataFolder});
     if (!outcome.ok)
         qWarning("%s", qPrintable(outcome.message));
     return outcome.ok ? outcome.groupPath : QString();
@@ -98,8 +98,10 @@ private slots:
         QCOMPARE(run.rows.size(), std::size_t(answers.size()));
         for (const SelectionRow& row : run.rows) {
             QVERIFY2(!row.QuestionText.contains("script", Qt::CaseInsensitive), qPrintable(row.QuestionText));
-            static const QRegularExpression handler(QStringLiteral("\\son[a-z]+\\s*="), QRegularExpression::CaseInsensitiveOption);
-            QVERIFY2(!row.AnswerText.contains(handler) && !row.AnswerText.contains("script", Qt::CaseInsensitive) &&
+            static const QRegularExpression handler(QStringLiteral("\\son[a-z]+\\s*="),
+                                                    QRegularExpression::CaseInsensitiveOption);
+            QVERIFY2(!row.AnswerText.contains(handler) &&
+                         !row.AnswerText.contains("script", Qt::CaseInsensitive) &&
                          !row.AnswerText.contains("javascript", Qt::CaseInsensitive),
                      qPrintable(row.AnswerText));
         }
@@ -119,7 +121,8 @@ private slots:
                                                   "var h=document.getElementById('hover'); if (h) "
                                                   "h.dispatchEvent(new MouseEvent('mouseover'));"));
             QTest::qWait(300);
-            QCOMPARE(RunJs(*quiz.webPage(), QStringLiteral("String(window.pwned)")).toString(), QStringLiteral("undefined"));
+            QCOMPARE(RunJs(*quiz.webPage(), QStringLiteral("String(window.pwned)")).toString(),
+                     QStringLiteral("undefined"));
             QVERIFY2(quiz.webPage()->title() != QStringLiteral("pwned"), qPrintable(quiz.webPage()->title()));
             QCOMPARE(quiz.webPage()->url().scheme(), QStringLiteral("wingnote"));
             if (card < answers.size())
@@ -157,19 +160,22 @@ private slots:
         QCOMPARE(ReadCardNote(folders().userDataPath, run.handOver.GroupId, first).value(),
                  QStringLiteral("V-N-E: <never> exceed"));
         quiz.engine().answerButtonClicked();
-        QTRY_VERIFY_WITH_TIMEOUT(bodyText(quiz).contains(QStringLiteral("My note: V-N-E: <never> exceed")), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(bodyText(quiz).contains(QStringLiteral("My note: V-N-E: <never> exceed")),
+                                 kWait);
 
         // Ctrl+E edits the card; the run shows the new text and the file holds it.
         QTest::keyClick(quiz.browser()->focusProxy(), Qt::Key_E, Qt::ControlModifier);
         CardEditor* editor = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((editor = quiz.findChild<CardEditor*>()) != nullptr, kWait);
         QCOMPARE(editor->questionHtml(), QStringLiteral("What is Vne?"));
-        editor->setTexts(QStringLiteral("What is <b>Vne</b>?"), QStringLiteral("Never exceed<ul><li>red line</li></ul>"));
+        editor->setTexts(QStringLiteral("What is <b>Vne</b>?"),
+                         QStringLiteral("Never exceed<ul><li>red line</li></ul>"));
         QVERIFY2(editor->save(), qPrintable(editor->errorText()));
         editor->close();
         QTRY_VERIFY_WITH_TIMEOUT(bodyText(quiz).contains(QStringLiteral("red line")), kWait);
         QCOMPARE(ReadPersonalCard(*db, first)->question, QStringLiteral("What is <b>Vne</b>?"));
-        QCOMPARE(ReadPersonalCard(*db, first)->answer, QStringLiteral("Never exceed<ul><li>red line</li></ul>"));
+        QCOMPARE(ReadPersonalCard(*db, first)->answer,
+                 QStringLiteral("Never exceed<ul><li>red line</li></ul>"));
         // The note is still there under the edited card.
         QVERIFY(bodyText(quiz).contains(QStringLiteral("My note:")));
     }
@@ -192,7 +198,8 @@ private slots:
         // A note on a publisher's card is fine.
         QVERIFY(quiz.findChild<QToolButton*>(QStringLiteral("cmdNote"))->isVisible());
         QVERIFY(quiz.engine().saveNote(QStringLiteral("ask the instructor")));
-        QCOMPARE(ReadCardNote(folders().userDataPath, 101, 101).value(), QStringLiteral("ask the instructor"));
+        QCOMPARE(ReadCardNote(folders().userDataPath, 101, 101).value(),
+                 QStringLiteral("ask the instructor"));
     }
 };
 

@@ -92,7 +92,8 @@ private slots:
         csv += "No answer,,Misc\n";
         for (int i = 1; i <= 4000; ++i)
             csv += QStringLiteral("Question %1,Answer %1,Chapter %2\n").arg(i).arg(i % 3).toUtf8();
-        const QString file = writeFile(test::NewScratchFolder(QStringLiteral("in")), QStringLiteral("deck.csv"), csv);
+        const QString file =
+            writeFile(test::NewScratchFolder(QStringLiteral("in")), QStringLiteral("deck.csv"), csv);
 
         ImportDialog dialog(data);
         dialog.show();
@@ -118,8 +119,9 @@ private slots:
         QVERIFY(dialog.progressBar()->isVisible());
         QVERIFY(finished.wait(60000));
         QVERIFY2(finished.first().at(0).toBool(), qPrintable(dialog.reportText()));
-        QCOMPARE(dialog.reportText(), QStringLiteral("4000 cards imported into 3 chapters, 1 row skipped: line 2: no "
-                                                     "answer text."));
+        QCOMPARE(dialog.reportText(),
+                 QStringLiteral("4000 cards imported into 3 chapters, 1 row skipped: line 2: no "
+                                "answer text."));
         QVERIFY2(values.size() >= 3 && std::is_sorted(values.begin(), values.end()) && values.last() == 4000,
                  qPrintable(QString::number(values.size())));
         TestGroupTable catalog;
@@ -128,11 +130,15 @@ private slots:
 
         // A file that cannot be imported says why, and nothing can be started.
         ImportDialog bad(data);
-        QVERIFY(!bad.openFile(writeFile(test::NewScratchFolder(QStringLiteral("in")), QStringLiteral("empty.csv"), "")));
-        QVERIFY(bad.findChild<QLabel*>(QStringLiteral("lblSummary"))->text().contains(QStringLiteral("empty.csv: the file is empty")));
+        QVERIFY(!bad.openFile(
+            writeFile(test::NewScratchFolder(QStringLiteral("in")), QStringLiteral("empty.csv"), "")));
+        QVERIFY(bad.findChild<QLabel*>(QStringLiteral("lblSummary"))
+                    ->text()
+                    .contains(QStringLiteral("empty.csv: the file is empty")));
         const auto buttons = bad.findChildren<QPushButton*>();
-        const auto importButton = std::find_if(buttons.begin(), buttons.end(),
-                                               [](QPushButton* b) { return b->text() == QStringLiteral("&Import"); });
+        const auto importButton = std::find_if(buttons.begin(), buttons.end(), [](QPushButton* b) {
+            return b->text() == QStringLiteral("&Import");
+        });
         QVERIFY(importButton != buttons.end() && !(*importButton)->isEnabled());
     }
 
@@ -142,9 +148,10 @@ private slots:
         const QString path = CreatePersonalGroup(data, QStringLiteral("Mine")).value();
         {
             DatabasePtr db = OpenProtected(path);
-            QVERIFY(AddPersonalCards(*db, {{0, "What is Vne?", "Never exceed", "Speeds", 0, {}},
-                                           {0, "What is Va?", "Manoeuvring speed", "Speeds", 2, {}},
-                                           {0, "Define QNH", "Altimeter setting for elevation", "Altimetry", 1, {}}})
+            QVERIFY(AddPersonalCards(
+                        *db, {{0, "What is Vne?", "Never exceed", "Speeds", 0, {}},
+                              {0, "What is Va?", "Manoeuvring speed", "Speeds", 2, {}},
+                              {0, "Define QNH", "Altimeter setting for elevation", "Altimetry", 1, {}}})
                         .ok());
         }
         CardBrowser browser(OpenProtected(path), 900000, QStringLiteral("Mine"));
