@@ -4,6 +4,7 @@
 #include "cards/card_import.h"
 #include "shell/card_editor.h"
 #include "shell/screen_hooks.h"
+#include "selection/selection_engine.h"
 #include "store/database_ops.h"
 #include "store/run_state.h"
 #include "util/files.h"
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -162,11 +164,14 @@ void CardBrowser::fill()
 {
     const qint64 keep = currentCardId();
     const QString phrase = search_->text().trimmed();
-    static_cast<HighlightDelegate*>(table_->itemDelegateForColumn(QuestionColumn))->phrase = phrase;
+    static_cast<HighlightDelegate*>(table_->itemDelegateForColumn(QuestionColumn))->phrase =
+        phrase.isEmpty() ? highlight_ : phrase;
     table_->setSortingEnabled(false);
     table_->setRowCount(0);
     static const char* const marks[] = {"Neutral", "Easy", "Hard"};
     for (const PersonalCard& card : cards_) {
+        if (!only_.empty() && !only_.count(card.id))
+            continue;
         const QString question = plainOf(card.question);
         if (!phrase.isEmpty() && !question.contains(phrase, Qt::CaseInsensitive) &&
             !plainOf(card.answer).contains(phrase, Qt::CaseInsensitive))
@@ -190,6 +195,15 @@ void CardBrowser::fill()
             .arg(cards_.size())
             .arg(personal_ ? QString() : QStringLiteral(" (the publisher's cards are read-only)")));
     selectCard(keep);
+}
+
+void CardBrowser::showOnly(const std::vector<qint64>& cardIds, const QString& highlight)
+{
+    only_ = std::set<qint64>(cardIds.begin(), cardIds.end());
+    // A wildcard phrase has no one text to mark.
+    static const QRegularExpression wildcards(QStringLiteral("[*?#\\[]"));
+    highlight_ = highlight.contains(wildcards) ? QString() : highlight.trimmed();
+    fill();
 }
 
 void CardBrowser::setSearch(const QString& phrase)
@@ -360,6 +374,32 @@ void CardBrowser::studyCard()
     show();
     reload();
     selectCard(id);
+}
+
+void OpenSelectedCards(QWidget* owner, const SelectionEngine& engine, const QString& phrase,
+                       std::function<void()> closed)
+{
+    const TestGroupEntry& group = runState().catalog.current();
+    QString why;
+    DatabasePtr db = group.DatabasePath.isEmpty() ? nullptr : OpenProtected(group.DatabasePath, &why);
+    if (!db) {
+        QMessageBox::warning(owner, QStringLiteral("Cards"),
+                             QStringLiteral("The cards of %1 cannot be read (%2).").arg(group.GroupName, why));
+        return;
+    }
+    std::vector<qint64> ids;
+    const std::vector<MatchEntry>& matches = engine.matchList();
+    for (std::size_t i = 1; i < matches.size(); ++i)
+        ids.push_back(engine.rows()[std::size_t(matches[i].Row)].QuestionID);
+    auto* browser = new CardBrowser(std::move(db), qint64(LeadingNumber(group.GroupID)), group.GroupName, owner);
+    browser->setAttribute(Qt::WA_DeleteOnClose);
+    // Nothing selected lists nothing, not every card.
+    browser->showOnly(ids.empty() ? std::vector<qint64>{-1} : ids, phrase);
+    QObject::connect(browser, &QDialog::finished, owner, [closed] {
+        if (closed)
+            closed();
+    });
+    browser->open();
 }
 
 void OpenCardBrowser(QWidget* owner)

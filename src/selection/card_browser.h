@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <set>
 #include <vector>
 
 class QLabel;
@@ -27,6 +28,9 @@ public:
     CardBrowser(DatabasePtr db, qint64 groupId, const QString& groupName, QWidget* parent = nullptr);
 
     void setSearch(const QString& phrase);
+    // Lists only these cards (the ones the study settings select) with the settings' search
+    // phrase marked; an empty list shows every card.
+    void showOnly(const std::vector<qint64>& cardIds, const QString& highlight);
     QTableWidget* table() const { return table_; }
     qint64 currentCardId() const;
     void selectCard(qint64 cardId);
@@ -52,6 +56,8 @@ private:
     qint64 groupId_ = 0;
     bool personal_ = false;
     std::vector<PersonalCard> cards_;
+    std::set<qint64> only_;
+    QString highlight_;
     QLineEdit* search_ = nullptr;
     QTableWidget* table_ = nullptr;
     QLabel* status_ = nullptr;
@@ -60,7 +66,13 @@ private:
     std::vector<SelectionRow> studyRows_;
 };
 
+class SelectionEngine;
+
 // Opens the card list of the current group from the main menu.
 void OpenCardBrowser(QWidget* owner);
+// Opens the list of the cards the study settings select (the engine's last run), with the
+// search phrase marked; closed() follows when the list closes.
+void OpenSelectedCards(QWidget* owner, const SelectionEngine& engine, const QString& phrase,
+                       std::function<void()> closed);
 
 } // namespace wn

@@ -167,6 +167,12 @@ private slots:
         QCOMPARE(column(table, 1), (QStringList{"What is Vne?"}));
         browser.setSearch(QString());
 
+        // As opened from the study settings: only the cards they select, the phrase marked.
+        browser.showOnly({1, 3}, QStringLiteral("what"));
+        QCOMPARE(column(table, 1), (QStringList{"Define QNH", "What is Vne?"}));
+        browser.showOnly({}, QString());
+        QCOMPARE(table->rowCount(), 3);
+
         browser.selectCard(1);
         browser.duplicateCard();
         QCOMPARE(table->rowCount(), 4);
