@@ -241,7 +241,9 @@ bool CardEditor::save()
             card.tests << tests_->item(i)->data(Qt::UserRole).toLongLong();
     }
     QString problem;
-    if (card.question.isEmpty())
+    if (!IsPersonalGroupId(GroupIdOfFile(db_)))
+        problem = QStringLiteral("The publisher's cards are read-only.");
+    else if (card.question.isEmpty())
         problem = QStringLiteral("The card needs a question.");
     else if (card.answer.isEmpty())
         problem = QStringLiteral("The card needs an answer.");
