@@ -4,6 +4,7 @@
 #include "content/aircraft.h"
 #include "pages/page_files.h"
 #include "quiz/choice_icons.h"
+#include "selection/card_browser.h"
 #include "selection/progress_window.h"
 #include "selection/quiz_settings_screen.h"
 #include "selection/selection_types.h"
@@ -39,6 +40,7 @@ void WireScreens()
     };
     hooks.openQuizSettings = [](QWidget* owner) { OpenQuizSettings(owner); };
     hooks.openProgress = [](QWidget* owner) { OpenProgress(owner); };
+    hooks.openCardBrowser = [](QWidget* owner) { OpenCardBrowser(owner); };
     hooks.runQuiz = [](QWidget* owner, QuizHandOver& run) {
         if (WebViews* views = LoadWebViews(owner))
             return views->runQuiz(owner, run);

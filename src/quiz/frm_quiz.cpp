@@ -7,6 +7,7 @@
 #include "quiz/quiz_resources.h"
 #include "quiz/quiz_session.h"
 #include "quiz/quiz_web_page.h"
+#include "shell/card_editor.h"
 #include "shell/error_report.h"
 #include "shell/frm_main_menu.h"
 #include "shell/picture_button.h"
@@ -262,6 +263,39 @@ void frmQuiz::buildTopBar()
     picFlag->setCheckable(true);
     connect(picFlag, &QToolButton::clicked, this, [this] { engine_.flagClicked(); });
     bar->addWidget(picFlag);
+
+    cmdNote = pictureButton(QStringLiteral("cmdNote"), QStringLiteral("My note on this card (T)"), QString());
+    cmdNote->setText(QStringLiteral("Note"));
+    cmdNote->setAccessibleName(QStringLiteral("Note"));
+    cmdNote->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(cmdNote, &QToolButton::clicked, this, [this] { engine_.noteClicked(); });
+    bar->addWidget(cmdNote);
+    cmdEdit = pictureButton(QStringLiteral("cmdEdit"), QStringLiteral("Edit this card (Ctrl+E)"), QString());
+    cmdEdit->setText(QStringLiteral("Edit"));
+    cmdEdit->setAccessibleName(QStringLiteral("Edit"));
+    cmdEdit->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(cmdEdit, &QToolButton::clicked, this, [this] { engine_.editClicked(); });
+    bar->addWidget(cmdEdit);
+}
+
+void frmQuiz::editNote(const QString& current)
+{
+    auto* editor = new NoteEditor(current, this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    connect(editor, &NoteEditor::noteSaved, this, [this](const QString& note) { engine_.saveNote(note); });
+    editor->open();
+}
+
+void frmQuiz::editCard(qint64 cardId)
+{
+    if (!engine_.handOver().Conn)
+        return;
+    auto* editor = new CardEditor(*engine_.handOver().Conn, cardId, this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    connect(editor, &CardEditor::saved, this, [this](qint64 id, const QString& question, const QString& answer) {
+        engine_.cardEdited(id, question, answer);
+    });
+    editor->open();
 }
 
 void frmQuiz::buildBottomBar()
@@ -412,6 +446,8 @@ void frmQuiz::controlsChanged()
         lblRecords->setAccessibleName(engine_.recordsText());
     for (int i = 0; i < 4; ++i)
         imgPrevNext[size_t(i)]->setEnabled(engine_.navigationEnabled(i));
+    cmdEdit->setVisible(engine_.canEditCards());
+    cmdNote->setVisible(!engine_.handOver().NotesPath.isEmpty());
     for (int i = 0; i < 3; ++i)
         picEasyHardNeutral[size_t(i)]->setChecked(state.DifficultyIndex == i);
     picFlag->setChecked(state.CardFlagged);

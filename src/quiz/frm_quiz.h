@@ -55,6 +55,8 @@ private:
     void controlsChanged() override;
     void runFinished() override;
     void reportFailure(const QString& message) override;
+    void editNote(const QString& current) override;
+    void editCard(qint64 cardId) override;
 
     void buildTopBar();
     void buildBottomBar();
@@ -75,6 +77,8 @@ private:
     std::array<QToolButton*, 3> picEasyHardNeutral{}; // 0 Neutral, 1 Easy, 2 Hard
     QToolButton* picAnswer = nullptr;
     QToolButton* picFlag = nullptr;
+    QToolButton* cmdNote = nullptr; // the user's note on the card (T)
+    QToolButton* cmdEdit = nullptr; // edit a card of a personal group (Ctrl+E)
     QWebEngineView* wbQuestion = nullptr;
     QuizWebPage* page_ = nullptr;
     QWidget* pcbBottom = nullptr;

@@ -9,6 +9,8 @@
 #include "quiz/card_marks.h"
 #include "quiz/choice_icons.h"
 #include "quiz/quiz_log.h"
+#include "store/card_notes.h"
+#include "store/personal_group.h"
 #include "store/run_state.h"
 #include "store/session_store.h"
 #include "util/error_report_text.h"
@@ -106,7 +108,10 @@ const SelectionRow& QuizEngine::currentRow() const
 {
     const size_t position = size_t(state_.Position);
     const int entry = run_.Settings.OrderMode == 1 ? int(position) : run_.RandomOrder[position];
-    return (*run_.Rows)[size_t(run_.CardList[size_t(entry)])];
+    const SelectionRow& row = (*run_.Rows)[size_t(run_.CardList[size_t(entry)])];
+    if (const auto edited = editedRows_.find(row.QuestionID); edited != editedRows_.end())
+        return edited->second;
+    return row;
 }
 
 QString QuizEngine::countdownUnit() const
@@ -186,8 +191,76 @@ bool QuizEngine::keyReleased(int key, Qt::KeyboardModifiers modifiers)
     case KeyAction::SmallerFont:
         post([this] { changeFont(1); });
         break;
+    case KeyAction::Note:
+        noteClicked();
+        break;
+    case KeyAction::EditCard:
+        if (!canEditCards())
+            return false;
+        editClicked();
+        break;
     }
     return true;
+}
+
+void QuizEngine::noteClicked()
+{
+    post([this] { view_.editNote(noteText()); });
+}
+
+void QuizEngine::editClicked()
+{
+    post([this] {
+        if (canEditCards())
+            view_.editCard(currentRow().QuestionID);
+    });
+}
+
+QString QuizEngine::noteText() const
+{
+    if (run_.NotesPath.isEmpty() || finished_)
+        return QString();
+    const Result<QString> note = ReadCardNote(run_.NotesPath, run_.GroupId, currentRow().QuestionID);
+    return note.valueOr(QString());
+}
+
+bool QuizEngine::saveNote(const QString& note)
+{
+    if (run_.NotesPath.isEmpty() || finished_)
+        return false;
+    const Status saved = WriteCardNote(run_.NotesPath, run_.GroupId, currentRow().QuestionID, note);
+    if (!saved) {
+        report(saved.message());
+        return false;
+    }
+    if (state_.AnswerShown && !state_.IsChoicePage)
+        ShowAnswer();
+    return true;
+}
+
+bool QuizEngine::canEditCards() const
+{
+    return IsPersonalGroupId(run_.GroupId) && run_.Conn;
+}
+
+void QuizEngine::cardEdited(qint64 cardId, const QString& question, const QString& answer)
+{
+    post([this, cardId, question, answer] {
+        for (const SelectionRow& row : *run_.Rows) {
+            if (row.QuestionID != cardId)
+                continue;
+            SelectionRow changed = row;
+            changed.QuestionText = question;
+            changed.AnswerText = answer;
+            editedRows_[cardId] = changed;
+        }
+        if (finished_ || currentRow().QuestionID != cardId)
+            return;
+        if (state_.AnswerShown)
+            ShowAnswer();
+        else
+            ShowQuestion();
+    });
 }
 
 void QuizEngine::answerButtonClicked()
@@ -379,7 +452,7 @@ void QuizEngine::ShowAnswer()
     state_.AnswerPart = BuildAnswerPart(row.QuestionText, row.AnswerText, run_.Conn, run_.Settings.RotorDirection,
                                         pageContext().FeedbackFooter,
                                         run_.Conn ? ReadCardReference(*run_.Conn, row.QuestionID) : QString(),
-                                        helicopterGroup_);
+                                        helicopterGroup_, noteText());
     display(currentQuestionText(), state_.AnswerPart);
     state_.SeenFlags[size_t(state_.Position)] = true;
     // An interactive choice page logs its answer when it is counted.

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <deque>
+#include <map>
 #include <functional>
 
 namespace wn {
@@ -33,6 +34,12 @@ public:
     // Every card has been seen in a run "until I've seen each card once".
     virtual void runFinished() = 0;
     virtual void reportFailure(const QString& message) = 0;
+    // The user asked to write a note on the current card (T): show an editor holding
+    // current and hand the text to QuizEngine::saveNote.
+    virtual void editNote(const QString& current) { Q_UNUSED(current); }
+    // The user asked to edit the current card of a personal group (Ctrl+E): show the
+    // editor and hand the saved texts to QuizEngine::cardEdited.
+    virtual void editCard(qint64 cardId) { Q_UNUSED(cardId); }
 };
 
 // One run of the quiz screen, driven by keys, buttons, links and the countdown. Input that
@@ -56,6 +63,17 @@ public:
     void fontSizeClicked(int index);   // 0 larger, 1 smaller
     void orderClicked();
     void countdownTick();
+    void noteClicked();
+    void editClicked();
+
+    // The user's note on the current card ("" for none), and storing a new one (shown at
+    // once when the answer is). A note that cannot be stored is reported.
+    QString noteText() const;
+    bool saveNote(const QString& note);
+    // Cards of the user's own groups can be edited from the run.
+    bool canEditCards() const;
+    // The card was changed in the editor: the run shows the new texts.
+    void cardEdited(qint64 cardId, const QString& question, const QString& answer);
 
     // The steps themselves.
     void MoveTo(Direction direction);
@@ -121,6 +139,7 @@ private:
     std::deque<std::function<void()>> pending_;
     QString lastPage_;
     QElapsedTimer cardShown_;
+    std::map<qint64, SelectionRow> editedRows_; // cards changed in the editor during the run
 };
 
 } // namespace wn

@@ -112,8 +112,21 @@ QString ReferenceLine(const QString& reference)
            QStringLiteral("</FONT>");
 }
 
+QString NoteLine(const QString& note)
+{
+    const QString text = note.trimmed();
+    if (text.isEmpty())
+        return QString();
+    QString shown = text.toHtmlEscaped();
+    shown.replace(QLatin1Char('\n'), QStringLiteral("<BR>"));
+    return QStringLiteral("<P><TABLE CLASS=\"wn-note\" WIDTH=\"100%\" CELLPADDING=\"6\"><TR><TD BGCOLOR=\"#FFF8D0\">"
+                          "<FONT FACE=\"VERDANA\" SIZE=\"-1\"><B>My note:</B> ") +
+           shown + QStringLiteral("</FONT></TD></TR></TABLE>");
+}
+
 QString BuildAnswerPart(const QString& rawQuestion, const QString& rawAnswer, Database* db, int rotorDirection,
-                        const QString& feedbackFooter, const QString& reference, bool helicopterGroup)
+                        const QString& feedbackFooter, const QString& reference, bool helicopterGroup,
+                        const QString& note)
 {
     const QString storedAnswer =
         IsMultipleChoiceText(rawQuestion) ? GetMultipleChoiceAnswerText(rawQuestion) : rawAnswer;
@@ -130,6 +143,7 @@ QString BuildAnswerPart(const QString& rawQuestion, const QString& rawAnswer, Da
         displayed = ReplaceNoCase(displayed, issueLink, issueLink + QStringLiteral("SNAME=") + PercentEncoded(name) + u'&');
 
     displayed += ReferenceLine(reference);
+    displayed += NoteLine(note);
     if (HasRotorWords(storedAnswer) || HasRotorWords(rawQuestion))
         displayed += HelicopterNote(rotorDirection);
     return displayed + feedbackFooter;

@@ -55,7 +55,10 @@ QString ReferenceLine(const QString& reference);
 // (ReplaceRotorWords); other groups show them as stored.
 QString BuildAnswerPart(const QString& rawQuestion, const QString& rawAnswer, Database* db,
                         int rotorDirection, const QString& feedbackFooter, const QString& reference = QString(),
-                        bool helicopterGroup = false);
+                        bool helicopterGroup = false, const QString& note = QString());
+
+// The user's own note on a card, plain text, at the foot of the answer; "" for none.
+QString NoteLine(const QString& note);
 
 QString DisplayTable(const QString& text, int fontOffset);
 QString FlaggedHTMLTable(const QString& flagPicturePath);

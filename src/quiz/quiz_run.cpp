@@ -41,7 +41,9 @@ KeyAction KeyActionFor(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_Space:
         return KeyAction::Space;
     case Qt::Key_E:
-        return KeyAction::Easy;
+        return modifiers.testFlag(Qt::ControlModifier) ? KeyAction::EditCard : KeyAction::Easy;
+    case Qt::Key_T:
+        return KeyAction::Note;
     case Qt::Key_N:
         return KeyAction::Neutral;
     case Qt::Key_H:

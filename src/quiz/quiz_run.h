@@ -39,10 +39,11 @@ int PositionAfterMove(int position, int cardCount, Direction direction);
 QString CounterFixedPart(int cardCount, int orderMode);
 
 // What a released key does on the quiz screen.
-enum class KeyAction { None, Previous, First, Next, Last, Space, Easy, Neutral, Hard, Flag, LargerFont, SmallerFont };
+enum class KeyAction { None, Previous, First, Next, Last, Space, Easy, Neutral, Hard, Flag, LargerFont, SmallerFont,
+                       Note, EditCard };
 
 // Modifiers are not looked at (Shift+E is E), except that + and - count only on the
-// numeric keypad.
+// numeric keypad and Ctrl+E edits the card instead of marking it Easy.
 KeyAction KeyActionFor(int key, Qt::KeyboardModifiers modifiers);
 
 } // namespace wn

@@ -3,6 +3,7 @@
 #include "content/group_codes.h"
 #include "content/picture_labels.h"
 #include "content/site.h"
+#include "selection/card_browser.h"
 #include "selection/help_texts.h"
 #include "selection/quiz_settings_store.h"
 #include "selection/run_builder.h"
@@ -289,6 +290,19 @@ void frmQuizSettings::buildControls()
                     ->setPicture(pictureIcon(QStringLiteral("search.svg")), QSize(28, 28));
     connect(cmdSearch, &QToolButton::clicked, this, [this] { searchClicked(); });
     searchLine->addWidget(cmdSearch);
+    // The cards these settings select, as a list (card_browser.h).
+    auto* cmdCardList = new QPushButton(QStringLiteral("Cards…"), this);
+    cmdCardList->setObjectName(QStringLiteral("cmdCardList"));
+    cmdCardList->setToolTip(QStringLiteral("List the cards these settings select"));
+    connect(cmdCardList, &QPushButton::clicked, this, [this] {
+        if (isScanning())
+            return;
+        OpenSelectedCards(this, engine_, txtSearch->text(), [this] {
+            engine_.marksChanged();
+            GenChapters();
+        });
+    });
+    searchLine->addWidget(cmdCardList);
     right->addLayout(searchLine);
 
     picMultipleChoiceSettings = box(this, QStringLiteral("picMultipleChoiceSettings"));
@@ -860,6 +874,8 @@ void frmQuizSettings::RunQuiz()
         run.HandOver.Conn = engine_.connection();
         run.HandOver.Rows = &engine_.rows();
         run.HandOver.Review = {folders().userDataPath, runState().catalog.current().GroupID.toLongLong()};
+        run.HandOver.GroupId = qint64(LeadingNumber(runState().catalog.current().GroupID));
+        run.HandOver.NotesPath = folders().userDataPath;
         line = 40;
         const auto& runQuiz = screenHooks().runQuiz;
         if (!runQuiz)

@@ -54,6 +54,8 @@ struct QuizHandOver
     QList<qint64> CheckedChapterIds;              // in list order
     int AnswerSecondsNumber = 5;
     ReviewTarget Review;                          // where marks and answers are logged
+    qint64 GroupId = 0;     // the group of the cards, for the user's notes and own cards
+    QString NotesPath;      // the database of the user's notes ("" for none)
 
     int cardCount() const { return CardList.empty() ? 0 : int(CardList.size()) - 1; }
 };

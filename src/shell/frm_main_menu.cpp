@@ -1,5 +1,6 @@
 #include "shell/shell_resources.h"
 #include "shell/frm_main_menu.h"
+#include "shell/own_cards_menu.h"
 
 #include "content/aircraft.h"
 #include "content/generated_files.h"
@@ -121,6 +122,8 @@ void frmMainMenu::buildControls()
                                     "<br><span style='font-size:10.5pt'>Study your aircraft's flashcards, sort "
                                     "them into Easy, Neutral and Hard, and flag the ones to ask your instructor "
                                     "about.</span>"));
+
+    AddOwnCardsLinks(this, QPoint(20, 376));
 
     for (int i = 0; i < 6; ++i) {
         lblMM[std::size_t(i)] = new QLabel(this);

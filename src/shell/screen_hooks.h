@@ -30,6 +30,8 @@ struct ScreenHooks
     // Start-up: the built-in help pages and the multiple-choice icons in TempFolder.
     std::function<void()> writeStaticPages;
     std::function<void(const QString& folder)> writeChoiceIcons;
+    // "Cards…" on the main menu: the card list of the current group.
+    std::function<void(QWidget* owner)> openCardBrowser;
 };
 
 ScreenHooks& screenHooks();

@@ -9,6 +9,7 @@
 #include "shell/window_routines.h"
 #include "store/database_ops.h"
 #include "store/catalog.h"
+#include "store/personal_group.h"
 #include "update/group_updates.h"
 #include "update/self_update.h"
 #include "update/transfer_status.h"
@@ -391,7 +392,8 @@ void frmUpdates::ShowList(bool isRefresh)
             for (int i = 0; i < int(catalog.rows.size()); ++i) {
                 const TestGroupEntry& entry = catalog.rows[std::size_t(i)];
                 RowControls& row = rowControls(i);
-                if (entry.Available != QLatin1String("1") || entry.GroupID.isEmpty()) {
+                if (entry.Available != QLatin1String("1") || entry.GroupID.isEmpty() ||
+                    IsPersonalGroupId(qint64(LeadingNumber(entry.GroupID)))) {
                     row.line->hide();
                     continue;
                 }

@@ -3,6 +3,7 @@
 #include "content/group_codes.h"
 #include "store/database_ops.h"
 #include "store/catalog.h"
+#include "store/personal_group.h"
 #include "update/downloaded_database.h"
 #include "update/group_merge.h"
 #include "update/self_update.h"
@@ -366,6 +367,9 @@ void UpdateOperations::mergeThen(int row, const QString& fileName, StepThen then
 
 bool UpdateOperations::takesPart(int target, int row) const
 {
+    // The user's own groups are no publisher's: never offered, updated or removed here.
+    if (IsPersonalGroupId(qint64(LeadingNumber(context_.catalog.rows[std::size_t(row)].GroupID))))
+        return false;
     if (row == target)
         return true;
     return target == -1 && host_.isRowTicked(row) &&
@@ -386,7 +390,7 @@ void UpdateOperations::processGroups(int target)
     const auto run = [this, target, counts] {
         host_.BeginBusy();
         if (target >= 0) {
-            counts->chosenCount = 1;
+            counts->chosenCount = takesPart(target, target) ? 1 : 0;
         } else {
             for (int i = 0; i < int(context_.catalog.rows.size()); ++i)
                 counts->chosenCount += takesPart(target, i) ? 1 : 0;

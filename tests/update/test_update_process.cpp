@@ -2,6 +2,9 @@
 // publish folder packed from the demo sources, and a scripted server for the replies a
 // real server must never give.
 #include "content/group_codes.h"
+#include "store/card_notes.h"
+#include "store/personal_group.h"
+#include "store/session_store.h"
 #include "update/group_updates.h"
 #include "update/self_update.h"
 #include "update/update_protocol.h"
@@ -199,6 +202,47 @@ private slots:
         QCOMPARE(runState().catalog.rows[std::size_t(rowOf(QStringLiteral("103")))].Installed, QStringLiteral("1"));
         QCOMPARE(setting(QStringLiteral("UpToDate%1").arg(rowOf(QStringLiteral("101")))), QStringLiteral("1"));
         QVERIFY2(leftovers().isEmpty(), qPrintable(leftovers().join(QLatin1Char(' '))));
+    }
+
+    // The user's own groups next to the publisher's: the update leaves them exactly as they
+    // are, whether ticked with the others or asked for alone, and the user's notes on the
+    // publisher's cards outlive the merge.
+    void personalGroupsAndNotesAreLeftAlone()
+    {
+        server::UpdateServer server(publish_);
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        UseServer(server.baseUrl());
+        const Result<QString> own = CreatePersonalGroup(folders().dataFolder, QStringLiteral("My own"));
+        QVERIFY2(own.ok(), qPrintable(own.message()));
+        {
+            DatabasePtr db = OpenProtected(*own);
+            QVERIFY(AddPersonalCards(*db, {{0, QStringLiteral("Q"), QStringLiteral("A"), QStringLiteral("C"), 0, {}}}).ok());
+        }
+        const QString userData = folders().userFolder + QStringLiteral("/UserData.dat");
+        QVERIFY(EnsureUserDataFile(userData));
+        const qint64 card = *pack::DiffSources(trainer_, trainerV2_).cards.begin();
+        QVERIFY(WriteCardNote(userData, 101, card, QStringLiteral("my mnemonic")).ok());
+        QVERIFY(WriteCardNote(userData, 900000, 1, QStringLiteral("own note")).ok());
+        rebuildCatalog();
+        const int ownRow = rowOf(QStringLiteral("900000"));
+        QVERIFY(ownRow > 0);
+        runState().catalog.rows[std::size_t(ownRow)].Available = QStringLiteral("1");
+        const QByteArray before = fileBytes(*own);
+
+        RecordingHost alone;
+        const UpdateCounts nothing = ProcessGroups(ownRow, alone);
+        QCOMPARE(nothing.chosenCount, 0);
+        QVERIFY(alone.informed.isEmpty() && alone.started.isEmpty());
+
+        RecordingHost host;
+        host.ticked = {ownRow, rowOf(QStringLiteral("101"))};
+        const UpdateCounts counts = ProcessGroups(-1, host);
+        QVERIFY2(host.warned.isEmpty(), qPrintable(host.warned.join(QLatin1Char('\n'))));
+        QCOMPARE(counts.chosenCount, 1);
+        QCOMPARE(counts.updatedCount, 1);
+        QCOMPARE(fileBytes(*own), before);
+        QCOMPARE(ReadCardNote(userData, 101, card).value(), QStringLiteral("my mnemonic"));
+        QCOMPARE(ReadCardNote(userData, 900000, 1).value(), QStringLiteral("own note"));
     }
 
     // One group already marked current, one asked and current on the server, one the

@@ -2,6 +2,7 @@
 // program and the update server use.
 #include "store/database_key.h"
 #include "wingnote-pack/group_writer.h"
+#include "wingnote-pack/import_command.h"
 #include "wingnote-pack/sign_command.h"
 #include "wingnote-pack/source_diff.h"
 #include "wingnote-pack/source_reader.h"
@@ -36,6 +37,7 @@ int usage()
              "  wingnote-pack update   <source-folder> <Updates.mdb>\n"
              "  wingnote-pack update   --since <old-source-folder> <source-folder> <Updates.mdb or folder>\n"
              "  wingnote-pack userdata <UserData.dat>\n"
+             "  wingnote-pack import   <cards.csv|.tsv|.txt|.kvtml> <GROUP.dat>\n"
              "  wingnote-pack publish  <publish-folder> [--client-version <version> ...]\n"
              "  wingnote-pack key\n"
              "  wingnote-pack keygen   [--keep] <key-base>          (<key-base>.key and .pub)\n"
@@ -45,6 +47,8 @@ int usage()
              "output is a folder. An update built --since an earlier release holds only what\n"
              "changed since then; written into a folder it is named after that release\n"
              "(yyyy-MM-dd_HHmmss.mdb), the name the update server looks for.\n"
+             "import adds cards to a personal group file (GroupID 900000 and up), made\n"
+             "under the file's name when it does not exist: all rows or none.\n"
              "publish writes the update server's answers as static files under\n"
              "<publish-folder>/replies/ (see docs/publishing.md).\n"
              "See docs/group-source-format.md for the source format.\n";
@@ -93,6 +97,8 @@ int main(int argc, char* argv[])
             return fail(error);
         return 0;
     }
+    if (command == QLatin1String("import") && args.size() == 3)
+        return wn::pack::RunImportCommand(args[1], args[2], out(), err());
     if (command == QLatin1String("publish") && args.size() >= 2) {
         QStringList clientVersions;
         for (qsizetype i = 2; i < args.size(); i += 2) {

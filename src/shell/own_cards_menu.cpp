@@ -1,0 +1,80 @@
+#include "shell/own_cards_menu.h"
+
+#include "content/group_codes.h"
+#include "shell/import_dialog.h"
+#include "shell/screen_hooks.h"
+#include "store/run_state.h"
+#include "util/folders.h"
+
+#include <QFileDialog>
+#include <QPushButton>
+#include <QStandardPaths>
+
+namespace wn {
+
+void AddOwnCardsLinks(QWidget* menu, QPoint at)
+{
+    const auto link = [menu](const QString& name, const QString& caption, const QString& tip) {
+        auto* button = new QPushButton(caption, menu);
+        button->setObjectName(name);
+        button->setToolTip(tip);
+        button->setFlat(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { color: #0b3d91; text-decoration: underline; border: none; "
+                           "padding: 2px 6px; } QPushButton:hover, QPushButton:focus { color: #ff8000; }"));
+        return button;
+    };
+    QPushButton* import =
+        link(QStringLiteral("cmdImportCards"), QStringLiteral("Import cards…"),
+             QStringLiteral("Make cards of your own from a CSV, TSV, flashcard export or KVTML file"));
+    QPushButton* browse = link(QStringLiteral("cmdCardList"), QStringLiteral("Cards…"),
+                               QStringLiteral("List, search and edit the cards of the current aircraft"));
+    import->adjustSize();
+    browse->adjustSize();
+    import->move(at);
+    browse->move(at + QPoint(import->width() + 12, 0));
+    QObject::connect(import, &QPushButton::clicked, menu, [menu] { StartCardImport(menu); });
+    QObject::connect(browse, &QPushButton::clicked, menu, [menu] {
+        if (screenHooks().openCardBrowser)
+            screenHooks().openCardBrowser(menu);
+    });
+}
+
+void StartCardImport(QWidget* owner)
+{
+    auto* chooser = new QFileDialog(owner, QStringLiteral("Import cards"),
+                                    QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                    QStringLiteral("Card files (*.csv *.tsv *.txt *.kvtml);;All files (*)"));
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    chooser->setFileMode(QFileDialog::ExistingFile);
+    QObject::connect(chooser, &QFileDialog::fileSelected, owner, [owner](const QString& path) {
+        auto* dialog = new ImportDialog(folders().dataFolder, owner);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(dialog, &ImportDialog::importFinished, owner, [](bool ok, const QString&) {
+            if (!ok)
+                return;
+            RereadCatalogKeepingCurrent(runState().catalog, folders().dataFolder);
+            if (screenHooks().refreshMainMenu)
+                screenHooks().refreshMainMenu();
+        });
+        dialog->openFile(path);
+        dialog->open();
+    });
+    chooser->open();
+}
+
+void RereadCatalogKeepingCurrent(TestGroupTable& catalog, const QString& dataFolder)
+{
+    const QString current = catalog.current().GroupID;
+    catalog.GetTestGroups(dataFolder, false, true);
+    int index = -1;
+    catalog.FindGroupName(current, &index);
+    if (index >= 0 && catalog.rows[std::size_t(index)].Installed == QLatin1String("1"))
+        catalog.CurrentGroupIndex = index;
+    else
+        catalog.ChooseCurrentGroup(QString());
+    catalog.CurrentGroupCode = GetGroupCode(catalog.current().GroupID.toLongLong());
+}
+
+} // namespace wn
