@@ -94,6 +94,8 @@ bool QuizEngine::start()
     state_.MarksChanged = false;
     counterFixed_ = CounterFixedPart(state_.CardCount, run_.Settings.OrderMode);
     state_.SeenFlags.assign(size_t(state_.CardCount) + 1, false);
+    recorder_.start(state_.CardCount);
+    clock_.start();
     countdownVisible_ = false;
     state_.PagePath = QuizPagePath();
     WriteFlagPicture(FlagOnBlueFilename());
@@ -111,6 +113,23 @@ const SelectionRow& QuizEngine::currentRow() const
 QString QuizEngine::countdownUnit() const
 {
     return state_.SecondsLeft == 1 ? QStringLiteral("second.") : QStringLiteral("seconds.");
+}
+
+RunSummary QuizEngine::summary() const
+{
+    RunSummary summary = recorder_.summary();
+    summary.seconds = clock_.isValid() ? clock_.elapsed() / 1000 : 0;
+    return summary;
+}
+
+void QuizEngine::setColorScheme(ColorScheme scheme)
+{
+    if (scheme_ == scheme)
+        return;
+    scheme_ = scheme;
+    // A choice page keeps its answer; it changes with the next card.
+    if (!finished_ && !waiting_ && state_.CardCount > 0 && !state_.IsChoicePage)
+        rerender();
 }
 
 bool QuizEngine::AllRead() const
@@ -283,6 +302,7 @@ void QuizEngine::countChoice(ChoiceState choice)
         ++state_.IncorrectCount;
     else
         return;
+    recorder_.choiceAnswered(choice == ChoiceState::Correct);
     // The answer of a choice page is what the user sees of it: counting it makes it seen,
     // so a run "until I've seen each card once" can end.
     state_.SeenFlags[size_t(state_.Position)] = true;
@@ -343,6 +363,7 @@ void QuizEngine::ShowQuestion()
     }
     if (!readMarks())
         return;
+    recorder_.cardShown(state_.Position);
 
     const SelectionRow& row = currentRow();
     chapterText_ = run_.Settings.TestName + QStringLiteral(": ") + row.ChapterName;
@@ -388,6 +409,7 @@ void QuizEngine::setDifficulty(int index)
     const qint64 questionId = currentRow().QuestionID;
     QString error;
     if (WriteDifficulty(*run_.Conn, questionId, wanted, &error)) {
+        recorder_.markChanged(state_.DifficultyIndex, wanted);
         state_.DifficultyIndex = wanted;
         state_.MarksChanged = true;
     } else {
@@ -405,6 +427,7 @@ void QuizEngine::toggleFlag()
     const qint64 questionId = currentRow().QuestionID;
     QString error;
     if (WriteFlag(*run_.Conn, questionId, wanted, &error)) {
+        recorder_.flagChanged(wanted);
         state_.CardFlagged = wanted;
         state_.MarksChanged = true;
         // A choice page gets the banner in place, so an answer already given stays.
@@ -471,9 +494,11 @@ PageContext QuizEngine::pageContext() const
     feedback.TestID = run_.Settings.TestID;
     feedback.AircraftLinkId = state_.AircraftLinkId;
     feedback.ChapterIdList = state_.ChapterIdList;
+    feedback.Helicopter = helicopterGroup_;
     context.FeedbackFooter = FeedbackFooter(feedback);
     context.FlagPicturePath = FlagOnBlueFilename();
     context.BackgroundPath = BackgroundImageFileName();
+    context.Scheme = scheme_;
     return context;
 }
 

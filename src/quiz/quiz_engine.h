@@ -1,8 +1,10 @@
 #pragma once
 #include "quiz/quiz_page.h"
 #include "quiz/quiz_run.h"
+#include "quiz/run_summary.h"
 #include "selection/selection_types.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -81,6 +83,10 @@ public:
     bool finished() const { return finished_; }
     bool waiting() const { return waiting_; }
     const QString& lastPage() const { return lastPage_; }
+    // What the run did so far, with the time since start().
+    RunSummary summary() const;
+    // The pages are built for this scheme from the next one on; a flashcard is rebuilt now.
+    void setColorScheme(ColorScheme scheme);
     QTimer& answerTimer() { return tmAnswer_; }
 
 private:
@@ -116,6 +122,9 @@ private:
     bool draining_ = false;
     std::deque<std::function<void()>> pending_;
     QString lastPage_;
+    ColorScheme scheme_ = ColorScheme::Light;
+    RunSummaryRecorder recorder_;
+    QElapsedTimer clock_;
 };
 
 } // namespace wn

@@ -42,7 +42,7 @@ QString CounterFixedPart(int cardCount, int orderMode);
 enum class KeyAction { None, Previous, First, Next, Last, Space, Easy, Neutral, Hard, Flag, LargerFont, SmallerFont };
 
 // Modifiers are not looked at (Shift+E is E), except that + and - count only on the
-// numeric keypad.
+// numeric keypad or with Ctrl, and = only as Ctrl+= (the key + shares on most layouts).
 KeyAction KeyActionFor(int key, Qt::KeyboardModifiers modifiers);
 
 } // namespace wn

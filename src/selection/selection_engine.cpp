@@ -101,7 +101,8 @@ struct SelectionEngine::Snapshot
 
 QString ChapterEntry::text() const
 {
-    return ChapterName + QStringLiteral(" (") + QString::number(Count) + QStringLiteral(" questions)");
+    return ChapterName + QStringLiteral(" (") + CountText(Count, QStringLiteral("card"), QStringLiteral("cards")) +
+           QLatin1Char(')');
 }
 
 SelectionEngine::SelectionEngine(Caching caching) : caching_(caching) {}
