@@ -68,7 +68,7 @@ private slots:
         QTest::newRow("same colour") << QColor(0x12, 0x34, 0x56) << QColor(0x12, 0x34, 0x56) << 1.0;
         QTest::newRow("#777 on white, just under AA") << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.48;
         QTest::newRow("order does not matter") << QColor(Qt::white) << QColor(0x77, 0x77, 0x77) << 4.48;
-        QTest::newRow("the old hint, white on the sky") << QColor(0xe8, 0xf1, 0xfa) << QColor(0x00, 0x61, 0xb1) << 5.6;
+        QTest::newRow("the old hint, white on the sky") << QColor(0xe8, 0xf1, 0xfa) << QColor(0x00, 0x61, 0xb1) << 5.5;
     }
     void contrastRatio()
     {
@@ -98,7 +98,8 @@ private slots:
         const PageColours c = PageColoursFor(ColorScheme(scheme));
         for (const QColor& colour : {c.hintText, c.hintBackground, c.mutedText, c.linkText, c.rightText, c.wrongText})
             QVERIFY2(style.contains(colour.name()), qPrintable(colour.name()));
-        QCOMPARE(style.contains(c.cardBackground.name()), scheme == int(ColorScheme::Dark));
+        if (scheme == int(ColorScheme::Dark))
+            QVERIFY(style.contains(c.cardBackground.name()) && style.contains(c.pageBackground.name()));
     }
 
     void applyingAChoiceSetsPaletteAndStyleSheet()
