@@ -1,6 +1,7 @@
 #include "app/screen_wiring.h"
 #include "shell/app_style.h"
 #include "shell/startup.h"
+#include "util/settings_store.h"
 
 #include <QApplication>
 
@@ -11,7 +12,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wingnote"));
-    wn::UseApplicationStyleSheet();
+    wn::ApplyViewChoice(wn::ReadViewChoice(wn::settingsStore()));
     wn::WireScreens();
     return wn::RunWingnote(app);
 }

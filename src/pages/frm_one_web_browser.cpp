@@ -10,9 +10,12 @@
 #include "shell/shell_resources.h"
 #include "shell/window_routines.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QUrl>
 #include <QWebEngineView>
 
@@ -46,6 +49,18 @@ frmOneWebBrowser::frmOneWebBrowser(int menuIndex, const QString& pageKey, QWidge
     SecurePage(page, false);
     WebBrowser1->setPage(page);
     WebBrowser1->setAccessibleName(QStringLiteral("Help page"));
+    cmdClose = new QPushButton(QStringLiteral("Close"), picOuter);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setAutoDefault(false);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    // Ctrl+W as in a browser; Esc is the dialog's own, and both are also caught inside the
+    // page, which would otherwise keep them.
+    auto* closeKey = new QShortcut(QKeySequence::Close, this);
+    connect(closeKey, &QShortcut::activated, this, &QDialog::reject);
+    connect(page, &QWebEnginePage::loadFinished, this, [this] {
+        if (QWidget* proxy = WebBrowser1->focusProxy())
+            proxy->installEventFilter(this);
+    });
 
     int line = 10;
     RunGuarded(this, QStringLiteral("Form_Load"), objectName(), line, [&] {
@@ -77,10 +92,25 @@ void frmOneWebBrowser::resizeEvent(QResizeEvent* event)
     QDialog::resizeEvent(event);
     picOuter->setGeometry(rect());
     imginner->setGeometry(picOuter->rect());
+    const QSize button = cmdClose->sizeHint();
     const int w = picOuter->width() - 2 * kFrame;
-    const int h = picOuter->height() - 2 * kFrame;
+    const int h = picOuter->height() - 3 * kFrame - button.height();
     if (w > 0 && h > 0) // a window made too small keeps the browser as it was
         WebBrowser1->setGeometry(kFrame, kFrame, w, h);
+    cmdClose->setGeometry(picOuter->width() - kFrame - button.width(), picOuter->height() - kFrame - button.height(),
+                          button.width(), button.height());
+}
+
+bool frmOneWebBrowser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == WebBrowser1->focusProxy() && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape || key->matches(QKeySequence::Close)) {
+            reject();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void OpenBrowserWindow(QWidget* owner, int menuIndex, const QString& pageKey)

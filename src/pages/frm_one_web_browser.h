@@ -2,6 +2,7 @@
 #include <QDialog>
 
 class QLabel;
+class QPushButton;
 class QWebEngineView;
 
 namespace wn {
@@ -21,11 +22,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* picOuter = nullptr;
     QLabel* imginner = nullptr;
     QWebEngineView* WebBrowser1 = nullptr;
+    QPushButton* cmdClose = nullptr;
     QString shownFile_;
 };
 

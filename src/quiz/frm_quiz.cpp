@@ -10,11 +10,13 @@
 #include "shell/card_editor.h"
 #include "shell/error_report.h"
 #include "shell/frm_main_menu.h"
+#include "shell/app_style.h"
 #include "shell/picture_button.h"
 #include "store/run_state.h"
 #include "store/session_store.h"
 #include "util/files.h"
 #include "util/folders.h"
+#include "util/settings_store.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -24,7 +26,9 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QActionGroup>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
@@ -108,7 +112,22 @@ QToolButton[mark="hard"]:checked { background: #c8443a; border-color: #f08a80; }
 QToolButton#picAnswer { background: #f0b429; color: #1b2a3a; font-weight: bold; padding: 4px 12px; }
 QToolButton#picAnswer:hover { background: #ffc847; }
 QToolButton#picFlag:checked { background: rgba(242, 75, 60, 60); border-color: #f24b3c; }
+QToolButton:focus { border: 2px solid #ffd166; }
+QToolButton#picEnd, QToolButton#picView { border: 1px solid rgba(255, 255, 255, 90); padding: 4px 12px; }
 )";
+
+// Where Tab goes inside the card page: to the next (or previous) link or choice row, or
+// nowhere at the page's end, which then hands the focus back to the window.
+QString PageTabScript(bool forward)
+{
+    return QStringLiteral(
+               "(function(f){var l=Array.prototype.filter.call(document.querySelectorAll('a[href],[tabindex]'),"
+               "function(e){return e.tabIndex>=0&&e.getClientRects().length>0;});"
+               "var i=l.indexOf(document.activeElement);var n=i<0?(f?0:l.length-1):(f?i+1:i-1);"
+               "if(n<0||n>=l.length){if(document.activeElement)document.activeElement.blur();return false;}"
+               "l[n].focus();return true;})(%1)")
+        .arg(forward ? QStringLiteral("true") : QStringLiteral("false"));
+}
 
 } // namespace
 
@@ -139,7 +158,9 @@ frmQuiz::frmQuiz(QuizHandOver& run, QWidget* owner)
     const QString sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     page_->settings()->setFontFamily(QWebEngineSettings::StandardFont, sans);
     page_->settings()->setFontFamily(QWebEngineSettings::SansSerifFont, sans);
-    page_->setBackgroundColor(QColor(0x00, 0x61, 0xb1));
+    const ColorScheme scheme = CurrentColorScheme();
+    page_->setBackgroundColor(PageColoursFor(scheme).pageBackground);
+    engine_.setColorScheme(scheme);
     wbQuestion->setPage(page_);
     wbQuestion->setContextMenuPolicy(Qt::NoContextMenu);
     buildBottomBar();
@@ -172,8 +193,9 @@ bool frmQuiz::startRun()
 PictureButton* frmQuiz::pictureButton(const QString& name, const QString& tip, const QString& icon)
 {
     auto* button = new PictureButton(this, name, tip);
-    // The keys belong to the card: a focused button would swallow Space and the arrows.
-    button->setFocusPolicy(Qt::NoFocus);
+    // The keys belong to the card: a click must not leave the focus on a button, which would
+    // swallow Space and the arrows. Tab still reaches every button.
+    button->setFocusPolicy(Qt::TabFocus);
     if (!icon.isEmpty())
         SetFace(button, icon);
     button->setIconSize(QSize(22, 22));
@@ -330,6 +352,30 @@ void frmQuiz::buildBottomBar()
     }
     bar->addStretch(1);
 
+    picView = pictureButton(QStringLiteral("picView"), QStringLiteral("Light, dark or as the desktop"), QString());
+    picView->setText(QStringLiteral("View"));
+    picView->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    picView->setPopupMode(QToolButton::InstantPopup);
+    auto* viewMenu = new QMenu(picView);
+    auto* viewGroup = new QActionGroup(viewMenu);
+    const ViewChoice current = ReadViewChoice(settingsStore());
+    for (const ViewChoice choice : {ViewChoice::Light, ViewChoice::Dark, ViewChoice::System}) {
+        QAction* action = viewMenu->addAction(ViewChoiceText(choice));
+        action->setCheckable(true);
+        action->setChecked(choice == current);
+        viewGroup->addAction(action);
+        connect(action, &QAction::triggered, this, [this, choice] { setViewChoice(choice); });
+    }
+    picView->setMenu(viewMenu);
+    bar->addWidget(picView);
+
+    picEnd = pictureButton(QStringLiteral("picEnd"), QStringLiteral("End this run (Esc)"), QString());
+    picEnd->setText(QStringLiteral("End"));
+    picEnd->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(picEnd, &QToolButton::clicked, this, &frmQuiz::reject);
+    bar->addWidget(picEnd);
+    bar->addSpacing(10);
+
     pcbNumber = new QWidget(pcbBottom);
     pcbNumber->setObjectName(QStringLiteral("pcbNumber"));
     pcbNumber->setAttribute(Qt::WA_StyledBackground, true);
@@ -374,6 +420,16 @@ bool frmQuiz::eventFilter(QObject* watched, QEvent* event)
         elideChapter();
     if (watched == keySource_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // The page would keep Tab among its own links for ever, and may swallow Esc.
+        const bool tab = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (tab || key->key() == Qt::Key_Escape) {
+            if (event->type() == QEvent::KeyPress && tab)
+                tabOutOfPage(key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier));
+            else if (event->type() == QEvent::KeyPress)
+                reject();
+            return true;
+        }
         if (KeyActionFor(key->key(), key->modifiers()) == KeyAction::None)
             return false;
         // The page must not scroll on Space or the arrows: the keys belong to the run.
@@ -485,12 +541,64 @@ void frmQuiz::resizeEvent(QResizeEvent* event)
         elideChapter();
 }
 
+void frmQuiz::tabOutOfPage(bool forward)
+{
+    QPointer<frmQuiz> self(this);
+    page_->runJavaScript(PageTabScript(forward), [self, forward](const QVariant& moved) {
+        if (!self || moved.toBool())
+            return;
+        // Past the page's last link: on to the window's controls below it, or back to the
+        // toolbar above it.
+        if (forward)
+            self->picView->setFocus(Qt::TabFocusReason);
+        else
+            self->picFlag->setFocus(Qt::BacktabFocusReason);
+    });
+}
+
 void frmQuiz::runFinished()
 {
-    QMessageBox::information(this, QStringLiteral("Wingnote"),
-                             QStringLiteral("Congratulations!\r\n\r\nYou have seen each question at least once.\r\n"
-                                            "You will now be returned to the settings screen."));
-    QTimer::singleShot(0, this, &QDialog::accept);
+    showSummary(true);
+}
+
+void frmQuiz::reject()
+{
+    if (ending_)
+        return;
+    showSummary(false);
+}
+
+void frmQuiz::showSummary(bool seenEveryCard)
+{
+    ending_ = true;
+    engine_.answerTimer().stop();
+    const RunSummary summary = engine_.summary();
+    // A run that never showed a card has nothing to sum up.
+    if (summary.cardCount == 0) {
+        QDialog::reject();
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Wingnote"),
+                                RunSummaryText(summary, seenEveryCard), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("runSummary"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    summaryBox_ = box;
+    // Not a nested loop: the window closes once the box is answered.
+    connect(box, &QDialog::finished, this, [this, seenEveryCard] {
+        if (seenEveryCard)
+            QDialog::accept();
+        else
+            QDialog::reject();
+    });
+    box->open();
+}
+
+void frmQuiz::setViewChoice(ViewChoice choice)
+{
+    WriteViewChoice(settingsStore(), choice);
+    const ColorScheme scheme = ApplyViewChoice(choice);
+    page_->setBackgroundColor(PageColoursFor(scheme).pageBackground);
+    engine_.setColorScheme(scheme);
 }
 
 void frmQuiz::reportFailure(const QString& message)
@@ -516,6 +624,14 @@ QString QuizHelpText(bool helicopterGroup, int rotorDirection)
                                "Go back to the options screen to change it; figures are not changed.")
                     .arg(rotorDirection == 1 ? QStringLiteral("clockwise") : QStringLiteral("counterclockwise"));
     }
+    text += QStringLiteral(
+        "\r\n\r\nKeys:\r\n"
+        "Space: show the answer, then the next card\r\n"
+        "Right / Left (or Backspace): next / previous card; Up / Down: first / last card\r\n"
+        "E, N, H: mark the card Easy, Neutral or Hard; F: flag or unflag it\r\n"
+        "Multiple choice: 1-4 or A-D choose an answer, Enter gives it, Enter again goes on\r\n"
+        "Ctrl++ and Ctrl+- (or + and - on the keypad): larger and smaller text\r\n"
+        "Tab: from the page to the window's buttons; Esc: end the run");
     return text;
 }
 

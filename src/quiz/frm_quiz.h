@@ -2,6 +2,7 @@
 #include "quiz/quiz_engine.h"
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 
 #include <array>
@@ -37,6 +38,14 @@ public:
 
     void SaveSession();
 
+    // Ends the run: the summary, then the window closes. Esc, the End button and the
+    // window's close button all come here.
+    void reject() override;
+    // The summary box while it is shown (tests answer it).
+    QMessageBox* summaryBox() const { return summaryBox_; }
+    // The page and the window follow this View choice (stored in the settings).
+    void setViewChoice(ViewChoice choice);
+
 signals:
     // A card page finished loading in the browser (ok: it loaded).
     void pageLoaded(bool ok);
@@ -63,6 +72,8 @@ private:
     void watchBrowserKeys();
     void showHelp();
     void elideChapter();
+    void tabOutOfPage(bool forward);
+    void showSummary(bool seenEveryCard);
     PictureButton* pictureButton(const QString& name, const QString& tip, const QString& icon);
 
     QuizEngine engine_;
@@ -88,6 +99,10 @@ private:
     QWidget* pcbNumber = nullptr;
     QLabel* lblRecords = nullptr;
     std::array<QToolButton*, 4> imgPrevNext{};
+    QToolButton* picView = nullptr;
+    QToolButton* picEnd = nullptr;
+    QPointer<QMessageBox> summaryBox_;
+    bool ending_ = false;
 
     QPointer<QObject> keySource_;
 };

@@ -189,6 +189,9 @@ QString MultipleChoiceScript(const MultipleChoiceCard& card)
                    "document.getElementById('wronganswer').style.display=\"block\";",
                    "}",
                    "finish=2;",
+                   "var shown=document.getElementById(i==correct_answer?'writeanswer':'wronganswer');",
+                   "var go=shown?shown.querySelector('a'):null;",
+                   "if(go)go.focus();",
                    "}",
                    "",
                    "function mOver(i)",
@@ -272,6 +275,21 @@ QString MultipleChoiceBody(int fontOffset, int correctCount, int incorrectCount,
                            "row.addEventListener('click',function(){test_answer(this.id);});"
                            "row.addEventListener('mouseover',function(){mOver(this.id);});"
                            "row.addEventListener('mouseout',function(){mOut(this.id);});}") +
+            kCrLf;
+    // The keyboard: a number (1-9) or a letter (A-D) puts the focus on that choice, Enter
+    // answers the choice with the focus and then puts it on the continue link. The rows
+    // take the focus, so Tab reaches them too.
+    text += QStringLiteral("for(i=0;i<answer.length;i++){document.getElementById(String(i+1)).tabIndex=0;}"
+                           "document.addEventListener('keydown',function(e){"
+                           "if(e.ctrlKey||e.altKey||e.metaKey)return;"
+                           "var k=e.key,n=-1;"
+                           "if(k.length==1){var c=k.toUpperCase();"
+                           "if(c>='1'&&c<='9')n=c.charCodeAt(0)-49;else if(c>='A'&&c<='D')n=c.charCodeAt(0)-65;}"
+                           "if(n>=0){if(n<answer.length&&!finish)document.getElementById(String(n+1)).focus();"
+                           "e.preventDefault();return;}"
+                           "var a=document.activeElement;"
+                           "if(k=='Enter'&&a&&a.classList&&a.classList.contains('q')&&!finish){"
+                           "e.preventDefault();test_answer(a.id);}});") +
             kCrLf + kCrLf;
     text += QStringLiteral("</SCRIPT>") + kCrLf;
     text += QStringLiteral("<BR><BR>") + feedbackFooter;

@@ -97,6 +97,8 @@ bool QuizEngine::start()
     state_.MarksChanged = false;
     counterFixed_ = CounterFixedPart(state_.CardCount, run_.Settings.OrderMode);
     state_.SeenFlags.assign(size_t(state_.CardCount) + 1, false);
+    recorder_.start(state_.CardCount);
+    clock_.start();
     countdownVisible_ = false;
     state_.PagePath = QuizPagePath();
     WriteFlagPicture(FlagOnBlueFilename());
@@ -117,6 +119,23 @@ const SelectionRow& QuizEngine::currentRow() const
 QString QuizEngine::countdownUnit() const
 {
     return state_.SecondsLeft == 1 ? QStringLiteral("second.") : QStringLiteral("seconds.");
+}
+
+RunSummary QuizEngine::summary() const
+{
+    RunSummary summary = recorder_.summary();
+    summary.seconds = clock_.isValid() ? clock_.elapsed() / 1000 : 0;
+    return summary;
+}
+
+void QuizEngine::setColorScheme(ColorScheme scheme)
+{
+    if (scheme_ == scheme)
+        return;
+    scheme_ = scheme;
+    // A choice page keeps its answer; it changes with the next card.
+    if (!finished_ && !waiting_ && state_.CardCount > 0 && !state_.IsChoicePage)
+        rerender();
 }
 
 bool QuizEngine::AllRead() const
@@ -358,6 +377,7 @@ void QuizEngine::countChoice(ChoiceState choice)
     else
         return;
     logEvent(choice == ChoiceState::Correct ? ReviewEvent::ChoiceRight : ReviewEvent::ChoiceWrong);
+    recorder_.choiceAnswered(choice == ChoiceState::Correct);
     // The answer of a choice page is what the user sees of it: counting it makes it seen,
     // so a run "until I've seen each card once" can end.
     state_.SeenFlags[size_t(state_.Position)] = true;
@@ -418,6 +438,7 @@ void QuizEngine::ShowQuestion()
     }
     if (!readMarks())
         return;
+    recorder_.cardShown(state_.Position);
 
     const SelectionRow& row = currentRow();
     cardShown_.start();
@@ -468,6 +489,7 @@ void QuizEngine::setDifficulty(int index)
     const Status written = WriteDifficulty(*run_.Conn, questionId, wanted, run_.Review, secondsOnCard());
     const QString error = written.message();
     if (written) {
+        recorder_.markChanged(state_.DifficultyIndex, wanted);
         state_.DifficultyIndex = wanted;
         state_.MarksChanged = true;
     } else {
@@ -486,6 +508,7 @@ void QuizEngine::toggleFlag()
     const Status written = WriteFlag(*run_.Conn, questionId, wanted, run_.Review, secondsOnCard());
     const QString error = written.message();
     if (written) {
+        recorder_.flagChanged(wanted);
         state_.CardFlagged = wanted;
         state_.MarksChanged = true;
         // A choice page gets the banner in place, so an answer already given stays.
@@ -552,9 +575,11 @@ PageContext QuizEngine::pageContext() const
     feedback.TestID = run_.Settings.TestID;
     feedback.AircraftLinkId = state_.AircraftLinkId;
     feedback.ChapterIdList = state_.ChapterIdList;
+    feedback.Helicopter = helicopterGroup_;
     context.FeedbackFooter = FeedbackFooter(feedback);
     context.FlagPicturePath = FlagOnBlueFilename();
     context.BackgroundPath = BackgroundImageFileName();
+    context.Scheme = scheme_;
     return context;
 }
 

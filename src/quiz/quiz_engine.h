@@ -1,6 +1,7 @@
 #pragma once
 #include "quiz/quiz_page.h"
 #include "quiz/quiz_run.h"
+#include "quiz/run_summary.h"
 #include "selection/selection_types.h"
 
 #include <QElapsedTimer>
@@ -100,6 +101,10 @@ public:
     bool finished() const { return finished_; }
     bool waiting() const { return waiting_; }
     const QString& lastPage() const { return lastPage_; }
+    // What the run did so far, with the time since start().
+    RunSummary summary() const;
+    // The pages are built for this scheme from the next one on; a flashcard is rebuilt now.
+    void setColorScheme(ColorScheme scheme);
     QTimer& answerTimer() { return tmAnswer_; }
 
 private:
@@ -140,6 +145,9 @@ private:
     QString lastPage_;
     QElapsedTimer cardShown_;
     std::map<qint64, SelectionRow> editedRows_; // cards changed in the editor during the run
+    ColorScheme scheme_ = ColorScheme::Light;
+    RunSummaryRecorder recorder_;
+    QElapsedTimer clock_;
 };
 
 } // namespace wn

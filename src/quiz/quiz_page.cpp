@@ -9,6 +9,7 @@
 #include "content/user_details.h"
 #include "pages/page_scheme.h"
 #include "quiz/multiple_choice.h"
+#include "pages/view_scheme.h"
 #include "util/files.h"
 #include "util/folders.h"
 #include "util/text.h"
@@ -59,24 +60,25 @@ QString WithScriptNonce(const QString& programText, const QString& nonce)
 QString InstructionLine(bool answerShown)
 {
     return answerShown ? QStringLiteral("<CENTER>Press SPACE to move to the next card.</CENTER>")
-                       : QStringLiteral("<CENTER>Press SPACE to see the the answer.</CENTER>");
+                       : QStringLiteral("<CENTER>Press SPACE to see the answer.</CENTER>");
 }
 
 } // namespace
 
-QString ReportLinksHtml()
+QString ReportLinksHtml(bool helicopter)
 {
     return QStringLiteral("<p><CENTER><TABLE CELLPADDING=2><TR ALIGN=CENTER><TD><a class=\"ReportIssueButton\" "
                           "href=\"{PROBLEMREPORTURL}\" target=_blank>") +
            QStringLiteral("Suspect a problem or inaccuracy with this flashcard?") + QStringLiteral("</a></TD><TD>") +
            QStringLiteral("<a class=\"ReportIssueButton\" href=\"{CUSTOMQUESTIONSURL}\" target=_blank>") +
-           QStringLiteral("Suggest a new flashcard for this airplane.") + QStringLiteral("</a></TD></TR>") +
+           (helicopter ? QStringLiteral("Suggest a new flashcard for this helicopter.")
+                      : QStringLiteral("Suggest a new flashcard for this airplane.")) + QStringLiteral("</a></TD></TR>") +
            QStringLiteral("</TABLE></CENTER>");
 }
 
 QString FeedbackFooter(const FeedbackContext& context)
 {
-    QString footer = ReportLinksHtml();
+    QString footer = ReportLinksHtml(context.Helicopter);
     footer.replace(QStringLiteral("{CUSTOMQUESTIONSURL}"),
                    MakerSiteUrl() + QStringLiteral("quor2/customquestions.asp?chapters={{chapters}}&tid={{tid}}"
                                                    "&EMAIL={{EMAIL}}&NAME={{NAME}}&PROGNAME={{PROGNAME}}"));
@@ -273,6 +275,8 @@ BuiltPage QuizBG(const QString& questionIn, const QString& answerIn, bool flagge
     html += QStringLiteral("<html><head><meta charset=\"utf-8\">") + PageFontRules(context.FontOffset);
     html += kCrLf;
     html += PageStyleBlock(context.BackgroundPath);
+    html += kCrLf;
+    html += PageSchemeStyle(context.Scheme);
     html += kCrLf;
     html += QStringLiteral("<title>Copyright (C) %1 Wingnote</title>").arg(context.Year);
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "pages/view_scheme.h"
+
 #include <QDate>
 #include <QString>
 
@@ -18,6 +20,7 @@ struct PageContext
     QString FlagPicturePath;                   // the flag banner's picture file
     QString BackgroundPath;                    // the group's page background picture
     int Year = QDate::currentDate().year();
+    ColorScheme Scheme = ColorScheme::Light;   // picks the page's colour rules
 };
 
 struct BuiltPage
@@ -29,7 +32,8 @@ struct BuiltPage
 };
 
 // The feedback links that close every answer, with their placeholders still in them.
-QString ReportLinksHtml();
+// A helicopter group's card asks for a flashcard "for this helicopter".
+QString ReportLinksHtml(bool helicopter = false);
 
 struct FeedbackContext
 {
@@ -37,6 +41,7 @@ struct FeedbackContext
     qint64 TestID = 0;
     qint64 AircraftLinkId = 0;
     QString ChapterIdList; // ChapterIDs joined with ","
+    bool Helicopter = false;
 };
 QString FeedbackFooter(const FeedbackContext& context);
 

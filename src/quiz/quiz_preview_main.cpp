@@ -13,6 +13,7 @@
 #include "store/run_state.h"
 #include "util/files.h"
 #include "util/folders.h"
+#include "util/settings_store.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -49,7 +50,7 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     wn::RegisterPageScheme();
     QApplication app(argc, argv);
-    wn::UseApplicationStyleSheet();
+    wn::ApplyViewChoice(wn::ReadViewChoice(wn::settingsStore()));
     QCommandLineParser parser;
     parser.addOptions({{"group", "Test-group file.", "file"},
                        {"card", "Start at this QuestionID.", "id"},

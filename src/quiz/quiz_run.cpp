@@ -52,9 +52,11 @@ KeyAction KeyActionFor(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_M:
         return KeyAction::Flag;
     case Qt::Key_Plus:
-        return modifiers.testFlag(Qt::KeypadModifier) ? KeyAction::LargerFont : KeyAction::None;
+        return modifiers & (Qt::KeypadModifier | Qt::ControlModifier) ? KeyAction::LargerFont : KeyAction::None;
+    case Qt::Key_Equal:
+        return modifiers.testFlag(Qt::ControlModifier) ? KeyAction::LargerFont : KeyAction::None;
     case Qt::Key_Minus:
-        return modifiers.testFlag(Qt::KeypadModifier) ? KeyAction::SmallerFont : KeyAction::None;
+        return modifiers & (Qt::KeypadModifier | Qt::ControlModifier) ? KeyAction::SmallerFont : KeyAction::None;
     default:
         return KeyAction::None;
     }

@@ -43,7 +43,8 @@ enum class KeyAction { None, Previous, First, Next, Last, Space, Easy, Neutral, 
                        Note, EditCard };
 
 // Modifiers are not looked at (Shift+E is E), except that + and - count only on the
-// numeric keypad and Ctrl+E edits the card instead of marking it Easy.
+// numeric keypad or with Ctrl, and = only as Ctrl+= (the key + shares on most layouts);
+// Ctrl+E edits the card instead of marking it Easy.
 KeyAction KeyActionFor(int key, Qt::KeyboardModifiers modifiers);
 
 } // namespace wn

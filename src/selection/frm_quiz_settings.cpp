@@ -204,7 +204,9 @@ void frmQuizSettings::buildControls()
     auto* questionsLayout = new QVBoxLayout(pcbQuestions);
     lblQ = boxTitle(pcbQuestions, QStringLiteral("lblQ"), QStringLiteral("Which ") + CapitalizeFirstLetter(kCards) + QLatin1Char('?'));
     questionsLayout->addWidget(lblQ);
-    for (int i = 0; i < 4; ++i) {
+    // Shown Easy, Neutral, Hard as on the study window's toolbar; the boxes keep their
+    // indexes (Easy, Hard, Neutral, Flagged only), which the stored settings use.
+    for (const int i : {0, 2, 1, 3}) {
         chkWhich[std::size_t(i)] = new QCheckBox(DifficultyCaption(i), pcbQuestions);
         chkWhich[std::size_t(i)]->setObjectName(QStringLiteral("chkWhich_%1").arg(i));
         questionsLayout->addWidget(chkWhich[std::size_t(i)]);
@@ -607,7 +609,7 @@ void frmQuizSettings::ShowScanning()
     pbProgress->setValue(0);
     pbProgress->show();
     lblWait->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lblWait->setText(QStringLiteral("Scanning questions..."));
+    lblWait->setText(QStringLiteral("Scanning cards..."));
     lblPercent->setText(QStringLiteral("0%"));
     lblPercent->show();
     EnableActions(false);
@@ -630,7 +632,7 @@ void frmQuizSettings::ShowNoQuestions()
     pbProgress->hide();
     lblPercent->hide();
     lblWait->setAlignment(Qt::AlignCenter);
-    lblWait->setText(QStringLiteral("Sorry, no questions found."));
+    lblWait->setText(QStringLiteral("Sorry, no cards found."));
     ResetNoQuestionsMarks();
     const NoQuestionsExplanation why = ExplainNoQuestions(
         currentSettings().DifficultyChecks, selectedIndex(optImportant), txtSearch->text(), chkDueToday->isChecked());

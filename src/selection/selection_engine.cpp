@@ -113,7 +113,8 @@ qint64 ReviewOrderKey(const CardSchedule* schedule, qint64 today)
 
 QString ChapterEntry::text() const
 {
-    return ChapterName + QStringLiteral(" (") + QString::number(Count) + QStringLiteral(" questions)");
+    return ChapterName + QStringLiteral(" (") + CountText(Count, QStringLiteral("card"), QStringLiteral("cards")) +
+           QLatin1Char(')');
 }
 
 SelectionEngine::SelectionEngine(Caching caching) : caching_(caching) {}

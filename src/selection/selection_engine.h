@@ -23,7 +23,7 @@ struct ChapterEntry
     int Count = 0;
     bool Checked = true;
 
-    // "Electrical (1 questions)": the plural word is used for every count.
+    // "Electrical (1 card)", "Engine (2 cards)".
     QString text() const;
 };
 

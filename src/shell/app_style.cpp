@@ -4,20 +4,88 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleHints>
 
 namespace wn {
 
-QString ApplicationStyleSheet()
+namespace {
+
+QString Resource(const QString& path)
 {
-    EnsureShellResources();
-    QFile file(QStringLiteral(":/shell/wingnote.qss"));
-    if (!file.open(QIODevice::ReadOnly)) return QString();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
     return QString::fromUtf8(file.readAll());
 }
 
-void UseApplicationStyleSheet()
+// What the platform says about the desktop: 0 nothing, 1 light, 2 dark.
+int DesktopHint()
 {
-    qApp->setStyleSheet(ApplicationStyleSheet());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    return int(QGuiApplication::styleHints()->colorScheme());
+#else
+    return 0;
+#endif
+}
+
+QPalette DarkPalette()
+{
+    QPalette p;
+    const QColor window(0x20, 0x26, 0x2e), base(0x16, 0x1b, 0x22), text(0xe6, 0xed, 0xf3);
+    const QColor disabled(0x7d, 0x86, 0x90);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::ToolTipBase, base);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::PlaceholderText, disabled);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, QColor(0x2b, 0x33, 0x3d));
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::BrightText, QColor(0xff, 0x9a, 0x90));
+    p.setColor(QPalette::Link, QColor(0x7c, 0xc4, 0xff));
+    p.setColor(QPalette::Highlight, QColor(0x2f, 0x6f, 0xb5));
+    p.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, disabled);
+    return p;
+}
+
+} // namespace
+
+QString ApplicationStyleSheet(ColorScheme scheme)
+{
+    EnsureShellResources();
+    QString sheet = Resource(QStringLiteral(":/shell/wingnote.qss"));
+    if (scheme == ColorScheme::Dark)
+        sheet += QLatin1Char('\n') + Resource(QStringLiteral(":/shell/wingnote-dark.qss"));
+    return sheet;
+}
+
+void UseApplicationStyleSheet(ColorScheme scheme)
+{
+    qApp->setStyleSheet(ApplicationStyleSheet(scheme));
+}
+
+ColorScheme ApplyViewChoice(ViewChoice choice)
+{
+    // Back to the desktop's palette first: it is what System means, and the only way to
+    // learn the desktop's scheme once the program has set a palette of its own.
+    QApplication::setPalette(QPalette());
+    const ColorScheme desktop = DesktopScheme(DesktopHint(), QApplication::palette().color(QPalette::Window));
+    const ColorScheme scheme = EffectiveScheme(choice, desktop);
+    if (scheme != desktop)
+        QApplication::setPalette(scheme == ColorScheme::Dark ? DarkPalette() : QApplication::style()->standardPalette());
+    UseApplicationStyleSheet(scheme);
+    return scheme;
+}
+
+ColorScheme CurrentColorScheme()
+{
+    return DesktopScheme(0, QApplication::palette().color(QPalette::Window));
 }
 
 } // namespace wn

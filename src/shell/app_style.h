@@ -1,14 +1,24 @@
 #pragma once
+#include "pages/view_scheme.h"
 
 #include <QString>
 
 namespace wn {
 
-// The application style sheet from the shell's resources (empty if it is missing).
-QString ApplicationStyleSheet();
+// The application style sheet from the shell's resources (empty if it is missing); the dark
+// scheme adds its own rules to the shared ones.
+QString ApplicationStyleSheet(ColorScheme scheme = ColorScheme::Light);
 
 // Applies it to the running application; the program does this once at start-up, and so do
 // the preview tools and the tests that look at styled widgets.
-void UseApplicationStyleSheet();
+void UseApplicationStyleSheet(ColorScheme scheme = ColorScheme::Light);
+
+// Puts the application into the scheme the choice asks for: the desktop's palette for
+// System, a light or dark palette otherwise, and the matching style sheet. Returns the
+// scheme now in use.
+ColorScheme ApplyViewChoice(ViewChoice choice);
+
+// The scheme the application's palette is in now.
+ColorScheme CurrentColorScheme();
 
 } // namespace wn

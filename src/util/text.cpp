@@ -179,4 +179,9 @@ int LeadingInt(const QString& text)
     return static_cast<int>(value);
 }
 
+QString CountText(qint64 count, const QString& singular, const QString& plural)
+{
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? singular : plural);
+}
+
 } // namespace wn

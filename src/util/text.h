@@ -16,6 +16,8 @@ QStringList ExtractDistinctBetween(const QString& text, const QString& startMark
 QString StripHtmlTags(const QString& text);
 QString AlphaNumOnly(const QString& text);
 QString CapitalizeFirstLetter(const QString& text);
+// "1 card", "0 cards", "2 cards": the count with its noun, singular for exactly one.
+QString CountText(qint64 count, const QString& singular, const QString& plural);
 bool IsTrueText(const QString& text);
 QString QuoteIfSpaced(const QString& text);
 QString GetKeyValue(const QString& text, const QString& key, const QString& pairSeparator,

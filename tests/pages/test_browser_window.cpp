@@ -5,6 +5,7 @@
 #include "util/folders.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -60,6 +61,42 @@ private slots:
         window.setMinimumSize(1, 1);
         window.resize(8, 8);
         QCOMPARE(window.browser()->geometry(), before);
+    }
+
+    // The window closes from the keyboard even while the page has the focus, and by its button.
+    void closesByKeysAndButton_data()
+    {
+        QTest::addColumn<int>("how"); // 0 Esc, 1 Ctrl+W, 2 the Close button
+        QTest::newRow("Esc in the page") << 0;
+        QTest::newRow("Ctrl+W in the page") << 1;
+        QTest::newRow("Close button") << 2;
+    }
+    void closesByKeysAndButton()
+    {
+        QFETCH(int, how);
+        wn::frmOneWebBrowser window(1, "HOWTOUSE");
+        QSignalSpy loaded(window.browser(), &QWebEngineView::loadFinished);
+        QSignalSpy closed(&window, &QDialog::rejected);
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() && window.browser()->url().scheme() == "wingnote", 30000);
+        auto* close = window.findChild<QPushButton*>("cmdClose");
+        QVERIFY(close);
+        QVERIFY(close->isVisible());
+        QCOMPARE(close->text(), QString("Close"));
+        QVERIFY(window.browser()->geometry().bottom() < close->geometry().top());
+        if (how == 2) {
+            QTest::mouseClick(close, Qt::LeftButton);
+        } else {
+            window.browser()->setFocus();
+            QWidget* keys = window.browser()->focusProxy();
+            QVERIFY(keys);
+            if (how == 0)
+                QTest::keyClick(keys, Qt::Key_Escape);
+            else
+                QTest::keyClick(keys, Qt::Key_W, Qt::ControlModifier);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 10000);
+        QVERIFY(!window.isVisible());
     }
 
     // A downloaded help page is shown with its formatting, but its scripts do not run and it

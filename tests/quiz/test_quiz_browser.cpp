@@ -15,7 +15,9 @@
 #include <QDir>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QWebEngineView>
@@ -105,9 +107,10 @@ BuiltPage CardPage(const QString& question, const QString& answer)
     return QuizBG(question, answer, false, context);
 }
 
-BuiltPage ChoicePage(const QString& cardText, int fontOffset = 0)
+BuiltPage ChoicePage(const QString& cardText, int fontOffset = 0, ColorScheme scheme = ColorScheme::Light)
 {
     PageContext context;
+    context.Scheme = scheme;
     context.FontOffset = fontOffset;
     context.CorrectCount = 2;
     context.IncorrectCount = 1;
@@ -170,6 +173,70 @@ private slots:
         QCOMPARE(browser.js(pictureScript), pictures.join(QLatin1Char(',')));
         // The icons are real pictures the page could load.
         QCOMPARE(browser.js(QStringLiteral("String(document.getElementById('img2').naturalWidth)")), QStringLiteral("19"));
+    }
+
+    // A number or a letter puts the focus on a choice, visibly; Enter answers it and puts the
+    // focus on the continue link, which Enter then follows.
+    void choiceByKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("state");
+        QTest::newRow("2 is right") << int(Qt::Key_2) << int(ChoiceState::Correct);
+        QTest::newRow("B is right") << int(Qt::Key_B) << int(ChoiceState::Correct);
+        QTest::newRow("c is wrong") << int(Qt::Key_C) << int(ChoiceState::Incorrect);
+        QTest::newRow("1 is wrong") << int(Qt::Key_1) << int(ChoiceState::Incorrect);
+    }
+    void choiceByKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, state);
+        Browser browser;
+        QVERIFY(browser.load(ChoicePage(ChoiceText(QStringLiteral("Vne is marked by?"),
+                                                   {QStringLiteral("a green arc"), QStringLiteral("a red line"),
+                                                    QStringLiteral("a white arc")},
+                                                   QStringLiteral("B")))));
+        browser.view.setFocus();
+        QWidget* keys = browser.view.focusProxy();
+        QVERIFY(keys);
+        const QString row = QString::number(key == Qt::Key_B || key == Qt::Key_2 ? 2 : key == Qt::Key_C ? 3 : 1);
+        QTest::keyClick(keys, Qt::Key(key), key >= Qt::Key_A ? Qt::NoModifier : Qt::NoModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(browser.js(QStringLiteral("document.activeElement.id")), row, kWait);
+        // The focus shows: a ring around the row.
+        QCOMPARE(browser.js(QStringLiteral("getComputedStyle(document.activeElement).outlineStyle")), QStringLiteral("solid"));
+        QCOMPARE(browser.choiceState(), ChoiceState::Unanswered);
+        QTest::keyClick(keys, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(int(browser.choiceState()), state, kWait);
+        QCOMPARE(browser.js(QStringLiteral("document.activeElement.textContent")), QStringLiteral("Click here to continue"));
+        QSignalSpy goOn(browser.page, &QuizWebPage::continueRequested);
+        QTest::keyClick(keys, Qt::Key_Return);
+        QVERIFY(goOn.wait(kWait));
+    }
+
+    // The dark scheme recolours the card, the choices and the instruction band.
+    void darkPageColours()
+    {
+        Browser browser;
+        QVERIFY(browser.load(ChoicePage(ChoiceText(QStringLiteral("Which?"), {QStringLiteral("x"), QStringLiteral("y")},
+                                                   QStringLiteral("B")),
+                                        0, ColorScheme::Dark)));
+        const PageColours dark = PageColoursFor(ColorScheme::Dark);
+        auto rgb = [](const QColor& c) { return QStringLiteral("rgb(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue()); };
+        QCOMPARE(browser.js(QStringLiteral("getComputedStyle(document.querySelector('td[bgcolor=\"#FFFFFF\"]')).backgroundColor")),
+                 rgb(dark.cardBackground));
+        QCOMPARE(browser.js(QStringLiteral("getComputedStyle(document.querySelector('td[bgcolor=\"#FFFFFF\"]')).color")),
+                 rgb(dark.cardText));
+        QCOMPARE(browser.js(QStringLiteral("getComputedStyle(document.body).backgroundColor")), rgb(dark.pageBackground));
+        QCOMPARE(browser.js(QStringLiteral("getComputedStyle(document.getElementById('1')).backgroundColor")),
+                 rgb(dark.cardBackground));
+        QVERIFY(browser.load(CardPage(QStringLiteral("Q"), QString())));
+        // The light page: the instruction line stands on its own band.
+        const PageColours light = PageColoursFor(ColorScheme::Light);
+        QCOMPARE(browser.js(QStringLiteral("getComputedStyle(document.querySelector('body>center')).backgroundColor")),
+                 rgb(light.hintBackground));
+        QCOMPARE(browser.js(QStringLiteral("getComputedStyle(document.querySelector('body>center')).color")),
+                 rgb(light.hintText));
+        QCOMPARE(browser.js(QStringLiteral("document.querySelector('body>center').innerText")),
+                 QStringLiteral("Press SPACE to see the answer."));
     }
 
     void awkwardTextsReachThePageIntact()
@@ -469,6 +536,37 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(counter->text(), QStringLiteral("3 of 3 (cards displayed in order by subject)"), kWait);
         QCOMPARE(quiz.engine().state().CorrectCount, 1);
         QVERIFY(quiz.engine().state().MarksChanged);
+
+        // Tab goes through the page's links and then leaves it for the window's buttons.
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), kWait);
+        quiz.browser()->setFocus();
+        QWidget* left = nullptr;
+        for (int i = 0; i < 6 && !left; ++i) {
+            QTest::keyClick(quiz.browser()->focusProxy(), Qt::Key_Tab);
+            QTest::qWait(300);
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && !quiz.browser()->isAncestorOf(focus) && focus != quiz.browser())
+                left = focus;
+        }
+        QVERIFY(left);
+        QCOMPARE(left->objectName(), QStringLiteral("picView"));
+
+        // Ctrl++ in the page makes the text larger, as the toolbar's button does.
+        const int font = quiz.engine().state().FontOffset;
+        quiz.browser()->setFocus();
+        QTest::keyClick(quiz.browser()->focusProxy(), Qt::Key_Equal, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(quiz.engine().state().FontOffset, font + 1, kWait);
+
+        // Esc in the page ends the run: the summary, then the window closes.
+        QSignalSpy closed(&quiz, &QDialog::rejected);
+        QTest::keyClick(quiz.browser()->focusProxy(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(quiz.summaryBox() && quiz.summaryBox()->isVisible(), kWait);
+        QVERIFY(quiz.summaryBox()->text().startsWith(QStringLiteral("Cards seen: 3 of 3\n")));
+        QVERIFY(quiz.summaryBox()->text().contains(QStringLiteral("Multiple choice: 1 right of 1 answered")));
+        QVERIFY(quiz.isVisible());
+        quiz.summaryBox()->accept();
+        QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, kWait);
+        QVERIFY(!quiz.isVisible());
     }
 };
 

@@ -521,6 +521,123 @@ private slots:
         QVERIFY(PageFile().contains(QStringLiteral("font-size:35 pt")));
     }
 
+    void fontKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("offset"); // after one press, from 0; 99: not a font key
+        QTest::newRow("keypad +") << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << 1;
+        QTest::newRow("Ctrl++") << int(Qt::Key_Plus) << int(Qt::ControlModifier | Qt::ShiftModifier) << 1;
+        QTest::newRow("Ctrl+=") << int(Qt::Key_Equal) << int(Qt::ControlModifier) << 1;
+        QTest::newRow("Ctrl+-") << int(Qt::Key_Minus) << int(Qt::ControlModifier) << -1;
+        QTest::newRow("keypad -") << int(Qt::Key_Minus) << int(Qt::KeypadModifier) << -1;
+        QTest::newRow("= alone") << int(Qt::Key_Equal) << int(Qt::NoModifier) << 99;
+        QTest::newRow("- alone") << int(Qt::Key_Minus) << int(Qt::NoModifier) << 99;
+        QTest::newRow("+ alone") << int(Qt::Key_Plus) << int(Qt::ShiftModifier) << 99;
+    }
+    void fontKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, offset);
+        setUpRun(PlainCards(1));
+        RecordingView view;
+        QuizEngine engine(run_.handOver, view);
+        QVERIFY(engine.start());
+        QCOMPARE(engine.keyReleased(key, Qt::KeyboardModifiers(modifiers)), offset != 99);
+        QCOMPARE(engine.state().FontOffset, offset == 99 ? 0 : offset);
+    }
+
+    // The figures of the summary on a run: marks changed (and set back), flags, choice answers
+    // and cards seen, each counted once.
+    void runSummaryCountsTheRun()
+    {
+        QList<Card> cards = MixedCards();
+        cards << Card{104, QStringLiteral("Fourth?"), QStringLiteral("Four."), QVariant(2)};
+        setUpRun(cards);
+        RecordingView view;
+        QuizEngine engine(run_.handOver, view);
+        QVERIFY(engine.start());
+        QCOMPARE(engine.summary().cardCount, 4);
+        QCOMPARE(engine.summary().cardsSeen, 1);
+        engine.keyReleased(Qt::Key_E);             // card 1: Neutral to Easy
+        engine.keyReleased(Qt::Key_E);             // again Easy: no change
+        engine.keyReleased(Qt::Key_F);             // flag set
+        engine.keyReleased(Qt::Key_F);             // flag cleared
+        view.choice = ChoiceState::Correct;
+        engine.keyReleased(Qt::Key_Right);         // card 2, a choice card
+        engine.keyReleased(Qt::Key_H);             // Neutral to Hard
+        engine.keyReleased(Qt::Key_Right);         // counts the right answer; card 3
+        engine.keyReleased(Qt::Key_Left);          // back to card 2: seen already
+        view.choice = ChoiceState::Incorrect;
+        engine.keyReleased(Qt::Key_Left);          // counts a wrong answer; card 1 again
+        engine.keyReleased(Qt::Key_N);             // Easy back to Neutral
+        const RunSummary summary = engine.summary();
+        QCOMPARE(summary.cardsSeen, 3);
+        QCOMPARE(summary.marksTo[1], 1);
+        QCOMPARE(summary.marksTo[2], 1);
+        QCOMPARE(summary.marksTo[0], 1);
+        QCOMPARE(summary.flagsSet, 1);
+        QCOMPARE(summary.flagsCleared, 1);
+        QCOMPARE(summary.choicesAsked, 2);
+        QCOMPARE(summary.choicesRight, 1);
+        QVERIFY(summary.seconds >= 0);
+        RunSummary shown = summary;
+        shown.seconds = 0;
+        QCOMPARE(RunSummaryText(shown, false), QStringLiteral("Cards seen: 3 of 4\n"
+                                                                "Marks changed: 1 to Easy, 1 to Neutral, 1 to Hard\n"
+                                                                "Flags: 1 set, 1 cleared\n"
+                                                                "Multiple choice: 1 right of 2 answered\n"
+                                                                "Time spent: 0 s"));
+    }
+
+    void runSummaryWording_data()
+    {
+        QTest::addColumn<int>("seen");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<bool>("everyCard");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nothing done") << 0 << 0 << qint64(0) << false
+                                      << "Cards seen: 0 of 1\nMarks changed: none\nFlags: 0 set, 0 cleared\nTime spent: 0 s";
+        QTest::newRow("every card, minutes")
+            << 1 << 1 << qint64(725) << true
+            << "Congratulations!\n\nYou have seen each card at least once.\n\nCards seen: 1 of 1\nMarks changed: none\n"
+               "Flags: 0 set, 0 cleared\nMultiple choice: 0 right of 1 answered\nTime spent: 12 min 5 s";
+        QTest::newRow("hours") << 1 << 0 << qint64(3720) << false
+                               << "Cards seen: 1 of 1\nMarks changed: none\nFlags: 0 set, 0 cleared\nTime spent: 1 h 2 min";
+    }
+    void runSummaryWording()
+    {
+        QFETCH(int, seen);
+        QFETCH(int, asked);
+        QFETCH(qint64, seconds);
+        QFETCH(bool, everyCard);
+        RunSummary summary;
+        summary.cardCount = 1;
+        summary.cardsSeen = seen;
+        summary.choicesAsked = asked;
+        summary.seconds = seconds;
+        QTEST(RunSummaryText(summary, everyCard), "text");
+    }
+
+    void feedbackButtonNamesTheAircraftKind()
+    {
+        FeedbackContext context;
+        QVERIFY(FeedbackFooter(context).contains(QStringLiteral("Suggest a new flashcard for this airplane.")));
+        context.Helicopter = true;
+        const QString footer = FeedbackFooter(context);
+        QVERIFY(footer.contains(QStringLiteral("Suggest a new flashcard for this helicopter.")));
+        QVERIFY(!footer.contains(QStringLiteral("airplane")));
+    }
+
+    void helpListsTheKeys()
+    {
+        const QString help = QuizHelpText(false, 0);
+        for (const char* key : {"Space", "E, N, H", "1-4 or A-D", "Enter", "Ctrl++", "Tab", "Esc"})
+            QVERIFY2(help.contains(QLatin1String(key)), key);
+    }
+
     void orderToggleMovesTheAnswerOfACompletePage()
     {
         setUpRun(PlainCards(2));

@@ -86,7 +86,7 @@ private slots:
         QTest::addColumn<bool>("answerShown");
         const QString q = Table(QStringLiteral("Q?"), 10);
         const QString a = Table(QStringLiteral("A!"), 10);
-        const QString see = QStringLiteral("<CENTER>Press SPACE to see the the answer.</CENTER>");
+        const QString see = QStringLiteral("<CENTER>Press SPACE to see the answer.</CENTER>");
         const QString next = QStringLiteral("<CENTER>Press SPACE to move to the next card.</CENTER>");
         QTest::newRow("normal, question") << "NORMAL" << "" << q + see << false;
         QTest::newRow("reversed, question") << "REVERSED" << "" << q + see << false;
@@ -112,7 +112,7 @@ private slots:
         const QString picture = QStringLiteral("<img src=\"file:///tmp/3_four-forces.png\">");
         const BuiltPage page = QuizBG(picture, QString(), false, Context());
         QCOMPARE(BodyOf(page.html),
-                 QStringLiteral("<CENTER>Press SPACE to see the the answer.</CENTER></body></html>"));
+                 QStringLiteral("<CENTER>Press SPACE to see the answer.</CENTER></body></html>"));
     }
 
     void headCarriesCharsetEarlyAndTheStyleBlock()
@@ -124,7 +124,8 @@ private slots:
         QVERIFY(meta > 600);
         QVERIFY2(meta < 1000, qPrintable(QString::number(meta)));
         QVERIFY(page.contains(QStringLiteral("<html><head><meta charset=\"utf-8\">") + PageFontRules(0) + QStringLiteral("\r\n") +
-                              PageStyleBlock(Context().BackgroundPath) + QStringLiteral("\r\n<title>")));
+                              PageStyleBlock(Context().BackgroundPath) + QStringLiteral("\r\n") +
+                              PageSchemeStyle(ColorScheme::Light) + QStringLiteral("\r\n<title>")));
         const QString style = PageStyleBlock(QStringLiteral("/tmp/Wing note/bg (1).bmp"));
         QVERIFY(style.startsWith(QStringLiteral("<style type=\"text/css\">\r\n<!--\r\nhtml {\r\n")));
         QVERIFY(style.contains(QStringLiteral("\r\n background-image:url(file:///tmp/Wing%20note/bg%20(1).bmp);\r\n")) ||
@@ -419,7 +420,8 @@ private slots:
         // The rows answer through listeners, not through handlers in the markup.
         QVERIFY(!body.contains(QStringLiteral("onClick")));
         QVERIFY(body.contains(QStringLiteral("row.addEventListener('click',function(){test_answer(this.id);});")));
-        QVERIFY(body.endsWith(QStringLiteral("});}\r\n\r\n</SCRIPT>\r\n<BR><BR><p>FOOTER")));
+        QVERIFY(body.contains(QStringLiteral("row.addEventListener('mouseout',function(){mOut(this.id);});}\r\n")));
+        QVERIFY(body.endsWith(QStringLiteral("test_answer(a.id);}});\r\n\r\n</SCRIPT>\r\n<BR><BR><p>FOOTER")));
     }
 
     void choiceCardPages_data()

@@ -107,7 +107,7 @@ private slots:
 
     void loadShowsChapters()
     {
-        QCOMPARE(listTexts(screen_->lstChapters), (QStringList{"Electrical (1 questions)", "Engine (2 questions)"}));
+        QCOMPARE(listTexts(screen_->lstChapters), (QStringList{"Electrical (1 card)", "Engine (2 cards)"}));
         QVERIFY(screen_->cmdNext->isEnabled());
         QVERIFY(screen_->imgToGo->isEnabled());
         QVERIFY(!screen_->pcbWait->isVisible());
@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(screen_->lstChapters->count(), 2); // typing alone changes nothing
         QTest::keyClick(screen_->txtSearch, Qt::Key_Return);
         QVERIFY(settled());
-        QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 questions)"});
+        QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 card)"});
         QTest::keyClick(screen_->txtSearch, Qt::Key_Backspace);
         QCOMPARE(screen_->lstChapters->count(), 1);
     }
@@ -134,14 +134,14 @@ private slots:
         QVERIFY(settled());
         screen_->chkWhich[1]->click();
         QVERIFY(settled());
-        QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 questions)"});
+        QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 card)"});
         MessageCatcher catcher;
         screen_->chkWhich[2]->click();
         QCOMPARE(catcher.texts,
                  QStringList{"Please select (check) at least one level of difficulty (Easy, Neutral, Hard)."});
         QVERIFY(!screen_->cmdNext->isEnabled());
         QVERIFY(!screen_->imgToGo->isEnabled());
-        QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 questions)"});
+        QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 card)"});
         // Enter in the search box gives the same warning instead of a run.
         QTest::keyClick(screen_->txtSearch, Qt::Key_Return);
         QCOMPARE(catcher.texts.size(), 2);
@@ -204,7 +204,7 @@ private slots:
         screen_->txtSearch->setText("rpm");
         QTest::keyClick(screen_->txtSearch, Qt::Key_Return);
         QVERIFY(settled());
-        QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 questions)"});
+        QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 card)"});
         QVERIFY(screen_->imgToGo->isEnabled());
         QVERIFY(!screen_->pcbWait->isVisible());
     }
@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(yes.texts.size(), 1);
         QVERIFY(yes.texts[0].startsWith("No questions match the current selected criteria."));
         QVERIFY(screen_->chkWhich[2]->isChecked());
-        QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 questions)"});
+        QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 card)"});
         QVERIFY(!screen_->pcbWait->isVisible());
     }
 
@@ -246,7 +246,7 @@ private slots:
         screen_->lstChapters->item(0)->setCheckState(Qt::Unchecked);
         screen_->chkWhich[1]->click(); // Hard off: cards 1 and 3 remain
         QVERIFY(settled());
-        QCOMPARE(listTexts(screen_->lstChapters), (QStringList{"Electrical (1 questions)", "Engine (1 questions)"}));
+        QCOMPARE(listTexts(screen_->lstChapters), (QStringList{"Electrical (1 card)", "Engine (1 card)"}));
         QVERIFY(!screen_->lstChapters->item(0)->checkState());
         screen_->imgToGo->click();
         QVERIFY(settled());
@@ -257,7 +257,7 @@ private slots:
         // Marks changed: the list was built again from the file.
         screen_->chkWhich[2]->click(); // Neutral off: only Easy cards
         QVERIFY(settled());
-        QCOMPARE(listTexts(screen_->lstChapters), (QStringList{"Electrical (1 questions)", "Engine (1 questions)"}));
+        QCOMPARE(listTexts(screen_->lstChapters), (QStringList{"Electrical (1 card)", "Engine (1 card)"}));
     }
 
     void goWithNoChapterChecked()
@@ -397,10 +397,10 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("phrase change") << "phrase" << QStringList{"Engine (1 questions)"};
-        QTest::newRow("filter change") << "filter" << QStringList{"Engine (1 questions)"};
+        QTest::newRow("phrase change") << "phrase" << QStringList{"Engine (1 card)"};
+        QTest::newRow("filter change") << "filter" << QStringList{"Engine (1 card)"};
         QTest::newRow("close during scan") << "close"
-                                           << QStringList{"Electrical (1 questions)", "Engine (2 questions)"};
+                                           << QStringList{"Electrical (1 card)", "Engine (2 cards)"};
     }
     void newerRequestSupersedes()
     {
@@ -481,7 +481,7 @@ private slots:
         QVERIFY(screen_->optOrder[1]->isChecked());
         QVERIFY(!screen_->chkWhich[1]->isChecked());
         QCOMPARE(listTexts(screen_->lstChapters),
-                 (QStringList{"Electrical (5000 questions)", "Engine (5000 questions)"}));
+                 (QStringList{"Electrical (5000 cards)", "Engine (5000 cards)"}));
         QCOMPARE(screen_->lstChapters->item(0)->checkState(), Qt::Unchecked);
         wn::settingsStore().put("Wingnote-TST", "Chapters", "Chapter10", "YES");
     }

@@ -108,8 +108,8 @@ private slots:
         QCOMPARE(due.status, SelectionStatus::Done);
         QCOMPARE(due.dueCount, 4);
         QCOMPARE(engine.chapters().size(), std::size_t(2));
-        QCOMPARE(engine.chapters()[0].text(), QStringLiteral("Systems (2 questions)"));
-        QCOMPARE(engine.chapters()[1].text(), QStringLiteral("Weather (2 questions)"));
+        QCOMPARE(engine.chapters()[0].text(), QStringLiteral("Systems (2 cards)"));
+        QCOMPARE(engine.chapters()[1].text(), QStringLiteral("Weather (2 cards)"));
 
         // With another filter that leaves nothing, the explanation names the due filter.
         const SelectionResult none = engine.GenChapters(request(true, {1, 1, 1, 1}));

@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(engine.GenChapters(request({1, 0, 0, 0})).status, SelectionStatus::Done);
         QCOMPARE(engine.GenChapters(request({0, 0, 0, 1})).status, SelectionStatus::NoDifficulty);
         QCOMPARE(matchedIds(engine), (QList<qint64>{1, 5}));
-        QCOMPARE(chapterTexts(engine), QStringList{"Electrical (2 questions)"});
+        QCOMPARE(chapterTexts(engine), QStringList{"Electrical (2 cards)"});
     }
 
     void search_data()
@@ -231,17 +231,17 @@ private slots:
         SelectionEngine engine;
         QVERIFY(engine.open(group_->path()));
         QCOMPARE(engine.GenChapters(request()).status, SelectionStatus::Done);
-        QCOMPARE(chapterTexts(engine), (QStringList{"Electrical (1 questions)", "Engine (1 questions)",
-                                                    "Fuel (1 questions)", "Engine (2 questions)", "Fuel (1 questions)"}));
+        QCOMPARE(chapterTexts(engine), (QStringList{"Electrical (1 card)", "Engine (1 card)",
+                                                    "Fuel (1 card)", "Engine (2 cards)", "Fuel (1 card)"}));
         QCOMPARE(matchedIds(engine), (QList<qint64>{1, 2, 3, 4, 5, 6}));
         QCOMPARE(engine.matchList()[4].ChapterID, qint64(20));
 
         // A card that fails the search still separates the runs around it.
         QCOMPARE(engine.GenChapters(request({1, 1, 1, 0}, "magneto")).status, SelectionStatus::Done);
-        QCOMPARE(chapterTexts(engine), (QStringList{"Engine (1 questions)", "Engine (2 questions)"}));
+        QCOMPARE(chapterTexts(engine), (QStringList{"Engine (1 card)", "Engine (2 cards)"}));
         // A chapter whose cards all fail the search disappears.
         QCOMPARE(engine.GenChapters(request({1, 1, 1, 0}, "alternator")).status, SelectionStatus::Done);
-        QCOMPARE(chapterTexts(engine), QStringList{"Electrical (1 questions)"});
+        QCOMPARE(chapterTexts(engine), QStringList{"Electrical (1 card)"});
     }
 
     void checkMarks()
@@ -359,7 +359,7 @@ private slots:
         QCOMPARE(result.status, SelectionStatus::Failed);
         QVERIFY2(result.message.startsWith("The cards could not be read"), qPrintable(result.message));
         // The previous list stays, so the screen can go on showing it.
-        QCOMPARE(chapterTexts(engine), QStringList{"Electrical (1 questions)"});
+        QCOMPARE(chapterTexts(engine), QStringList{"Electrical (1 card)"});
     }
 
     void emptyTestsTable()
