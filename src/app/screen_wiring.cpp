@@ -5,7 +5,7 @@
 #include "shell/frm_main_menu.h"
 #include "shell/screen_hooks.h"
 #include "shell/web_views.h"
-#include "store/run_state.h"
+#include "store/app_context.h"
 
 #include <QApplication>
 
@@ -22,15 +22,15 @@
 
 namespace wn {
 
-void WireScreens()
+void WireScreens(AppContext& context)
 {
     ScreenHooks& hooks = screenHooks();
     // The windows with a browser come from a plug-in, loaded the first time one is opened.
-    hooks.openHelpPage = [](QWidget* owner, int menuIndex, const QString& pageKey) {
-        if (WebViews* views = LoadWebViews(owner))
-            views->openHelpPage(owner, menuIndex, pageKey);
+    hooks.openHelpPage = [&context](QWidget* owner, int menuIndex, const QString& pageKey) {
+        if (WebViews* views = LoadWebViews(context.folders, owner))
+            views->openHelpPage(context, owner, menuIndex, pageKey);
     };
-    hooks.writeStaticPages = [] { WriteStaticPages(); };
+    hooks.writeStaticPages = [&context] { WriteStaticPages(context.folders.tempFolder); };
     // The screens that change the current group do not know the menu; it is the one
     // top-level window of its kind.
     hooks.refreshMainMenu = [] {
@@ -40,14 +40,14 @@ void WireScreens()
         }
     };
 #ifdef WINGNOTE_HAVE_SELECTION
-    hooks.openQuizSettings = [](QWidget* owner) { OpenQuizSettings(owner); };
+    hooks.openQuizSettings = [&context](QWidget* owner) { OpenQuizSettings(context, owner); };
 #endif
 #ifdef WINGNOTE_HAVE_QUIZ
-    hooks.runQuiz = [](QWidget* owner, QuizHandOver& run) {
-        if (WebViews* views = LoadWebViews(owner))
-            return views->runQuiz(owner, run);
+    hooks.runQuiz = [&context](QWidget* owner, QuizHandOver& run) {
+        if (WebViews* views = LoadWebViews(context.folders, owner))
+            return views->runQuiz(context, owner, run);
         // No quiz ran and no mark changed; a resumed session counted for this one try.
-        runState().ResumingSession = false;
+        context.run.ResumingSession = false;
         return QuizOutcome{};
     };
     hooks.writeChoiceIcons = [](const QString& folder) { WriteMultipleChoiceIcons(folder); };

@@ -9,6 +9,8 @@ class QPixmap;
 
 namespace wn {
 
+class GroupFiles;
+
 // An image ID as card texts write it: ASCII digits only. Looser readings ("1,2", "&H1F",
 // " 7") once reached the SQL and emptied the card.
 bool IsImageIdText(const QString& text);
@@ -27,15 +29,15 @@ enum class ImageLookup { Found, Missing, Unavailable };
 // The user-interface picture (PicType 2) of that description for the current group: the
 // group's own row before the common one, the newest (LastMod) first. Unavailable when the
 // group file cannot be opened or read.
-ImageLookup ReadUserInterfaceImage(const QString& description, QByteArray* bytes, QString* fileName = nullptr);
+ImageLookup ReadUserInterfaceImage(const GroupFiles& groups, const QString& description, QByteArray* bytes, QString* fileName = nullptr);
 
 // Shows that picture in target. Missing picture: target hidden when hideWhenMissing,
 // otherwise left as it is; an unreadable picture or file leaves it as it is. True when a
 // picture was loaded.
-bool PutImage(const QString& description, QLabel* target, bool hideWhenMissing);
+bool PutImage(const GroupFiles& groups, const QString& description, QLabel* target, bool hideWhenMissing);
 
 // Writes the picture of images row idText to TempFolder as ID + "_" + safe file name,
 // replacing an older copy; the path written, or "" when there is no such row or on failure.
-QString SaveImage(Database& db, const QString& idText);
+QString SaveImage(Database& db, const QString& idText, const QString& tempFolder);
 
 } // namespace wn

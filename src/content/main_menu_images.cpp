@@ -19,21 +19,21 @@ YearImagePosition MainMenuYearPosition(const QString& topText, const QString& le
     return {top, left};
 }
 
-YearImagePosition MainMenuYearPosition()
+YearImagePosition MainMenuYearPosition(const GroupFiles& groups)
 {
-    return MainMenuYearPosition(GetTextConst(QStringLiteral("YEAR_IMAGE_TOP")),
-                                GetTextConst(QStringLiteral("YEAR_IMAGE_LEFT")));
+    return MainMenuYearPosition(GetTextConst(groups, QStringLiteral("YEAR_IMAGE_TOP")),
+                                GetTextConst(groups, QStringLiteral("YEAR_IMAGE_LEFT")));
 }
 
-void PlaceMainMenuImages(QLabel* yearImage, QLabel* topLeft, double pixelsPerTwip)
+void PlaceMainMenuImages(const GroupFiles& groups, QLabel* yearImage, QLabel* topLeft, double pixelsPerTwip)
 {
     if (yearImage) {
-        const YearImagePosition position = MainMenuYearPosition();
+        const YearImagePosition position = MainMenuYearPosition(groups);
         yearImage->move(int(std::lround(position.left * pixelsPerTwip)), int(std::lround(position.top * pixelsPerTwip)));
-        PutImage(QStringLiteral("MAINMENUYEAR"), yearImage, false);
+        PutImage(groups, QStringLiteral("MAINMENUYEAR"), yearImage, false);
     }
     if (topLeft)
-        PutImage(QStringLiteral("mainmenu"), topLeft, false);
+        PutImage(groups, QStringLiteral("mainmenu"), topLeft, false);
 }
 
 } // namespace wn

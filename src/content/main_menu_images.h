@@ -5,6 +5,8 @@ class QLabel;
 
 namespace wn {
 
+class GroupFiles;
+
 // Position of the main menu's year picture in twips (1/1440 inch).
 struct YearImagePosition
 {
@@ -16,7 +18,7 @@ struct YearImagePosition
 // only with both values above 0; otherwise both defaults apply.
 YearImagePosition MainMenuYearPosition(const QString& topText, const QString& leftText);
 // The same from the current group's text constants YEAR_IMAGE_TOP and YEAR_IMAGE_LEFT.
-YearImagePosition MainMenuYearPosition();
+YearImagePosition MainMenuYearPosition(const GroupFiles& groups);
 
 // Twips per device-independent pixel: stored positions are in twips, Qt lays out in pixels.
 constexpr double kTwipsPerPixel = 15.0;
@@ -24,6 +26,6 @@ constexpr double kTwipsPerPixel = 15.0;
 // Moves the year picture to its position (relative to its parent) and fills it and the
 // top-left picture from the current group's file ("MAINMENUYEAR", "mainmenu"). Either
 // label may be null.
-void PlaceMainMenuImages(QLabel* yearImage, QLabel* topLeft, double pixelsPerTwip = 1.0 / kTwipsPerPixel);
+void PlaceMainMenuImages(const GroupFiles& groups, QLabel* yearImage, QLabel* topLeft, double pixelsPerTwip = 1.0 / kTwipsPerPixel);
 
 } // namespace wn

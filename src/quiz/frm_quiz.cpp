@@ -10,10 +10,8 @@
 #include "shell/error_report.h"
 #include "shell/frm_main_menu.h"
 #include "shell/picture_button.h"
-#include "store/run_state.h"
-#include "store/session_store.h"
+#include "store/app_context.h"
 #include "util/files.h"
-#include "util/folders.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -111,12 +109,12 @@ QToolButton#picFlag:checked { background: rgba(242, 75, 60, 60); border-color: #
 
 } // namespace
 
-frmQuiz::frmQuiz(QuizHandOver& run, QWidget* owner)
-    : QDialog(owner), engine_(run, static_cast<QuizView&>(*this), this)
+frmQuiz::frmQuiz(AppContext& context, QuizHandOver& run, QWidget* owner)
+    : QDialog(owner), context_(context), engine_(context, run, static_cast<QuizView&>(*this), this)
 {
     EnsureQuizResources();
     setObjectName(kForm);
-    const TestGroupEntry& group = runState().catalog.current();
+    const TestGroupEntry& group = context_.groups.current();
     setWindowTitle(frmMainMenu::Caption() + QStringLiteral(" - ") + group.GroupName);
     if (owner)
         setWindowIcon(owner->window()->windowIcon());
@@ -132,7 +130,7 @@ frmQuiz::frmQuiz(QuizHandOver& run, QWidget* owner)
     wbQuestion->setObjectName(QStringLiteral("wbQuestion"));
     page_ = new QuizWebPage(wbQuestion);
     // Card text is untrusted: served pages, the program's scripts only, no file or network access.
-    SecurePage(page_, true);
+    SecurePage(page_, true, context_.folders.tempFolder);
     // Cards ask for Verdana, Tahoma or Arial; where those are missing the page falls back to
     // the standard font, which should then be the desktop's sans-serif face, not a serif one.
     const QString sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
@@ -152,7 +150,7 @@ frmQuiz::frmQuiz(QuizHandOver& run, QWidget* owner)
         emit pageLoaded(ok);
     });
     page_->setUrl(QUrl(QStringLiteral("about:blank")));
-    DeleteFilesByMask(folders().userFolder, QStringLiteral("Image*.jpg,*.htm"));
+    DeleteFilesByMask(context_.folders.userFolder, QStringLiteral("Image*.jpg,*.htm"));
 }
 
 frmQuiz::~frmQuiz()
@@ -199,7 +197,7 @@ void frmQuiz::buildTopBar()
     bar->addWidget(lblChapter, 1);
 
     imgSaveSession = pictureButton(QStringLiteral("imgSaveSession"), QStringLiteral("Save Session"), QStringLiteral("save"));
-    imgSaveSession->setVisible(runState().SessionsAvailable);
+    imgSaveSession->setVisible(context_.run.SessionsAvailable);
     connect(imgSaveSession, &QToolButton::clicked, this, [this] { SaveSession(); });
 
     imgFontSize[0] = pictureButton(QStringLiteral("imgFontSize0"), QStringLiteral("Larger font"), QStringLiteral("font_larger"));
@@ -372,7 +370,7 @@ void frmQuiz::keyReleaseEvent(QKeyEvent* event)
 
 void frmQuiz::showPage(const QString& pagePath)
 {
-    page_->load(PageUrl(pagePath));
+    page_->load(PageUrl(pagePath, context_.folders.tempFolder));
 }
 
 void frmQuiz::queryChoiceState(std::function<void(ChoiceState)> done)
@@ -491,22 +489,22 @@ void frmQuiz::showHelp()
 
 void frmQuiz::SaveSession()
 {
-    const RunState& run = runState();
-    if (!run.SessionsAvailable)
+    if (!context_.run.SessionsAvailable)
         return;
+    const GroupFiles& groups = context_.groups;
     int line = 10;
     RunGuarded(this, QStringLiteral("imgSaveSession_Click"), kForm, line, [&] {
         const SessionParams params =
-            QuizSessionParams(engine_, run.catalog.current().GroupID, isHelicopterCode(run.catalog.CurrentGroupCode));
+            QuizSessionParams(engine_, groups.current().GroupID, isHelicopterCode(groups.catalog.CurrentGroupCode),
+                              groups.aircraft);
         line = 20;
-        QString error;
-        if (SaveQuizSession(sessionStore(), params, &error))
+        if (const Status saved = SaveQuizSession(context_.sessions, params); saved)
             QMessageBox::information(this, QStringLiteral("Wingnote"), QStringLiteral("The session was successfully saved!"));
         else
             QMessageBox::warning(this, QStringLiteral("Wingnote"),
                                  QStringLiteral("The session could not be saved.\n%1\nThe previously saved session "
                                                 "is unchanged.")
-                                     .arg(error));
+                                     .arg(saved.message()));
     });
 }
 

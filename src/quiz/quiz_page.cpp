@@ -112,13 +112,14 @@ QString ReferenceLine(const QString& reference)
            QStringLiteral("</FONT>");
 }
 
-QString BuildAnswerPart(const QString& rawQuestion, const QString& rawAnswer, Database* db, int rotorDirection,
+QString BuildAnswerPart(const QString& rawQuestion, const QString& rawAnswer, Database* db, const QString& tempFolder,
+                        int rotorDirection,
                         const QString& feedbackFooter, const QString& reference, bool helicopterGroup)
 {
     const QString storedAnswer =
         IsMultipleChoiceText(rawQuestion) ? GetMultipleChoiceAnswerText(rawQuestion) : rawAnswer;
     const QString answerText = helicopterGroup ? ReplaceRotorWords(storedAnswer, rotorDirection) : storedAnswer;
-    QString displayed = PresentGlossaryTerms(ParseImages(answerText, db), db);
+    QString displayed = PresentGlossaryTerms(ParseImages(answerText, db, tempFolder), db);
 
     const UserDetails& user = userDetails();
     const QString issueLink = QStringLiteral("sendissue.asp?");
@@ -145,22 +146,22 @@ QString DisplayTable(const QString& text, int fontOffset)
            QStringLiteral(" pt\">") + text + QStringLiteral("</td></tr></table></td></tr></table>");
 }
 
-QString FlaggedHTMLTable(const QString& flagPicturePath)
+QString FlaggedHTMLTable(const QString& flagPicturePath, const QString& tempFolder)
 {
     return QStringLiteral("<table width=\"95%\" border=\"0\" align=\"center\"><tr VALIGN=MIDDLE ALIGN=RIGHT><td "
                           "VALIGN=MIDDLE><FONT FACE=\"Verdana\" Size=\"-1\" COLOR=\"#FFFFFF\">Question "
                           "Flagged</FONT>&nbsp;<IMG SRC=\"") +
-           PageUrlForPath(flagPicturePath).toHtmlEscaped() + QStringLiteral("\" ALT=\"Question Flagged\"></td></tr></table>");
+           PageUrlForPath(flagPicturePath, tempFolder).toHtmlEscaped() + QStringLiteral("\" ALT=\"Question Flagged\"></td></tr></table>");
 }
 
-QString BackgroundImageUrl(const QString& backgroundPath)
+QString BackgroundImageUrl(const QString& backgroundPath, const QString& tempFolder)
 {
     // An encoded address rather than the path spliced in as written: blanks, quotes or
     // brackets in a name would end the url(...) early.
-    return PageUrlForPath(backgroundPath);
+    return PageUrlForPath(backgroundPath, tempFolder);
 }
 
-QString PageStyleBlock(const QString& backgroundPath)
+QString PageStyleBlock(const QString& backgroundPath, const QString& tempFolder)
 {
     const QStringList lines{QStringLiteral("<style type=\"text/css\">"),
                             QStringLiteral("<!--"),
@@ -169,7 +170,7 @@ QString PageStyleBlock(const QString& backgroundPath)
                             QStringLiteral("    height: auto;"),
                             QStringLiteral("}"),
                             QStringLiteral(" body { "),
-                            QStringLiteral(" background-image:url(") + BackgroundImageUrl(backgroundPath) +
+                            QStringLiteral(" background-image:url(") + BackgroundImageUrl(backgroundPath, tempFolder) +
                                 QStringLiteral(");"),
                             QStringLiteral("background-repeat: repeat-x;"),
                             QStringLiteral("background-position: center bottom;"),
@@ -258,7 +259,7 @@ BuiltPage QuizBG(const QString& questionIn, const QString& answerIn, bool flagge
     html += kCrLf.repeated(300);
     html += QStringLiteral("<html><head><meta charset=\"utf-8\">") + PageFontRules(context.FontOffset);
     html += kCrLf;
-    html += PageStyleBlock(context.BackgroundPath);
+    html += PageStyleBlock(context.BackgroundPath, context.TempFolder);
     html += kCrLf;
     html += QStringLiteral("<title>Copyright (C) %1 Wingnote</title>").arg(context.Year);
 
@@ -282,7 +283,7 @@ BuiltPage QuizBG(const QString& questionIn, const QString& answerIn, bool flagge
     html += QStringLiteral("</head>");
     html += QStringLiteral("<BODY BGCOLOR=\"#0061b1\">");
     if (flagged)
-        html += FlaggedHTMLTable(context.FlagPicturePath);
+        html += FlaggedHTMLTable(context.FlagPicturePath, context.TempFolder);
 
     answer.replace(QStringLiteral("{{OTHERCHOICESSIZE}}"), QString::number(OtherChoicesSize(context.FontOffset)));
 
@@ -308,14 +309,14 @@ BuiltPage QuizBG(const QString& questionIn, const QString& answerIn, bool flagge
     return page;
 }
 
-QString QuizPagePath()
+QString QuizPagePath(const QString& tempFolder)
 {
-    return BuildPath(folders().tempFolder, ProductFilePrefix() + QStringLiteral("-CurrQ.htm"));
+    return BuildPath(tempFolder, ProductFilePrefix() + QStringLiteral("-CurrQ.htm"));
 }
 
-QString FlagOnBlueFilename()
+QString FlagOnBlueFilename(const QString& tempFolder)
 {
-    return BuildPath(folders().tempFolder, ProductFilePrefix() + QStringLiteral("-FlagOnBlue.bmp"));
+    return BuildPath(tempFolder, ProductFilePrefix() + QStringLiteral("-FlagOnBlue.bmp"));
 }
 
 bool SendQAToDisplay(const QString& page, const QString& pagePath, QString* error)

@@ -43,7 +43,7 @@ bool HasMultipleChoiceCards(Database& db)
     return find.next();
 }
 
-std::vector<TestEntry> ReadTests(Database& db, QString* error)
+Result<std::vector<TestEntry>> ReadTests(Database& db)
 {
     std::vector<TestEntry> tests;
     Statement read(db, QStringLiteral("SELECT * FROM tests"));
@@ -52,8 +52,8 @@ std::vector<TestEntry> ReadTests(Database& db, QString* error)
             break;
         tests.push_back({read.integer(0), read.text(1)});
     }
-    if (error)
-        *error = read.failed() || !read.isValid() ? read.error() : QString();
+    if (read.failed() || !read.isValid())
+        return Fail(read.error());
     return tests;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "util/result.h"
+
 #include <QString>
 
 #include <vector>
@@ -30,6 +32,6 @@ struct TestEntry
 
 // The rows of table "tests" in stored order: the first column is the item number, the
 // second the text. Empty when the table is empty or missing.
-std::vector<TestEntry> ReadTests(Database& db, QString* error = nullptr);
+Result<std::vector<TestEntry>> ReadTests(Database& db);
 
 } // namespace wn

@@ -8,9 +8,7 @@
 #include "shell/user_folder.h"
 #include "store/database.h"
 #include "store/database_ops.h"
-#include "store/run_state.h"
-#include "util/folders.h"
-#include "util/settings_store.h"
+#include "store/app_context.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -38,25 +36,25 @@ CommandLine ParseCommandLine(const QStringList& arguments)
 namespace {
 
 // A newer program copy kept in the user's folder (put there by the self-update) takes over.
-bool restartFromUserCopy(const CommandLine& line)
+bool restartFromUserCopy(const CommandLine& line, AppContext& context)
 {
-    const Folders& f = folders();
+    const Folders& f = context.folders;
     if (f.userFolder == f.programFolder || line.ideMode || ProgramManagedByPackage())
         return false;
     const QString copy = f.userFolder + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     const QFileInfo info(copy);
     if (!info.isFile() || !info.isExecutable())
         return false;
-    settingsStore().sync();
+    context.settings.sync();
     return QProcess::startDetached(copy, line.arguments, f.userFolder);
 }
 
 } // namespace
 
-int RunWingnote(QApplication& app)
+int RunWingnote(QApplication& app, AppContext& context)
 {
     const CommandLine line = ParseCommandLine(app.arguments().mid(1));
-    runState().ForceStart = line.forceStart;
+    context.run.ForceStart = line.forceStart;
 
     SingleInstance instance;
     if (!line.forceStart && instance.handOverToRunningCopy())
@@ -79,7 +77,7 @@ int RunWingnote(QApplication& app)
     splash->show();
     QApplication::processEvents();
 
-    Folders& f = folders();
+    Folders& f = context.folders;
     f.programFolder = QCoreApplication::applicationDirPath();
     std::unique_ptr<frmMaintenance> maintenance;
     f.userFolder = GetProgramFolder(f.programFolder, [&] {
@@ -89,9 +87,9 @@ int RunWingnote(QApplication& app)
     });
     maintenance.reset();
 
-    if (restartFromUserCopy(line))
+    if (restartFromUserCopy(line, context))
         return 0;
-    SetUserPaths();
+    SetUserPaths(f);
     // What a crash in an update or a compaction left behind; a copy that still runs may be
     // using those files, so they wait for a start without one.
     if (alone) {
@@ -99,7 +97,7 @@ int RunWingnote(QApplication& app)
             qCInfo(lcShell, "removed %s, left behind by an interrupted update or compaction", qUtf8Printable(removed));
     }
 
-    frmMainMenu menu;
+    frmMainMenu menu(context);
     if (!menu.Load(splash.get()))
         return 0;
     splash.reset();
@@ -119,7 +117,7 @@ int RunWingnote(QApplication& app)
         });
     }
     const int code = app.exec();
-    settingsStore().sync();
+    context.settings.sync();
     return code;
 }
 

@@ -71,7 +71,7 @@ TestGroupEntry& TestGroupTable::current()
     return const_cast<TestGroupEntry&>(std::as_const(*this).current());
 }
 
-void TestGroupTable::GetTestGroups(const QString& dataFolder, bool isStartup, bool keepUpToDate)
+void TestGroupTable::GetTestGroups(SettingsStore& store, const QString& dataFolder, bool isStartup, bool keepUpToDate)
 {
     rows.assign(1, TestGroupEntry{});
     AvailableGroupsList.clear();
@@ -86,7 +86,7 @@ void TestGroupTable::GetTestGroups(const QString& dataFolder, bool isStartup, bo
     for (const QString& name : names) {
         const QString path = dir.filePath(name);
         QString fileGroupId, fileReleaseDate;
-        const QString unusable = readFile(path, fileGroupId, fileReleaseDate, isStartup, keepUpToDate);
+        const QString unusable = readFile(store, path, fileGroupId, fileReleaseDate, isStartup, keepUpToDate);
         if (!unusable.isEmpty()) {
             qCWarning(lcStore, "%s is not used as a group file: %s", qUtf8Printable(path), qUtf8Printable(unusable));
             UnusableFiles.push_back({path, unusable});
@@ -105,7 +105,7 @@ void TestGroupTable::GetTestGroups(const QString& dataFolder, bool isStartup, bo
         row.Available = IsGroupAvailable(qint64(LeadingNumber(row.GroupID))) ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-QString TestGroupTable::readFile(const QString& path, QString& fileGroupId, QString& fileReleaseDate,
+QString TestGroupTable::readFile(SettingsStore& store, const QString& path, QString& fileGroupId, QString& fileReleaseDate,
                                  bool isStartup, bool keepUpToDate)
 {
     fileGroupId.clear();
@@ -155,11 +155,11 @@ QString TestGroupTable::readFile(const QString& path, QString& fileGroupId, QStr
             row.Installed = QStringLiteral("0");
             row.DatabasePath.clear();
             const QString key = QStringLiteral("UpToDate%1").arg(index);
-            row.UpToDate = settingsStore().get(kApp, kUpdates, key, QStringLiteral("-1"));
+            row.UpToDate = store.get(kApp, kUpdates, key, QStringLiteral("-1"));
             // An up-to-date mark lives for one run, or across the restart after an update.
             if (row.UpToDate == QLatin1String("1") && isStartup && !keepUpToDate) {
                 row.UpToDate = QStringLiteral("-1");
-                settingsStore().put(kApp, kUpdates, key, row.UpToDate);
+                store.put(kApp, kUpdates, key, row.UpToDate);
             }
             row.DateOfRelease.clear();
             row.Available = QStringLiteral("1");
@@ -264,6 +264,15 @@ bool TestGroupTable::IsGroupAvailable(qint64 groupId) const
     if (AvailableGroupsList.trimmed().isEmpty())
         return true;
     return isListedIn(AvailableGroupsList, QString::number(groupId));
+}
+
+QString TestGroupTable::GroupCode(qint64 groupId) const
+{
+    const QString code = GetKeyValue(GroupCodeList, QString::number(groupId), QStringLiteral(":"), QStringLiteral(","));
+    // Files of this group carry its former code; settings and requests know it as "OCF".
+    if (code == QLatin1String("OFI"))
+        return QStringLiteral("OCF");
+    return code;
 }
 
 void TestGroupTable::ChooseCurrentGroup(const QString& storedIndex)

@@ -6,6 +6,8 @@
 
 namespace wn {
 
+class SettingsStore;
+
 // One test group as the catalog knows it. Every field is text, as stored and compared.
 struct TestGroupEntry
 {
@@ -42,7 +44,7 @@ public:
 
     // Rebuilds the table from the ".dat" files of dataFolder. keepUpToDate: the start after an
     // install or update ("FORCESTART") keeps the up-to-date marks of the previous run.
-    void GetTestGroups(const QString& dataFolder, bool isStartup, bool keepUpToDate);
+    void GetTestGroups(SettingsStore& settings, const QString& dataFolder, bool isStartup, bool keepUpToDate);
     QString FindGroupName(const QString& groupId, int* index = nullptr) const;
     bool IsGroupAvailable(qint64 groupId) const;
     bool NoGroupKnown() const { return rows.front().GroupID.isEmpty(); }
@@ -50,6 +52,9 @@ public:
     // The files of UnusableFiles, one line each with its reason, for the start-up message;
     // "" when every file was usable.
     QString UnusableFilesText(const QString& dataFolder) const;
+    // The short code (GroupAbbr) of a group from GroupCodeList, "" when the catalog does not
+    // list it. "OFI" is reported as "OCF".
+    QString GroupCode(qint64 groupId) const;
     // Picks the current group from the stored index, or the first installed row.
     void ChooseCurrentGroup(const QString& storedIndex);
 
@@ -58,7 +63,7 @@ public:
 
 private:
     // Reads one file into the table; the reason it cannot be used ("" when it can).
-    QString readFile(const QString& path, QString& fileGroupId, QString& fileReleaseDate, bool isStartup,
+    QString readFile(SettingsStore& settings, const QString& path, QString& fileGroupId, QString& fileReleaseDate, bool isStartup,
                      bool keepUpToDate);
     QDateTime newestRelease_;
 };

@@ -1,4 +1,5 @@
 #include "update/frm_updates.h"
+#include "store/app_context.h" // transitional: the run's context until this takes it
 
 #include "content/aircraft.h"
 #include "content/group_codes.h"
@@ -584,17 +585,9 @@ void frmUpdates::SelectGroup(bool makeCurrent)
             else
                 selectedRow_ = catalog.CurrentGroupIndex;
         }
-        line = 20;
-        catalog.CurrentGroupCode = GetGroupCode(qint64(LeadingNumber(catalog.current().GroupID)));
-        settingsStore().put(kApp, QStringLiteral("User"), QStringLiteral("CurrentGroup"),
-                           QString::number(catalog.CurrentGroupIndex));
-        line = 30;
-        aircraft() = ReadAircraftFromSettings(catalog.CurrentGroupIndex);
         line = 40;
-        if (DatabasePtr db = OpenProtected(catalog.current().DatabasePath)) {
-            if (!AddMissingFields(*db))
-                throw StepError(3001, db->lastError());
-        }
+        if (const Status selected = transitionalContext().groups.selectCurrentGroup(catalog.CurrentGroupIndex); !selected)
+            throw StepError(selected.error().code, selected.message());
         line = 50;
         if (screenHooks().refreshMainMenu)
             screenHooks().refreshMainMenu();

@@ -1,4 +1,5 @@
 #include "update/group_updates.h"
+#include "store/app_context.h" // transitional: the run's context until this takes it
 
 #include "content/group_codes.h"
 #include "shell/error_report.h"
@@ -97,7 +98,7 @@ bool InstallGroup(int row, int fileNumber, int fileCount, int& status, UpdateHos
     TestGroupEntry& entry = runState().catalog.rows[std::size_t(row)];
     const qint64 gid = qint64(LeadingNumber(entry.GroupID));
     QString detail;
-    const QString reply = RunASP(InstallRequest(gid, GetGroupCode(gid)), status, 0, &detail);
+    const QString reply = RunASP(InstallRequest(gid, runState().catalog.GroupCode(gid)), status, 0, &detail);
     if (status >= 1) {
         ShowErrorMessage(host, ErrorMessageText(status, ErrorKind::InstallGroup, entry.GroupName, detail));
         return false;
@@ -179,7 +180,7 @@ bool GetUpdates(int row, int fileNumber, int fileCount, int& status, UpdateHost&
         }
     }
     QString detail;
-    const QString reply = RunASP(UpdateRequest(gid, GetGroupCode(gid), entry.DateOfRelease), status, 0, &detail);
+    const QString reply = RunASP(UpdateRequest(gid, runState().catalog.GroupCode(gid), entry.DateOfRelease), status, 0, &detail);
     if (status >= 1) {
         ShowErrorMessage(host, ErrorMessageText(status, ErrorKind::UpdateGroup, entry.GroupName, detail));
         return false;

@@ -1,4 +1,5 @@
 #include "update/self_update.h"
+#include "store/app_context.h" // transitional: the run's context until this takes it
 
 #include "update/transfer_status.h"
 #include "update/update_log.h"

@@ -1,4 +1,5 @@
 #include "update/update_host.h"
+#include "store/app_context.h" // transitional: the run's context until this takes it
 
 #include "store/run_state.h"
 #include "util/folders.h"
@@ -67,7 +68,7 @@ int RefreshCatalog(int rememberedIndex)
     };
     const QString rememberedId = idAt(rememberedIndex);
     const QString currentId = idAt(catalog.CurrentGroupIndex);
-    catalog.GetTestGroups(folders().dataFolder, false, true);
+    transitionalContext().groups.readCatalog(folders().dataFolder, false, true);
     int index = -1;
     if (!currentId.isEmpty()) {
         catalog.FindGroupName(currentId, &index);

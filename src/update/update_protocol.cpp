@@ -1,4 +1,5 @@
 #include "update/update_protocol.h"
+#include "store/app_context.h" // transitional: the run's context until this takes it
 #include "util/text.h"
 
 #include "content/generated_files.h"

@@ -366,9 +366,9 @@ private slots:
     {
         wn::DatabasePtr empty = wn::CreateDatabaseFile(wn::test::NewScratchFolder("empty") + "/Empty.dat", true);
         QVERIFY(empty && wn::CreateGroupSchema(*empty));
-        QString error;
-        QVERIFY(wn::ReadTests(*empty, &error).empty());
-        QVERIFY(error.isEmpty());
+        const wn::Result<std::vector<wn::TestEntry>> tests = wn::ReadTests(*empty);
+        QVERIFY(tests.ok());
+        QVERIFY(tests->empty());
         QVERIFY(!wn::HasMultipleChoiceCards(*empty));
     }
 

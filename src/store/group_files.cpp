@@ -1,0 +1,182 @@
+#include "store/group_files.h"
+
+#include "store/database_ops.h"
+#include "store/store_log.h"
+#include "util/files.h"
+#include "util/settings_store.h"
+#include "util/text.h"
+
+namespace wn {
+
+namespace {
+
+const QString kApp = QStringLiteral("Wingnote");
+
+struct MarkColumn
+{
+    const char* table;
+    const char* column;
+    const char* type;
+};
+
+constexpr MarkColumn kMarkColumns[] = {
+    {"questions", "isFlagged", "bit"},
+    {"questions", "Difficulty", "byte"},
+    {"QuestionsTests", "isImportant", "bit"},
+    // Not a mark, but read beside the card the same way: the card's sources, newer than
+    // the first group files.
+    {"questions", "Reference", "text"},
+};
+
+const QString kNotOpen = QStringLiteral("the test group's file is not open");
+
+Status UpdateOne(Database& db, const QString& sql, qint64 value, qint64 questionId)
+{
+    Transaction transaction(db);
+    if (!transaction.isActive())
+        return Fail(db.lastError());
+    Statement update(db, sql);
+    update.bind(1, value).bind(2, questionId);
+    if (!update.exec())
+        return Fail(update.error());
+    Statement changed(db, QStringLiteral("SELECT changes()"));
+    if (!changed.next() || changed.integer(0) != 1)
+        return Fail(QStringLiteral("card %1 is not in the test group's file").arg(questionId));
+    if (!transaction.commit())
+        return Fail(db.lastError());
+    return {};
+}
+
+} // namespace
+
+int DifficultyIndexOf(qint64 storedDifficulty)
+{
+    return int(((storedDifficulty % 3) + 3) % 3);
+}
+
+Result<StoredMarks> GroupFiles::readMarks(qint64 questionId)
+{
+    if (!conn_)
+        return Fail(kNotOpen);
+    Statement read(*conn_, QStringLiteral("SELECT Difficulty, isFlagged FROM questions WHERE QuestionID=?"));
+    read.bind(1, questionId);
+    if (!read.next())
+        return Fail(read.failed() ? read.error() : QStringLiteral("card %1 is not in the test group's file").arg(questionId));
+    StoredMarks marks;
+    marks.Difficulty = read.isNull(0) ? 0 : read.integer(0);
+    marks.isFlagged = !read.isNull(1) && read.integer(1) != 0;
+    return marks;
+}
+
+Status GroupFiles::writeDifficulty(qint64 questionId, int difficultyIndex)
+{
+    if (!conn_)
+        return Fail(kNotOpen);
+    return UpdateOne(*conn_, QStringLiteral("UPDATE questions SET Difficulty=? WHERE QuestionID=?"), difficultyIndex,
+                     questionId);
+}
+
+Status GroupFiles::writeFlag(qint64 questionId, bool flagged)
+{
+    if (!conn_)
+        return Fail(kNotOpen);
+    return UpdateOne(*conn_, QStringLiteral("UPDATE questions SET isFlagged=? WHERE QuestionID=?"), flagged ? 1 : 0,
+                     questionId);
+}
+
+QString GroupFiles::readReference(qint64 questionId)
+{
+    if (!conn_ || !conn_->columnNames(QStringLiteral("questions")).contains(QStringLiteral("Reference"), Qt::CaseInsensitive))
+        return {};
+    Statement read(*conn_, QStringLiteral("SELECT Reference FROM questions WHERE QuestionID = ?"));
+    read.bind(1, questionId);
+    return read.next() && !read.isNull(0) ? read.text(0).trimmed() : QString();
+}
+
+Status AddMissingFields(Database& db)
+{
+    for (const MarkColumn& mark : kMarkColumns) {
+        if (!AddField(db, QString::fromLatin1(mark.table), QString::fromLatin1(mark.column),
+                      QString::fromLatin1(mark.type), false)) {
+            qCWarning(lcStore, "AddMissingFields: %s.%s in %s: %s", mark.table, mark.column,
+                      qUtf8Printable(db.path()), qUtf8Printable(db.lastError()));
+            return Fail(db.lastError(), 3001);
+        }
+    }
+    return {};
+}
+
+AircraftIdentity ReadAircraftFromSettings(const SettingsStore& settings, int groupIndex)
+{
+    const QString section = QStringLiteral("User");
+    const QString index = QString::number(groupIndex);
+    AircraftIdentity identity;
+    identity.AirID = LeadingInt(settings.get(kApp, section, QStringLiteral("AirID") + index));
+    identity.AirType = LeadingInt(settings.get(kApp, section, QStringLiteral("AirType") + index));
+    identity.AirName = settings.get(kApp, section, QStringLiteral("AirName") + index);
+    return identity;
+}
+
+GroupFiles::GroupFiles(SettingsStore& settings) : settings_(settings) {}
+
+GroupFiles::~GroupFiles() = default;
+
+void GroupFiles::readCatalog(const QString& dataFolder, bool isStartup, bool keepUpToDate)
+{
+    catalog.GetTestGroups(settings_, dataFolder, isStartup, keepUpToDate);
+}
+
+int GroupFiles::currentGroupId() const
+{
+    return LeadingInt(catalog.current().GroupID);
+}
+
+Status GroupFiles::selectCurrentGroup(int index)
+{
+    close();
+    if (index >= 0 && index < int(catalog.rows.size()))
+        catalog.CurrentGroupIndex = index;
+    catalog.CurrentGroupCode = catalog.GroupCode(currentGroupId());
+    settings_.put(kApp, QStringLiteral("User"), QStringLiteral("CurrentGroup"),
+                  QString::number(catalog.CurrentGroupIndex));
+    aircraft = ReadAircraftFromSettings(settings_, catalog.CurrentGroupIndex);
+    if (DatabasePtr db = OpenProtected(catalog.current().DatabasePath))
+        return AddMissingFields(*db);
+    return {};
+}
+
+Result<Database*> GroupFiles::open()
+{
+    if (conn_)
+        return conn_.get();
+    return openFile(catalog.current().DatabasePath);
+}
+
+Result<Database*> GroupFiles::openFile(const QString& path)
+{
+    close();
+    QString why;
+    conn_ = OpenProtected(path, &why);
+    if (!conn_)
+        return Fail(QStringLiteral("The test group file \"%1\" could not be opened (%2).").arg(path, why));
+    return conn_.get();
+}
+
+void GroupFiles::close()
+{
+    conn_.reset();
+}
+
+DatabasePtr GroupFiles::openOwnConnection() const
+{
+    const QString path = catalog.current().DatabasePath;
+    if (path.isEmpty())
+        return nullptr;
+    if (!FileExists(path)) {
+        qCWarning(lcStore, "the current group file %s is missing", qUtf8Printable(path));
+        return nullptr;
+    }
+    return OpenProtected(path);
+}
+
+} // namespace wn
