@@ -57,6 +57,8 @@ QString folderWith(const QList<GroupFile>& files)
 class CatalogTest : public QObject
 {
     Q_OBJECT
+    wn::SettingsStore settings_; // in the isolated default folder
+
 private slots:
     void sameGroupsInTwoFiles()
     {
@@ -65,7 +67,7 @@ private slots:
             {"b.dat", {{7, "Heli (other name)"}, {3, "Trainer"}, {9, "Twin"}}, "7", "2/5/2026", {}},
         });
         wn::TestGroupTable t;
-        t.GetTestGroups(folder, true, false);
+        t.GetTestGroups(settings_, folder, true, false);
         QCOMPARE(t.rows.size(), std::size_t(3));
         // rows in the order first seen, each file's Groups read by name
         QCOMPARE(t.rows[0].GroupID, QString("7"));
@@ -89,7 +91,7 @@ private slots:
     {
         const QString folder = folderWith({{"x.dat", {{3, "Trainer"}}, "5", "1/5/2026", {}}});
         wn::TestGroupTable t;
-        t.GetTestGroups(folder, false, false);
+        t.GetTestGroups(settings_, folder, false, false);
         QCOMPARE(t.rows.size(), std::size_t(1));
         QCOMPARE(t.rows[0].Installed, QString("0"));
         QVERIFY(!t.NoGroupKnown());
@@ -114,7 +116,7 @@ private slots:
         }
         const QByteArray otherBefore = [&] { QFile f(folder + "/other.dat"); f.open(QIODevice::ReadOnly); return f.readAll(); }();
         wn::TestGroupTable t;
-        t.GetTestGroups(folder, true, false);
+        t.GetTestGroups(settings_, folder, true, false);
         QCOMPARE(t.rows.size(), std::size_t(1));
         QCOMPARE(t.rows[0].Installed, QString("1"));
         QFile other(folder + "/other.dat");
@@ -178,7 +180,7 @@ private slots:
         const QByteArray before = [&] { QFile f(bad); f.open(QIODevice::ReadOnly); return f.readAll(); }();
 
         wn::TestGroupTable t;
-        t.GetTestGroups(folder, true, false);
+        t.GetTestGroups(settings_, folder, true, false);
         QCOMPARE(int(t.UnusableFiles.size()), 1);
         QCOMPARE(t.UnusableFiles[0].path, bad);
         QVERIFY2(t.UnusableFiles[0].reason.startsWith(reason), qPrintable(t.UnusableFiles[0].reason));
@@ -202,7 +204,7 @@ private slots:
     void emptyFolderKnowsNoGroup()
     {
         wn::TestGroupTable t;
-        t.GetTestGroups(wn::test::NewScratchFolder("none"), true, false);
+        t.GetTestGroups(settings_, wn::test::NewScratchFolder("none"), true, false);
         QVERIFY(t.NoGroupKnown());
         QVERIFY(!t.AnyGroupInstalled());
         QCOMPARE(t.rows.size(), std::size_t(1));
@@ -224,7 +226,7 @@ private slots:
         QFETCH(QString, stored);
         const QString folder = folderWith({{"a.dat", {{3, "Trainer"}}, "3", stored, {}}});
         wn::TestGroupTable t;
-        t.GetTestGroups(folder, false, false);
+        t.GetTestGroups(settings_, folder, false, false);
         QTEST(t.rows[0].DateOfRelease, "expected");
     }
 
@@ -244,7 +246,7 @@ private slots:
         const QString folder =
             folderWith({{"a.dat", {{3, "A"}, {7, "B"}, {13, "C"}}, "3", "1/1/2026", available}});
         wn::TestGroupTable t;
-        t.GetTestGroups(folder, false, false);
+        t.GetTestGroups(settings_, folder, false, false);
         QString flags;
         for (const auto& row : t.rows)
             flags += row.Available;
@@ -259,7 +261,7 @@ private slots:
             {"c.dat", {{3, "A"}, {7, "B"}}, "", "1/1/2020", "3"},
         });
         wn::TestGroupTable t;
-        t.GetTestGroups(folder, false, false);
+        t.GetTestGroups(settings_, folder, false, false);
         QCOMPARE(t.AvailableGroupsList, QString("7"));
         QCOMPARE(t.rows[0].Available, QString("0"));
         QCOMPARE(t.rows[1].Available, QString("1"));
@@ -279,12 +281,12 @@ private slots:
         QFETCH(bool, isStartup);
         QFETCH(bool, forceStart);
         const QString folder = folderWith({{"a.dat", {{3, "A"}, {7, "B"}}, "3", "1/1/2026", {}}});
-        wn::settingsStore().put("Wingnote", "Updates", "UpToDate0", "1");
-        wn::settingsStore().put("Wingnote", "Updates", "UpToDate1", "0");
+        settings_.put("Wingnote", "Updates", "UpToDate0", "1");
+        settings_.put("Wingnote", "Updates", "UpToDate1", "0");
         wn::TestGroupTable t;
-        t.GetTestGroups(folder, isStartup, forceStart);
+        t.GetTestGroups(settings_, folder, isStartup, forceStart);
         QTEST(t.rows[0].UpToDate, "expected");
-        QTEST(wn::settingsStore().get("Wingnote", "Updates", "UpToDate0"), "expected");
+        QTEST(settings_.get("Wingnote", "Updates", "UpToDate0"), "expected");
         QCOMPARE(t.rows[1].UpToDate, QString("0")); // only "1" is ever reset
     }
 
@@ -309,7 +311,7 @@ private slots:
             {"b.dat", {{1, "A"}, {2, "B"}, {3, "C"}}, "3", "1/1/2026", {}},
         });
         wn::TestGroupTable t;
-        t.GetTestGroups(folder, true, false);
+        t.GetTestGroups(settings_, folder, true, false);
         t.ChooseCurrentGroup(stored);
         QTEST(t.CurrentGroupIndex, "expected");
         QCOMPARE(t.current().GroupID, t.rows[std::size_t(t.CurrentGroupIndex)].GroupID);
