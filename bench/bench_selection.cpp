@@ -8,7 +8,7 @@
 #include "selection/selection_query.h"
 #include "selection/selection_scanner.h"
 #include "store/database_ops.h"
-#include "store/run_state.h"
+#include "store/app_context.h"
 #include "store/schema.h"
 
 #include <QApplication>
@@ -107,9 +107,9 @@ double timeRun(wn::SelectionScanner& scanner, const wn::SelectionEngine& engine,
 }
 
 // How long closing the screen waits for a first run that has started reading the cards.
-double timeCancel(const QString& path, const wn::SelectionRequest& request)
+double timeCancel(wn::AppContext& context, const QString& path, const wn::SelectionRequest& request)
 {
-    wn::SelectionEngine engine;
+    wn::SelectionEngine engine(context);
     engine.open(path);
     wn::SelectionScanner scanner(engine);
     QEventLoop loop;
@@ -136,7 +136,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath() + "/wingnote-bench-selection";
     QDir().mkpath(folder);
-    wn::runState().catalog.CurrentGroupCode = "BEN";
+    wn::AppContext context; // the benchmark's own run
+    context.groups.catalog.CurrentGroupCode = "BEN";
 
     for (int cards : {20000, 200000}) {
         const QString path = folder + QString("/bench-%1.dat").arg(cards);
@@ -150,7 +151,7 @@ int main(int argc, char* argv[])
         int matches = 0;
         for (int round = 0; round < 5; ++round) {
             {
-                wn::SelectionEngine engine;
+                wn::SelectionEngine engine(context);
                 engine.open(path);
                 wn::SelectionScanner scanner(engine);
                 request.Search.clear();
@@ -170,16 +171,16 @@ int main(int argc, char* argv[])
                 }
             }
             {
-                wn::SelectionEngine engine;
+                wn::SelectionEngine engine(context);
                 engine.open(path);
                 wn::SelectionScanner scanner(engine);
                 request.Search = "magneto";
                 firstSearch.push_back(timeRun(scanner, engine, request, &matches));
             }
-            cancels.push_back(timeCancel(path, request));
+            cancels.push_back(timeCancel(context, path, request));
             {
                 // The same first run without the worker, for comparison under the same load.
-                wn::SelectionEngine engine;
+                wn::SelectionEngine engine(context);
                 engine.open(path);
                 request.Search.clear();
                 QElapsedTimer clock;

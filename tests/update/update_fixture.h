@@ -3,7 +3,7 @@
 // real server must never give, a host that records the messages instead of showing them,
 // group files in scratch folders and row dumps to compare files.
 #include "store/database_ops.h"
-#include "store/run_state.h"
+#include "store/app_context.h"
 #include "store/schema.h"
 #include "support/test_environment.h"
 #include "update/http_fetch.h"
@@ -210,6 +210,18 @@ public:
     QStringList questions, informed, warned, started;
     RecordingProgress progress;
     int busy = 0;
+};
+
+// The run's context for the update code, which still reaches it through the transitional
+// accessors of store/app_context.h: one per test object, registered while it lives.
+class UpdateTestContext
+{
+public:
+    UpdateTestContext() { SetTransitionalContext(&context); }
+    ~UpdateTestContext() { SetTransitionalContext(nullptr); }
+    UpdateTestContext(const UpdateTestContext&) = delete;
+    UpdateTestContext& operator=(const UpdateTestContext&) = delete;
+    AppContext context;
 };
 
 // A fresh UserFolder with its data and temp folders, set as the program's folders.
