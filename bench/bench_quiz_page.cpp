@@ -111,9 +111,9 @@ int main(int argc, char** argv)
             build.push_back(double(timer.nsecsElapsed()) / 1e3);
             bytes = std::max(bytes, size_t(page.html.size()));
             timer.restart();
-            const QString part =
-                wn::BuildAnswerPart(run.rows[i].QuestionText, run.rows[i].AnswerText, run_context.groups.connection(),
-                                    folders.tempFolder, 0, context.FeedbackFooter);
+            const QString part = wn::BuildAnswerPart(run.rows[i].QuestionText, run.rows[i].AnswerText,
+                                                     run_context.groups.connection(), folders.tempFolder, 0,
+                                                     context.FeedbackFooter);
             const wn::BuiltPage full = wn::QuizBG(run.rows[i].QuestionText, part, false, context);
             wn::SendQAToDisplay(full.html, wn::QuizPagePath(folders.tempFolder));
             answerStep.push_back(double(timer.nsecsElapsed()) / 1e3);

@@ -72,7 +72,8 @@ bool LoadPixmapFromBytes(const QByteArray& bytes, const QString& fileName, QPixm
            pixmap->loadFromData(bytes, suffix.constData());
 }
 
-ImageLookup ReadUserInterfaceImage(const GroupFiles& groups, const QString& description, QByteArray* bytes, QString* fileName)
+ImageLookup ReadUserInterfaceImage(const GroupFiles& groups, const QString& description, QByteArray* bytes,
+                                   QString* fileName)
 {
     DatabasePtr db = groups.openOwnConnection();
     if (!db)

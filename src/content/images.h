@@ -29,7 +29,8 @@ enum class ImageLookup { Found, Missing, Unavailable };
 // The user-interface picture (PicType 2) of that description for the current group: the
 // group's own row before the common one, the newest (LastMod) first. Unavailable when the
 // group file cannot be opened or read.
-ImageLookup ReadUserInterfaceImage(const GroupFiles& groups, const QString& description, QByteArray* bytes, QString* fileName = nullptr);
+ImageLookup ReadUserInterfaceImage(const GroupFiles& groups, const QString& description, QByteArray* bytes,
+                                   QString* fileName = nullptr);
 
 // Shows that picture in target. Missing picture: target hidden when hideWhenMissing,
 // otherwise left as it is; an unreadable picture or file leaves it as it is. True when a

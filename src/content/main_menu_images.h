@@ -26,6 +26,7 @@ constexpr double kTwipsPerPixel = 15.0;
 // Moves the year picture to its position (relative to its parent) and fills it and the
 // top-left picture from the current group's file ("MAINMENUYEAR", "mainmenu"). Either
 // label may be null.
-void PlaceMainMenuImages(const GroupFiles& groups, QLabel* yearImage, QLabel* topLeft, double pixelsPerTwip = 1.0 / kTwipsPerPixel);
+void PlaceMainMenuImages(const GroupFiles& groups, QLabel* yearImage, QLabel* topLeft,
+                         double pixelsPerTwip = 1.0 / kTwipsPerPixel);
 
 } // namespace wn

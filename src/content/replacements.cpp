@@ -20,7 +20,8 @@ QString imageSource(const QString& path, const QString& tempFolder)
 QString HtmlHeaderTable(const QString& tempFolder)
 {
     return QStringLiteral("<CENTER><TABLE CELLPADDING=3><TR><TD><IMG SRC=\"") +
-           imageSource(ProductLogoFileName(tempFolder), tempFolder) + QStringLiteral("\"></TD><TD><IMG SRC=\"") +
+           imageSource(ProductLogoFileName(tempFolder), tempFolder) +
+           QStringLiteral("\"></TD><TD><IMG SRC=\"") +
            imageSource(MakerLogoFileName(tempFolder), tempFolder) +
            QStringLiteral("\"></TD></TR></TABLE></CENTER>");
 }
@@ -39,7 +40,8 @@ QString DoHTMLReplacements(const QString& text, const QString& tempFolder)
     DoNameEmailReplacements(suggestion);
     result.replace(QStringLiteral("{{checkridereport}}"), suggestion);
     result.replace(QStringLiteral("{{CHECKRIDEREPORT}}"), suggestion);
-    result.replace(QStringLiteral("{{VEMOBALLOONIMAGE}}"), imageSource(BalloonImageFileName(tempFolder), tempFolder));
+    result.replace(QStringLiteral("{{VEMOBALLOONIMAGE}}"),
+                   imageSource(BalloonImageFileName(tempFolder), tempFolder));
     return result;
 }
 

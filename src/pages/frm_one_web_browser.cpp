@@ -29,7 +29,8 @@ QString frmOneWebBrowser::TitleFor(int menuIndex)
     return title;
 }
 
-frmOneWebBrowser::frmOneWebBrowser(const QString& tempFolder, int menuIndex, const QString& pageKey, QWidget* owner)
+frmOneWebBrowser::frmOneWebBrowser(const QString& tempFolder, int menuIndex, const QString& pageKey,
+                                   QWidget* owner)
     : QDialog(owner, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint)
 {
     EnsureShellResources();

@@ -13,7 +13,8 @@ class frmOneWebBrowser final : public QDialog
 public:
     // menuIndex: the main-menu item that opened the window, or -1 for the update help.
     // tempFolder: where the pages and the background lie.
-    frmOneWebBrowser(const QString& tempFolder, int menuIndex, const QString& pageKey, QWidget* owner = nullptr);
+    frmOneWebBrowser(const QString& tempFolder, int menuIndex, const QString& pageKey,
+                     QWidget* owner = nullptr);
 
     QString shownFile() const { return shownFile_; }
     QWebEngineView* browser() const { return WebBrowser1; }

@@ -98,7 +98,8 @@ QString ResolvePage(const QString& tempFolder, StaticPage page)
     if (prepared.isEmpty() || !FileExists(downloaded))
         return BuiltInPageFileName(tempFolder, page);
     bool wasUtf8 = true;
-    const QString text = DoHTMLReplacements(ReadTextFile(downloaded, &wasUtf8), tempFolder) + QStringLiteral("\r\n");
+    const QString text =
+        DoHTMLReplacements(ReadTextFile(downloaded, &wasUtf8), tempFolder) + QStringLiteral("\r\n");
     // Written back in the encoding it came in, so that the page's own charset line stays true.
     writeBytes(wasUtf8 ? text.toUtf8() : text.toLatin1(), prepared);
     return prepared;
@@ -106,10 +107,12 @@ QString ResolvePage(const QString& tempFolder, StaticPage page)
 
 void WriteStaticPages(const QString& tempFolder)
 {
-    WriteTextFile(DoHTMLReplacements(HowToUsePage(), tempFolder), BuiltInPageFileName(tempFolder, StaticPage::HowToUse));
+    WriteTextFile(DoHTMLReplacements(HowToUsePage(), tempFolder),
+                  BuiltInPageFileName(tempFolder, StaticPage::HowToUse));
     WriteTextFile(DoHTMLReplacements(UpdateHelpPage(), tempFolder),
                   BuiltInPageFileName(tempFolder, StaticPage::UpdateHelp));
-    WriteTextFile(DoHTMLReplacements(ChecklistPage(), tempFolder), BuiltInPageFileName(tempFolder, StaticPage::Checklist));
+    WriteTextFile(DoHTMLReplacements(ChecklistPage(), tempFolder),
+                  BuiltInPageFileName(tempFolder, StaticPage::Checklist));
 }
 
 } // namespace wn

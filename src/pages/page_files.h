@@ -5,10 +5,12 @@ namespace wn {
 
 enum class StaticPage { HowToUse, UpdateHelp, Checklist };
 
-// The files of the static pages, all in tempFolder under the product prefix.
-QString BuiltInPageFileName(const QString& tempFolder, StaticPage page);   // "-HowToUse.htm", ...
-QString DownloadedPageFileName(const QString& tempFolder, StaticPage page); // "-HowToUseDL.htm", ... (the update tool's)
-QString PreparedPageFileName(const QString& tempFolder, StaticPage page);   // "-HowToUseDLR.htm", ... ("" for the checklist)
+// The files of the static pages, all in tempFolder under the product prefix: "-HowToUse.htm", ...
+// built in; "-HowToUseDL.htm", ... downloaded by the update tool; "-HowToUseDLR.htm", ...
+// prepared from the downloaded one ("" for the checklist).
+QString BuiltInPageFileName(const QString& tempFolder, StaticPage page);
+QString DownloadedPageFileName(const QString& tempFolder, StaticPage page);
+QString PreparedPageFileName(const QString& tempFolder, StaticPage page);
 
 // Writes text plus CR LF, replacing the file atomically; false on any failure. Pages are
 // UTF-8: a single-byte code page would lose the characters of other languages.

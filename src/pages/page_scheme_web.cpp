@@ -83,7 +83,8 @@ qsizetype PolicyPlace(const QByteArray& bytes)
 class PageSchemeHandler final : public QWebEngineUrlSchemeHandler
 {
 public:
-    PageSchemeHandler(QString folder, QObject* parent) : QWebEngineUrlSchemeHandler(parent), folder_(std::move(folder))
+    PageSchemeHandler(QString folder, QObject* parent)
+        : QWebEngineUrlSchemeHandler(parent), folder_(std::move(folder))
     {
     }
     const QString& folder() const { return folder_; }

@@ -495,8 +495,8 @@ void frmQuiz::SaveSession()
     int line = 10;
     RunGuarded(this, QStringLiteral("imgSaveSession_Click"), kForm, line, [&] {
         const SessionParams params =
-            QuizSessionParams(engine_, groups.current().GroupID, isHelicopterCode(groups.catalog.CurrentGroupCode),
-                              groups.aircraft);
+            QuizSessionParams(engine_, groups.current().GroupID,
+                              isHelicopterCode(groups.catalog.CurrentGroupCode), groups.aircraft);
         line = 20;
         if (const Status saved = SaveQuizSession(context_.sessions, params); saved)
             QMessageBox::information(this, QStringLiteral("Wingnote"), QStringLiteral("The session was successfully saved!"));

@@ -78,11 +78,14 @@ bool QuizEngine::start()
     if (resuming) {
         SessionStore& session = context_.sessions;
         state_.QASetting = session.GetSessionParam(QStringLiteral("QASetting"), QStringLiteral("NORMAL"));
-        state_.FontOffset = LeadingInt(session.GetSessionParam(QStringLiteral("FontSize"), QStringLiteral("0")));
+        state_.FontOffset =
+            LeadingInt(session.GetSessionParam(QStringLiteral("FontSize"), QStringLiteral("0")));
     } else {
         const SettingsStore& settings = context_.settings;
-        state_.QASetting = settings.get(kApp, kSection, QStringLiteral("QASetting"), QStringLiteral("NORMAL"));
-        state_.FontOffset = LeadingInt(settings.get(kApp, kSection, QStringLiteral("FontSize"), QStringLiteral("0")));
+        state_.QASetting =
+            settings.get(kApp, kSection, QStringLiteral("QASetting"), QStringLiteral("NORMAL"));
+        state_.FontOffset =
+            LeadingInt(settings.get(kApp, kSection, QStringLiteral("FontSize"), QStringLiteral("0")));
     }
 
     state_.CardCount = run_.cardCount();
@@ -320,7 +323,8 @@ bool QuizEngine::readMarks()
 {
     const Result<StoredMarks> marks = context_.groups.readMarks(currentRow().QuestionID);
     if (!marks) {
-        report(ErrorReportText(3021, marks.message(), 20, QStringLiteral("ShowQuestion"), QStringLiteral("frmQuiz")));
+        report(ErrorReportText(3021, marks.message(), 20, QStringLiteral("ShowQuestion"),
+                               QStringLiteral("frmQuiz")));
         return false;
     }
     state_.DifficultyIndex = DifficultyIndexOf(marks->Difficulty);
@@ -406,7 +410,9 @@ void QuizEngine::toggleFlag()
         state_.MarksChanged = true;
         // A choice page gets the banner in place, so an answer already given stays.
         if (state_.IsChoicePage)
-            view_.setFlagBannerInPage(wanted, FlaggedHTMLTable(FlagOnBlueFilename(context_.folders.tempFolder), context_.folders.tempFolder));
+            view_.setFlagBannerInPage(wanted,
+                                      FlaggedHTMLTable(FlagOnBlueFilename(context_.folders.tempFolder),
+                                                       context_.folders.tempFolder));
         else
             rerender();
     } else {

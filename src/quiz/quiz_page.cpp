@@ -112,9 +112,9 @@ QString ReferenceLine(const QString& reference)
            QStringLiteral("</FONT>");
 }
 
-QString BuildAnswerPart(const QString& rawQuestion, const QString& rawAnswer, Database* db, const QString& tempFolder,
-                        int rotorDirection,
-                        const QString& feedbackFooter, const QString& reference, bool helicopterGroup)
+QString BuildAnswerPart(const QString& rawQuestion, const QString& rawAnswer, Database* db,
+                        const QString& tempFolder, int rotorDirection, const QString& feedbackFooter,
+                        const QString& reference, bool helicopterGroup)
 {
     const QString storedAnswer =
         IsMultipleChoiceText(rawQuestion) ? GetMultipleChoiceAnswerText(rawQuestion) : rawAnswer;
@@ -148,10 +148,12 @@ QString DisplayTable(const QString& text, int fontOffset)
 
 QString FlaggedHTMLTable(const QString& flagPicturePath, const QString& tempFolder)
 {
-    return QStringLiteral("<table width=\"95%\" border=\"0\" align=\"center\"><tr VALIGN=MIDDLE ALIGN=RIGHT><td "
-                          "VALIGN=MIDDLE><FONT FACE=\"Verdana\" Size=\"-1\" COLOR=\"#FFFFFF\">Question "
-                          "Flagged</FONT>&nbsp;<IMG SRC=\"") +
-           PageUrlForPath(flagPicturePath, tempFolder).toHtmlEscaped() + QStringLiteral("\" ALT=\"Question Flagged\"></td></tr></table>");
+    return QStringLiteral(
+               "<table width=\"95%\" border=\"0\" align=\"center\"><tr VALIGN=MIDDLE ALIGN=RIGHT><td "
+               "VALIGN=MIDDLE><FONT FACE=\"Verdana\" Size=\"-1\" COLOR=\"#FFFFFF\">Question "
+               "Flagged</FONT>&nbsp;<IMG SRC=\"") +
+           PageUrlForPath(flagPicturePath, tempFolder).toHtmlEscaped() +
+           QStringLiteral("\" ALT=\"Question Flagged\"></td></tr></table>");
 }
 
 QString BackgroundImageUrl(const QString& backgroundPath, const QString& tempFolder)
@@ -170,8 +172,8 @@ QString PageStyleBlock(const QString& backgroundPath, const QString& tempFolder)
                             QStringLiteral("    height: auto;"),
                             QStringLiteral("}"),
                             QStringLiteral(" body { "),
-                            QStringLiteral(" background-image:url(") + BackgroundImageUrl(backgroundPath, tempFolder) +
-                                QStringLiteral(");"),
+                            QStringLiteral(" background-image:url(") +
+                                BackgroundImageUrl(backgroundPath, tempFolder) + QStringLiteral(");"),
                             QStringLiteral("background-repeat: repeat-x;"),
                             QStringLiteral("background-position: center bottom;"),
                             QStringLiteral("margin-bottom:0px;"),

@@ -55,9 +55,9 @@ QString ReferenceLine(const QString& reference);
 // then the footer. In a helicopter group the rotor tags are worded for rotorDirection
 // (ReplaceRotorWords); other groups show them as stored.
 // Pictures come from db (none without one) and are written to tempFolder.
-QString BuildAnswerPart(const QString& rawQuestion, const QString& rawAnswer, Database* db, const QString& tempFolder,
-                        int rotorDirection, const QString& feedbackFooter, const QString& reference = QString(),
-                        bool helicopterGroup = false);
+QString BuildAnswerPart(const QString& rawQuestion, const QString& rawAnswer, Database* db,
+                        const QString& tempFolder, int rotorDirection, const QString& feedbackFooter,
+                        const QString& reference = QString(), bool helicopterGroup = false);
 
 QString DisplayTable(const QString& text, int fontOffset);
 // Pictures in tempFolder are given as the page scheme's addresses.

@@ -664,8 +664,10 @@ void frmQuizSettings::GenChapters()
         request.Search = txtSearch->text();
         request.Resuming = context_.run.ResumingSession;
         if (request.Resuming) {
-            request.SessionChapters = context_.sessions.GetSessionParam(QStringLiteral("Chapters"), QString());
-            request.SessionQuestionId = context_.sessions.GetSessionParam(QStringLiteral("QuestionID"), QString());
+            request.SessionChapters =
+                context_.sessions.GetSessionParam(QStringLiteral("Chapters"), QString());
+            request.SessionQuestionId =
+                context_.sessions.GetSessionParam(QStringLiteral("QuestionID"), QString());
         }
         line = 30;
         if (!isScanning())
@@ -824,7 +826,8 @@ void frmQuizSettings::RunQuiz()
         request.Settings = settings;
         request.Resuming = context_.run.ResumingSession;
         if (request.Resuming)
-            request.SessionRandomNumbers = context_.sessions.GetSessionParam(QStringLiteral("RandomNumber"), QString());
+            request.SessionRandomNumbers =
+                context_.sessions.GetSessionParam(QStringLiteral("RandomNumber"), QString());
         request.ShownExplanation = shownExplanation_;
         line = 20;
         RunPreparation run = PrepareRun(engine_.chapters(), engine_.matchList(), engine_.resumeMatchIndex(), request);

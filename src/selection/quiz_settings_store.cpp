@@ -154,7 +154,8 @@ void SaveUserSettings(AppContext& context, const QuizSettings& settings)
     put(QStringLiteral("ANSWERS"), QString::number(settings.AnswerMode));
     put(QStringLiteral("SECONDS"), settings.AnswerSeconds);
     if (currentGroupIsHelicopter(context))
-        context.settings.put(chaptersApplication(context), kQset, kRotorKey, QString::number(settings.RotorDirection));
+        context.settings.put(chaptersApplication(context), kQset, kRotorKey,
+                             QString::number(settings.RotorDirection));
 }
 
 void SaveCheckBoxSettings(AppContext& context, const std::vector<ChapterEntry>& chapters)
@@ -169,8 +170,8 @@ void SaveCheckBoxSettings(AppContext& context, const std::vector<ChapterEntry>& 
 bool StoredChapterMark(const AppContext& context, qint64 chapterId)
 {
     return context.settings.get(chaptersApplication(context), QStringLiteral("Chapters"),
-                                QStringLiteral("Chapter") + QString::number(chapterId), QStringLiteral("YES")) ==
-           QLatin1String("YES");
+                                QStringLiteral("Chapter") + QString::number(chapterId),
+                                QStringLiteral("YES")) == QLatin1String("YES");
 }
 
 } // namespace wn

@@ -105,7 +105,8 @@ QString ChapterEntry::text() const
     return ChapterName + QStringLiteral(" (") + QString::number(Count) + QStringLiteral(" questions)");
 }
 
-SelectionEngine::SelectionEngine(AppContext& context, Caching caching) : context_(context), caching_(caching) {}
+SelectionEngine::SelectionEngine(AppContext& context, Caching caching) : context_(context), caching_(caching)
+{}
 
 SelectionEngine::~SelectionEngine()
 {

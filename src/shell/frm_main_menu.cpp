@@ -557,9 +557,12 @@ void frmMainMenu::writeGeneratedPictures()
         painter.end();
         image.save(target, "BMP");
     };
-    render(QStringLiteral(":/shell/pictures/logo.svg"), {220, 60}, ProductLogoFileName(context_.folders.tempFolder));
-    render(QStringLiteral(":/shell/pictures/maker_logo.svg"), {220, 60}, MakerLogoFileName(context_.folders.tempFolder));
-    render(QStringLiteral(":/shell/pictures/sky.svg"), {800, 600}, BackgroundImageFileName(context_.folders.tempFolder));
+    render(QStringLiteral(":/shell/pictures/logo.svg"), {220, 60},
+           ProductLogoFileName(context_.folders.tempFolder));
+    render(QStringLiteral(":/shell/pictures/maker_logo.svg"), {220, 60},
+           MakerLogoFileName(context_.folders.tempFolder));
+    render(QStringLiteral(":/shell/pictures/sky.svg"), {800, 600},
+           BackgroundImageFileName(context_.folders.tempFolder));
 }
 
 void frmMainMenu::changeEvent(QEvent* event)
@@ -572,7 +575,8 @@ void frmMainMenu::changeEvent(QEvent* event)
         // A self-update restarted the program and asks to go on with the data updates.
         if (context_.settings.get(kApp, QStringLiteral("CurrentRun"), QStringLiteral("GoToUpdate"),
                                   QStringLiteral("NO")) == QLatin1String("YES")) {
-            context_.settings.put(kApp, QStringLiteral("CurrentRun"), QStringLiteral("GoToUpdate"), QStringLiteral("NO"));
+            context_.settings.put(kApp, QStringLiteral("CurrentRun"), QStringLiteral("GoToUpdate"),
+                                  QStringLiteral("NO"));
             QTimer::singleShot(0, this, [this] {
                 if (screenHooks().openUpdates)
                     screenHooks().openUpdates(this, true);

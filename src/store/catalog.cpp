@@ -71,7 +71,8 @@ TestGroupEntry& TestGroupTable::current()
     return const_cast<TestGroupEntry&>(std::as_const(*this).current());
 }
 
-void TestGroupTable::GetTestGroups(SettingsStore& store, const QString& dataFolder, bool isStartup, bool keepUpToDate)
+void TestGroupTable::GetTestGroups(SettingsStore& store, const QString& dataFolder, bool isStartup,
+                                   bool keepUpToDate)
 {
     rows.assign(1, TestGroupEntry{});
     AvailableGroupsList.clear();
@@ -105,8 +106,8 @@ void TestGroupTable::GetTestGroups(SettingsStore& store, const QString& dataFold
         row.Available = IsGroupAvailable(qint64(LeadingNumber(row.GroupID))) ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-QString TestGroupTable::readFile(SettingsStore& store, const QString& path, QString& fileGroupId, QString& fileReleaseDate,
-                                 bool isStartup, bool keepUpToDate)
+QString TestGroupTable::readFile(SettingsStore& store, const QString& path, QString& fileGroupId,
+                                 QString& fileReleaseDate, bool isStartup, bool keepUpToDate)
 {
     fileGroupId.clear();
     if (QFileInfo(path).size() == 0)
@@ -268,7 +269,8 @@ bool TestGroupTable::IsGroupAvailable(qint64 groupId) const
 
 QString TestGroupTable::GroupCode(qint64 groupId) const
 {
-    const QString code = GetKeyValue(GroupCodeList, QString::number(groupId), QStringLiteral(":"), QStringLiteral(","));
+    const QString code =
+        GetKeyValue(GroupCodeList, QString::number(groupId), QStringLiteral(":"), QStringLiteral(","));
     // Files of this group carry its former code; settings and requests know it as "OCF".
     if (code == QLatin1String("OFI"))
         return QStringLiteral("OCF");

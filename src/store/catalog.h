@@ -63,8 +63,8 @@ public:
 
 private:
     // Reads one file into the table; the reason it cannot be used ("" when it can).
-    QString readFile(SettingsStore& settings, const QString& path, QString& fileGroupId, QString& fileReleaseDate, bool isStartup,
-                     bool keepUpToDate);
+    QString readFile(SettingsStore& settings, const QString& path, QString& fileGroupId,
+                     QString& fileReleaseDate, bool isStartup, bool keepUpToDate);
     QDateTime newestRelease_;
 };
 

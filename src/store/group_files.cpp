@@ -61,7 +61,9 @@ Result<StoredMarks> GroupFiles::readMarks(qint64 questionId)
     Statement read(*conn_, QStringLiteral("SELECT Difficulty, isFlagged FROM questions WHERE QuestionID=?"));
     read.bind(1, questionId);
     if (!read.next())
-        return Fail(read.failed() ? read.error() : QStringLiteral("card %1 is not in the test group's file").arg(questionId));
+        return Fail(read.failed()
+                        ? read.error()
+                        : QStringLiteral("card %1 is not in the test group's file").arg(questionId));
     StoredMarks marks;
     marks.Difficulty = read.isNull(0) ? 0 : read.integer(0);
     marks.isFlagged = !read.isNull(1) && read.integer(1) != 0;
@@ -72,21 +74,22 @@ Status GroupFiles::writeDifficulty(qint64 questionId, int difficultyIndex)
 {
     if (!conn_)
         return Fail(kNotOpen);
-    return UpdateOne(*conn_, QStringLiteral("UPDATE questions SET Difficulty=? WHERE QuestionID=?"), difficultyIndex,
-                     questionId);
+    return UpdateOne(*conn_, QStringLiteral("UPDATE questions SET Difficulty=? WHERE QuestionID=?"),
+                     difficultyIndex, questionId);
 }
 
 Status GroupFiles::writeFlag(qint64 questionId, bool flagged)
 {
     if (!conn_)
         return Fail(kNotOpen);
-    return UpdateOne(*conn_, QStringLiteral("UPDATE questions SET isFlagged=? WHERE QuestionID=?"), flagged ? 1 : 0,
-                     questionId);
+    return UpdateOne(*conn_, QStringLiteral("UPDATE questions SET isFlagged=? WHERE QuestionID=?"),
+                     flagged ? 1 : 0, questionId);
 }
 
 QString GroupFiles::readReference(qint64 questionId)
 {
-    if (!conn_ || !conn_->columnNames(QStringLiteral("questions")).contains(QStringLiteral("Reference"), Qt::CaseInsensitive))
+    if (!conn_ || !conn_->columnNames(QStringLiteral("questions"))
+                       .contains(QStringLiteral("Reference"), Qt::CaseInsensitive))
         return {};
     Statement read(*conn_, QStringLiteral("SELECT Reference FROM questions WHERE QuestionID = ?"));
     read.bind(1, questionId);

@@ -15,7 +15,8 @@ struct Folders
     QString UserFolderWithSlash() const;
     // Joins base and name with exactly one separator; the program folder stands for the
     // UserFolder, so files kept "beside the program" live with the user's data.
-    QString BuildPath(const QString& base, const QString& name, const QString& separator = QStringLiteral("/")) const;
+    QString BuildPath(const QString& base, const QString& name,
+                      const QString& separator = QStringLiteral("/")) const;
 };
 
 // The per-user application-data folder ($XDG_DATA_HOME, else ~/.local/share), or "" when

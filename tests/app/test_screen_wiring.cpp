@@ -263,7 +263,8 @@ private slots:
         wn::test::UseScratchFolders(context_->folders);
         context_->folders.programFolder = qEnvironmentVariable("WINGNOTE_PROGRAM_DIR");
         wn::WholeTestRun run;
-        QVERIFY(wn::test::MakeRun(*context_, {wn::test::Card{101, QStringLiteral("First?"), QStringLiteral("One.")},
+        QVERIFY(wn::test::MakeRun(*context_,
+                                  {wn::test::Card{101, QStringLiteral("First?"), QStringLiteral("One.")},
                                    wn::test::Card{102, QStringLiteral("Second?"), QStringLiteral("Two.")}},
                                   run));
         context_->run.SessionsAvailable = false;

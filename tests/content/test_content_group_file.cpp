@@ -49,7 +49,8 @@ private slots:
         context_ = std::make_unique<wn::AppContext>();
         context_->folders.tempFolder = wn::test::NewScratchFolder("temp");
         context_->folders.userFolder = wn::test::NewScratchFolder("user");
-        group_ = std::make_unique<wn::test::GroupFile>(context_->groups.catalog, folder_ + "/Test Group.dat", kGroup);
+        group_ = std::make_unique<wn::test::GroupFile>(context_->groups.catalog, folder_ + "/Test Group.dat",
+                                                       kGroup);
         QVERIFY(group_->isOpen());
     }
     void cleanup()
@@ -191,7 +192,8 @@ private slots:
         QCOMPARE(kept.pixmap().size(), QSize(7, 7));
         for (const char* desc : {"broken", "empty"}) {
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be read"));
-            QVERIFY(!wn::PutImage(context_->groups, desc, &kept, true)); // a row exists: not hidden, picture kept
+            QVERIFY(
+                !wn::PutImage(context_->groups, desc, &kept, true)); // a row exists: not hidden, picture kept
             QVERIFY(kept.isVisible());
             QCOMPARE(kept.pixmap().size(), QSize(7, 7));
         }
@@ -258,8 +260,10 @@ private slots:
         QCOMPARE(wn::ParseImages(text, &group_->db(), context_->folders.tempFolder),
                  "A " + gear + " B " + gear + " C {{IMAGE3 D " + flaps + " E " + missing + " F {{IMAGEabc}} $$$Vfe$$$");
         QCOMPARE(readFile(context_->folders.tempFolder + "/12_gear.png"), bytes);
-        QCOMPARE(QDir(context_->folders.tempFolder).entryList(QDir::Files), QStringList({"12_gear.png", "3_flaps.png"}));
-        QCOMPARE(wn::ParseImages("nothing here", &group_->db(), context_->folders.tempFolder), "nothing here");
+        QCOMPARE(QDir(context_->folders.tempFolder).entryList(QDir::Files),
+                 QStringList({"12_gear.png", "3_flaps.png"}));
+        QCOMPARE(wn::ParseImages("nothing here", &group_->db(), context_->folders.tempFolder),
+                 "nothing here");
     }
 
     void parseImagesTempFolderWithBlank()

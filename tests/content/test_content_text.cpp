@@ -147,8 +147,9 @@ private slots:
                                 "&PROGNAME=Wingnote";
         const QString page = "<a href=\"{{checkridereport}}\">a</a><a href=\"{{CHECKRIDEREPORT}}\">b</a>"
                              "{{CheckRideReport}} {{EMAIL}} {{tid}}";
-        QCOMPARE(wn::DoHTMLReplacements(page, temp()), "<a href=\"" + address + "\">a</a><a href=\"" + address +
-                                                   "\">b</a>{{CheckRideReport}} {{EMAIL}} {{tid}}");
+        QCOMPARE(wn::DoHTMLReplacements(page, temp()), "<a href=\"" + address + "\">a</a><a href=\"" +
+                                                           address +
+                                                           "\">b</a>{{CheckRideReport}} {{EMAIL}} {{tid}}");
 
         wn::userDetails() = {"Ann", "van Dyke", "ann@example.com"};
         QCOMPARE(wn::DoHTMLReplacements("{{checkridereport}}", temp()),
@@ -167,9 +168,11 @@ private slots:
                              "/Wingnote-Ospranelogo.bmp\"></TD></TR></TABLE></CENTER></body>");
         QCOMPARE(wn::DoHTMLReplacements("{{VEMOBALLOONIMAGE}}", temp()), base + "/Wingnote-VemoBalloon.bmp");
         // A name needing escapes keeps them; a file elsewhere is no page address.
-        QCOMPARE(wn::PageUrlForPath(context_.folders.tempFolder + "/a b#%.png", temp()), base + "/a%20b%23%25.png");
+        QCOMPARE(wn::PageUrlForPath(context_.folders.tempFolder + "/a b#%.png", temp()),
+                 base + "/a%20b%23%25.png");
         QCOMPARE(wn::PageUrlForPath("/etc/passwd", temp()), QString("file:///etc/passwd"));
-        QCOMPARE(wn::PageUrlForPath(context_.folders.tempFolder + "/sub/x.png", temp()).left(8), QString("file:///"));
+        QCOMPARE(wn::PageUrlForPath(context_.folders.tempFolder + "/sub/x.png", temp()).left(8),
+                 QString("file:///"));
         // The header names the files the page writer saves.
         QCOMPARE(wn::ProductLogoFileName(temp()), context_.folders.tempFolder + "/Wingnote-logo.bmp");
         QCOMPARE(wn::MakerLogoFileName(temp()), context_.folders.tempFolder + "/Wingnote-Ospranelogo.bmp");
@@ -319,7 +322,8 @@ private slots:
         QCOMPARE(stored.AirID, qint64(7));
         QCOMPARE(stored.AirType, qint64(0));
         QCOMPARE(stored.AirName, "N123AB");
-        QCOMPARE(wn::ReadAircraftFromSettings(context_.settings, 4).AirID, qint64(0)); // keys belong to their row
+        QCOMPARE(wn::ReadAircraftFromSettings(context_.settings, 4).AirID,
+                 qint64(0)); // keys belong to their row
     }
 };
 

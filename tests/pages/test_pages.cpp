@@ -46,13 +46,15 @@ private slots:
             QVERIFY(text.contains("Wingnote-logo.bmp"));
             QVERIFY(text.endsWith("</html>\r\n"));
         }
-        const QString howTo = QString::fromUtf8(readBytes(wn::BuiltInPageFileName(temp_, wn::StaticPage::HowToUse)));
+        const QString howTo =
+            QString::fromUtf8(readBytes(wn::BuiltInPageFileName(temp_, wn::StaticPage::HowToUse)));
         QVERIFY(howTo.contains("<title>Wingnote - How to Use this Software</title>"));
         QVERIFY(howTo.contains("'Update/Select Aircraft'") && howTo.contains("'Study Flashcards'"));
         QVERIFY(howTo.contains("Keyboard Shortcuts") && howTo.contains("Tailwinds!"));
         // Helicopter users learn where the rotor direction is chosen and what it changes.
         QVERIFY(howTo.contains("<b>Main Rotor: Counterclockwise</b> or <b>Clockwise</b>"));
-        const QString checklist = QString::fromUtf8(readBytes(wn::BuiltInPageFileName(temp_, wn::StaticPage::Checklist)));
+        const QString checklist =
+            QString::fromUtf8(readBytes(wn::BuiltInPageFileName(temp_, wn::StaticPage::Checklist)));
         QVERIFY(!checklist.contains("{{checkridereport}}"));
         QVERIFY(checklist.contains("customquestions.asp?chapters=&tid=&EMAIL=&NAME=&PROGNAME=Wingnote"));
     }
@@ -61,7 +63,8 @@ private slots:
     {
         const QString t = temp_;
         QCOMPARE(wn::DownloadedPageFileName(temp_, wn::StaticPage::HowToUse), t + "/Wingnote-HowToUseDL.htm");
-        QCOMPARE(wn::PreparedPageFileName(temp_, wn::StaticPage::UpdateHelp), t + "/Wingnote-UpdateHelpDLR.htm");
+        QCOMPARE(wn::PreparedPageFileName(temp_, wn::StaticPage::UpdateHelp),
+                 t + "/Wingnote-UpdateHelpDLR.htm");
         QCOMPARE(wn::DownloadedPageFileName(temp_, wn::StaticPage::Checklist), t + "/Wingnote-ChCheckDL.htm");
         QCOMPARE(wn::PreparedPageFileName(temp_, wn::StaticPage::Checklist), QString());
     }
@@ -69,7 +72,8 @@ private slots:
     void builtInPageWithoutDownload()
     {
         wn::WriteStaticPages(temp_);
-        QCOMPARE(wn::ResolvePage(temp_, wn::StaticPage::HowToUse), wn::BuiltInPageFileName(temp_, wn::StaticPage::HowToUse));
+        QCOMPARE(wn::ResolvePage(temp_, wn::StaticPage::HowToUse),
+                 wn::BuiltInPageFileName(temp_, wn::StaticPage::HowToUse));
         QVERIFY(!QFile::exists(wn::PreparedPageFileName(temp_, wn::StaticPage::HowToUse)));
     }
 

@@ -183,8 +183,9 @@ private slots:
         const QStringList choices{QStringLiteral("It's \"Vne\""), QStringLiteral("line one\r\nline two"),
                                   QStringLiteral("</script><b>bold</b>"), QStringLiteral("Überziehwarnung 日本 ✈"),
                                   QStringLiteral("C:\\temp\\'x'")};
-        QVERIFY(browser.load(ChoicePage(temp(), ChoiceText(QStringLiteral("Which \"one\" isn't </script> broken?"), choices,
-                                                   QStringLiteral("D")))));
+        QVERIFY(browser.load(
+            ChoicePage(temp(), ChoiceText(QStringLiteral("Which \"one\" isn't </script> broken?"), choices,
+                                          QStringLiteral("D")))));
         QCOMPARE(browser.js(QStringLiteral("document.getElementById('question_id').innerText")).simplified(),
                  QStringLiteral("Which \"one\" isn't broken?"));
         const QStringList shown{QStringLiteral("It's \"Vne\""), QStringLiteral("line one\nline two"), QStringLiteral("bold"),
@@ -334,10 +335,12 @@ private slots:
         QVERIFY(image.save(&picture, "PNG"));
         picture.close();
         Browser browser(temp());
-        QVERIFY(browser.load(CardPage(temp(), 
-            QStringLiteral("<b id=\"b\" style=\"color:#ff0000\">Bold red</b>"),
-            QStringLiteral("<style>.x{text-decoration:underline}</style><span id=\"s\" class=\"x\">u</span>") +
-                QStringLiteral("<img id=\"p\" src=\"%1\">").arg(PageUrlForPath(picture.fileName(), temp())))));
+        QVERIFY(browser.load(
+            CardPage(temp(), QStringLiteral("<b id=\"b\" style=\"color:#ff0000\">Bold red</b>"),
+                     QStringLiteral(
+                         "<style>.x{text-decoration:underline}</style><span id=\"s\" class=\"x\">u</span>") +
+                         QStringLiteral("<img id=\"p\" src=\"%1\">")
+                             .arg(PageUrlForPath(picture.fileName(), temp())))));
         QCOMPARE(browser.js(QStringLiteral("getComputedStyle(document.getElementById('b')).color")),
                  QStringLiteral("rgb(255, 0, 0)"));
         QCOMPARE(browser.js(QStringLiteral("getComputedStyle(document.getElementById('s')).textDecorationLine")),

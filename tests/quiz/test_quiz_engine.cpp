@@ -94,9 +94,10 @@ private slots:
     void init()
     {
         context_.run.ResumingSession = false;
-        context_.settings.put(QStringLiteral("Wingnote"), QStringLiteral("Settings"), QStringLiteral("FontSize"), QStringLiteral("0"));
-        context_.settings.put(QStringLiteral("Wingnote"), QStringLiteral("Settings"), QStringLiteral("QASetting"),
-                           QStringLiteral("NORMAL"));
+        context_.settings.put(QStringLiteral("Wingnote"), QStringLiteral("Settings"),
+                              QStringLiteral("FontSize"), QStringLiteral("0"));
+        context_.settings.put(QStringLiteral("Wingnote"), QStringLiteral("Settings"),
+                              QStringLiteral("QASetting"), QStringLiteral("NORMAL"));
     }
 
     void wrapsAroundAtBothEnds_data()
@@ -517,7 +518,8 @@ private slots:
         for (int i = 0; i < 30; ++i)
             engine.keyReleased(Qt::Key_Plus, Qt::KeypadModifier);
         QCOMPARE(engine.state().FontOffset, 25);
-        QCOMPARE(context_.settings.get(QStringLiteral("Wingnote"), QStringLiteral("Settings"), QStringLiteral("FontSize")),
+        QCOMPARE(context_.settings.get(QStringLiteral("Wingnote"), QStringLiteral("Settings"),
+                                       QStringLiteral("FontSize")),
                  QStringLiteral("25"));
         QVERIFY(PageFile(context_.folders.tempFolder).contains(QStringLiteral("font-size:35 pt")));
     }
@@ -537,7 +539,8 @@ private slots:
         engine.orderClicked();
         page = PageFile(context_.folders.tempFolder);
         QVERIFY(page.indexOf(QStringLiteral("Answer 1.")) > page.indexOf(QStringLiteral("Question 1?")));
-        QCOMPARE(context_.settings.get(QStringLiteral("Wingnote"), QStringLiteral("Settings"), QStringLiteral("QASetting")),
+        QCOMPARE(context_.settings.get(QStringLiteral("Wingnote"), QStringLiteral("Settings"),
+                                       QStringLiteral("QASetting")),
                  QStringLiteral("NORMAL"));
     }
 
@@ -736,8 +739,8 @@ private slots:
         QuizEngine engine(context_, run_.handOver, view);
         QVERIFY(engine.start());
         SessionStore store(path);
-        const Status saved =
-            SaveQuizSession(store, QuizSessionParams(engine, QStringLiteral("101"), false, context_.groups.aircraft));
+        const Status saved = SaveQuizSession(
+            store, QuizSessionParams(engine, QStringLiteral("101"), false, context_.groups.aircraft));
         QVERIFY(!saved);
         QVERIFY(!saved.message().isEmpty());
         QFile junk(path);

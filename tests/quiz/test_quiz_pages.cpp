@@ -123,8 +123,10 @@ private slots:
         const qsizetype meta = page.toUtf8().indexOf("<meta charset=\"utf-8\">");
         QVERIFY(meta > 600);
         QVERIFY2(meta < 1000, qPrintable(QString::number(meta)));
-        QVERIFY(page.contains(QStringLiteral("<html><head><meta charset=\"utf-8\">") + PageFontRules(0) + QStringLiteral("\r\n") +
-                              PageStyleBlock(Context().BackgroundPath, Context().TempFolder) + QStringLiteral("\r\n<title>")));
+        QVERIFY(page.contains(QStringLiteral("<html><head><meta charset=\"utf-8\">") + PageFontRules(0) +
+                              QStringLiteral("\r\n") +
+                              PageStyleBlock(Context().BackgroundPath, Context().TempFolder) +
+                              QStringLiteral("\r\n<title>")));
         const QString style = PageStyleBlock(QStringLiteral("/tmp/Wing note/bg (1).bmp"), QString());
         QVERIFY(style.startsWith(QStringLiteral("<style type=\"text/css\">\r\n<!--\r\nhtml {\r\n")));
         QVERIFY(style.contains(QStringLiteral("\r\n background-image:url(file:///tmp/Wing%20note/bg%20(1).bmp);\r\n")) ||
@@ -192,7 +194,8 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(int, direction);
         QFETCH(QString, named);
-        const QString part = BuildAnswerPart(question, answer, nullptr, QString(), direction, QStringLiteral("<p>FOOTER"));
+        const QString part =
+            BuildAnswerPart(question, answer, nullptr, QString(), direction, QStringLiteral("<p>FOOTER"));
         QVERIFY(part.startsWith(answer));
         QVERIFY(part.endsWith(QStringLiteral("<p>FOOTER")));
         const QString opening = QStringLiteral(
@@ -224,8 +227,8 @@ private slots:
         QFETCH(QString, reference);
         QFETCH(QString, shown);
         // A rotor card, so that the order against the helicopter note shows as well.
-        const QString part = BuildAnswerPart(QStringLiteral("Q"), QStringLiteral("Pedal %LEFT%"), nullptr, QString(), 0,
-                                             QStringLiteral("<p>FOOTER"), reference);
+        const QString part = BuildAnswerPart(QStringLiteral("Q"), QStringLiteral("Pedal %LEFT%"), nullptr,
+                                             QString(), 0, QStringLiteral("<p>FOOTER"), reference);
         QCOMPARE(part.contains(QStringLiteral("Reference:")), !shown.isEmpty());
         QCOMPARE(ReferenceLine(reference).isEmpty(), shown.isEmpty());
         QVERIFY(part.startsWith(QStringLiteral("Pedal %LEFT%") + ReferenceLine(reference) + QStringLiteral("<BR><P><CENTER>")));
@@ -264,8 +267,8 @@ private slots:
 
     void answerOfOnlyMarkupStillShowsTheFooter()
     {
-        const QString part = BuildAnswerPart(QStringLiteral("Q"), QStringLiteral("<img src=\"x.png\">"), nullptr, QString(), 0,
-                                             FeedbackFooter(FeedbackContext{}));
+        const QString part = BuildAnswerPart(QStringLiteral("Q"), QStringLiteral("<img src=\"x.png\">"),
+                                             nullptr, QString(), 0, FeedbackFooter(FeedbackContext{}));
         const BuiltPage page = QuizBG(QStringLiteral("Q"), part, false, Context());
         QVERIFY(page.AnswerShown);
         QVERIFY(BodyOf(page.html).contains(QStringLiteral("<P>") + Table(part, 10)));

@@ -14,8 +14,8 @@ class SelectionGroup
 {
 public:
     // catalog: the test context's, where the file becomes the current group.
-    SelectionGroup(TestGroupTable& catalog, const QString& path, const QString& groupCode = QStringLiteral("TST"),
-                   int catalogIndex = 0)
+    SelectionGroup(TestGroupTable& catalog, const QString& path,
+                   const QString& groupCode = QStringLiteral("TST"), int catalogIndex = 0)
         : path_(path)
     {
         db_ = CreateDatabaseFile(path, true);

@@ -82,8 +82,8 @@ private slots:
         context_.run.ResumingSession = false;
         for (const char* key : {"TEST0", "WHICH", "ORDER", "ASK", "ANSWERS", "MC", "SECONDS"})
             context_.settings.put("Wingnote", "QSET", key, QString());
-        group_ = std::make_unique<wn::test::SelectionGroup>(context_.groups.catalog,
-                                                            wn::test::NewScratchFolder("group") + "/Fixture.dat");
+        group_ = std::make_unique<wn::test::SelectionGroup>(
+            context_.groups.catalog, wn::test::NewScratchFolder("group") + "/Fixture.dat");
         QVERIFY(group_->isOpen());
         QVERIFY(group_->addTest(1, "Oral Exam"));
         QVERIFY(group_->addChapter(10, "Electrical", 1));
@@ -305,8 +305,8 @@ private slots:
         QFETCH(bool, offered);
         screen_->close();
         context_.settings.put("Wingnote-" + groupCode, "QSET", "ROTOR", QString());
-        group_ = std::make_unique<wn::test::SelectionGroup>(context_.groups.catalog,
-                                                            wn::test::NewScratchFolder("rotor") + "/Rotor.dat", groupCode);
+        group_ = std::make_unique<wn::test::SelectionGroup>(
+            context_.groups.catalog, wn::test::NewScratchFolder("rotor") + "/Rotor.dat", groupCode);
         QVERIFY(group_->addTest(1, "Oral Exam"));
         QVERIFY(group_->addChapter(10, "Tail rotor", 1));
         QVERIFY(group_->addCard(1, 10, 1, 1, "Which pedal, %LEFT% or %RIGHT%?", "%LEFT%", 1));
@@ -452,8 +452,8 @@ private slots:
         context_.settings.put("Wingnote", "QSET", "ORDER", "1");
         context_.settings.put("Wingnote", "QSET", "WHICH", "1,0,1,0");
         context_.settings.put("Wingnote-TST", "Chapters", "Chapter10", "NO");
-        group_ = std::make_unique<wn::test::SelectionGroup>(context_.groups.catalog,
-                                                            wn::test::NewScratchFolder("large") + "/Large.dat");
+        group_ = std::make_unique<wn::test::SelectionGroup>(
+            context_.groups.catalog, wn::test::NewScratchFolder("large") + "/Large.dat");
         QVERIFY(group_->addTest(1, "Oral Exam"));
         QVERIFY(group_->addChapter(10, "Electrical", 1));
         QVERIFY(group_->addChapter(20, "Engine", 2));

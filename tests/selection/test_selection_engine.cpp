@@ -59,8 +59,8 @@ class SelectionEngineTest : public QObject
 
     void newGroup()
     {
-        group_ = std::make_unique<wn::test::SelectionGroup>(context_->groups.catalog,
-                                                            wn::test::NewScratchFolder("group") + "/Fixture.dat");
+        group_ = std::make_unique<wn::test::SelectionGroup>(
+            context_->groups.catalog, wn::test::NewScratchFolder("group") + "/Fixture.dat");
         QVERIFY(group_->isOpen());
         QVERIFY(group_->addTest(1, "Oral Exam"));
         QVERIFY(group_->addTest(2, "Checkride"));

@@ -19,7 +19,10 @@ class SelectionSettingsTest : public QObject
     Q_OBJECT
     wn::AppContext context_; // one run for all cases, as the program has
 
-    void putQset(const QString& key, const QString& value) { context_.settings.put("Wingnote", "QSET", key, value); }
+    void putQset(const QString& key, const QString& value)
+    {
+        context_.settings.put("Wingnote", "QSET", key, value);
+    }
 
     void startSession(const QList<QPair<QString, QString>>& params)
     {
@@ -154,7 +157,8 @@ private slots:
         const QStringList expected{"TEST0=9", "WHICH=0,1,1,1", "ORDER=1", "IMPORTANT=0", "MC=1", "ASK=1",
                                    "ANSWERS=2", "SECONDS=15"};
         for (const QString& pair : expected)
-            QCOMPARE(context_.settings.get("Wingnote", "QSET", pair.section('=', 0, 0)), pair.section('=', 1));
+            QCOMPARE(context_.settings.get("Wingnote", "QSET", pair.section('=', 0, 0)),
+                     pair.section('=', 1));
         QVERIFY(context_.settings.sync());
         // Read back as a new start of the program would.
         const wn::QuizSettings back = wn::GetUserSettings(context_, kTests);
