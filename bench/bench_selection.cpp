@@ -106,11 +106,17 @@ double timeRun(wn::SelectionScanner& scanner, const wn::SelectionEngine& engine,
     return ms;
 }
 
+void openOrStop(wn::SelectionEngine& engine, const QString& path)
+{
+    if (const wn::Status opened = engine.open(path); !opened)
+        qFatal("%s", qPrintable(opened.message()));
+}
+
 // How long closing the screen waits for a first run that has started reading the cards.
 double timeCancel(wn::AppContext& context, const QString& path, const wn::SelectionRequest& request)
 {
     wn::SelectionEngine engine(context);
-    engine.open(path);
+    openOrStop(engine, path);
     wn::SelectionScanner scanner(engine);
     QEventLoop loop;
     QObject::connect(&scanner, &wn::SelectionScanner::progress, &loop, &QEventLoop::quit);
@@ -152,7 +158,7 @@ int main(int argc, char* argv[])
         for (int round = 0; round < 5; ++round) {
             {
                 wn::SelectionEngine engine(context);
-                engine.open(path);
+                openOrStop(engine, path);
                 wn::SelectionScanner scanner(engine);
                 request.Search.clear();
                 request.DifficultyChecks = {1, 1, 1, 0};
@@ -172,7 +178,7 @@ int main(int argc, char* argv[])
             }
             {
                 wn::SelectionEngine engine(context);
-                engine.open(path);
+                openOrStop(engine, path);
                 wn::SelectionScanner scanner(engine);
                 request.Search = "magneto";
                 firstSearch.push_back(timeRun(scanner, engine, request, &matches));
@@ -181,7 +187,7 @@ int main(int argc, char* argv[])
             {
                 // The same first run without the worker, for comparison under the same load.
                 wn::SelectionEngine engine(context);
-                engine.open(path);
+                openOrStop(engine, path);
                 request.Search.clear();
                 QElapsedTimer clock;
                 clock.start();

@@ -6,7 +6,6 @@
 #include "selection/help_texts.h"
 #include "selection/quiz_settings_store.h"
 #include "selection/run_builder.h"
-#include "selection/selection_query.h"
 #include "selection/selection_resources.h"
 #include "shell/error_report.h"
 #include "shell/frm_main_menu.h"
@@ -462,7 +461,7 @@ bool frmQuizSettings::Load()
         if (const Status opened = engine_.open(group.DatabasePath); !opened)
             throw StepError(3, opened.message());
         line = 30;
-        picMultipleChoiceSettings->setVisible(HasMultipleChoiceCards(*engine_.connection()));
+        picMultipleChoiceSettings->setVisible(context_.groups.hasMultipleChoiceCards());
         picRotorSettings->setVisible(isHelicopterCode(context_.groups.catalog.CurrentGroupCode));
         line = 50;
         PutImage(context_.groups, QStringLiteral("settingsname"), imgGroupSpecific, false);
@@ -480,7 +479,7 @@ bool frmQuizSettings::Load()
         cmdNext->setEnabled(false);
         imgToGo->setEnabled(false);
         line = 80;
-        const Result<std::vector<TestEntry>> read = ReadTests(*engine_.connection());
+        const Result<std::vector<TestEntry>> read = context_.groups.readTests();
         if (!read)
             throw StepError(3, QStringLiteral("The test list could not be read (%1).").arg(read.message()));
         const std::vector<TestEntry>& tests = *read;

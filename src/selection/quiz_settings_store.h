@@ -1,6 +1,6 @@
 #pragma once
 #include "selection/selection_types.h"
-#include "selection/selection_query.h"
+#include "store/group_files.h"
 
 #include <QString>
 #include <QStringList>

@@ -96,6 +96,31 @@ QString GroupFiles::readReference(qint64 questionId)
     return read.next() && !read.isNull(0) ? read.text(0).trimmed() : QString();
 }
 
+Result<std::vector<TestEntry>> GroupFiles::readTests()
+{
+    if (!conn_)
+        return Fail(kNotOpen);
+    std::vector<TestEntry> tests;
+    Statement read(*conn_, QStringLiteral("SELECT * FROM tests"));
+    while (read.next()) {
+        if (read.columnCount() < 2)
+            break;
+        tests.push_back({read.integer(0), read.text(1)});
+    }
+    if (read.failed() || !read.isValid())
+        return Fail(read.error());
+    return tests;
+}
+
+bool GroupFiles::hasMultipleChoiceCards()
+{
+    if (!conn_)
+        return false;
+    Statement find(*conn_, QStringLiteral("SELECT 1 FROM questions WHERE instr(QuestionText, ?) > 0 LIMIT 1"));
+    find.bind(1, QStringLiteral("<!--MULTIPLECHOICE-->"));
+    return find.next();
+}
+
 Status AddMissingFields(Database& db)
 {
     for (const MarkColumn& mark : kMarkColumns) {
@@ -146,13 +171,6 @@ Status GroupFiles::selectCurrentGroup(int index)
     if (DatabasePtr db = OpenProtected(catalog.current().DatabasePath))
         return AddMissingFields(*db);
     return {};
-}
-
-Result<Database*> GroupFiles::open()
-{
-    if (conn_)
-        return conn_.get();
-    return openFile(catalog.current().DatabasePath);
 }
 
 Result<Database*> GroupFiles::openFile(const QString& path)

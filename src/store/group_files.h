@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace wn {
 
 class SettingsStore;
@@ -33,6 +35,12 @@ struct StoredMarks
 // The index the screen shows for a stored Difficulty: the value modulo 3 (4 shows as Easy).
 int DifficultyIndexOf(qint64 storedDifficulty);
 
+struct TestEntry
+{
+    qint64 TestID = 0;
+    QString TestName;
+};
+
 // The group files of the run: the catalog of every known group, the current group with its
 // aircraft, and the one open connection to the current group's file that the quiz settings
 // and the quiz work on. Everything that asks the current group file something goes through
@@ -60,10 +68,8 @@ public:
     // columns cannot be added (code 3001).
     Status selectCurrentGroup(int index);
 
-    // The connection to the current group's file, opened on first use; the message names
-    // the file and the reason.
-    Result<Database*> open();
-    // Opens path instead of the current group's file (a preview or a test's own file).
+    // Opens path (the current group's file, or a preview's or a test's own) as the one
+    // connection, closing the one before; the message names the file and the reason.
     Result<Database*> openFile(const QString& path);
     Database* connection() const { return conn_.get(); }
     void close();
@@ -78,6 +84,13 @@ public:
     // The card's sources as stored (questions.Reference); "" when it has none, when the file
     // predates the column, when the read fails or no file is open.
     QString readReference(qint64 questionId);
+
+    // The rows of table "tests" of the open file in stored order: the first column is the
+    // item number, the second the text. Empty when the table is empty; fails when it cannot
+    // be read or no file is open.
+    Result<std::vector<TestEntry>> readTests();
+    // True when any card of the open file, in any test, is a multiple-choice card.
+    bool hasMultipleChoiceCards();
 
     // A connection of its own to the current group's file, or null (quietly) when there is no
     // current file or it does not open: callers then fall back to their empty result.

@@ -366,22 +366,29 @@ private slots:
 
     void emptyTestsTable()
     {
-        wn::DatabasePtr empty = wn::CreateDatabaseFile(wn::test::NewScratchFolder("empty") + "/Empty.dat", true);
-        QVERIFY(empty && wn::CreateGroupSchema(*empty));
-        const wn::Result<std::vector<wn::TestEntry>> tests = wn::ReadTests(*empty);
+        const QString path = wn::test::NewScratchFolder("empty") + "/Empty.dat";
+        {
+            wn::DatabasePtr empty = wn::CreateDatabaseFile(path, true);
+            QVERIFY(empty && wn::CreateGroupSchema(*empty));
+        }
+        wn::GroupFiles& groups = context_->groups;
+        QVERIFY(groups.openFile(path));
+        const wn::Result<std::vector<wn::TestEntry>> tests = groups.readTests();
         QVERIFY(tests.ok());
         QVERIFY(tests->empty());
-        QVERIFY(!wn::HasMultipleChoiceCards(*empty));
+        QVERIFY(!groups.hasMultipleChoiceCards());
     }
 
     void multipleChoiceDetection()
     {
         QVERIFY(group_->addChapter(10, "Electrical", 1));
         QVERIFY(group_->addCard(1, 10, 1, 1, "<!--multiplechoice-->lower case is no marker", "A"));
-        QVERIFY(!wn::HasMultipleChoiceCards(group_->db()));
+        wn::GroupFiles& groups = context_->groups;
+        QVERIFY(groups.openFile(group_->path()));
+        QVERIFY(!groups.hasMultipleChoiceCards());
         // In another test and without an answer: still counts.
         QVERIFY(group_->addCard(2, 10, 2, 1, "<!--MULTIPLECHOICE-->A?Pick", QVariant()));
-        QVERIFY(wn::HasMultipleChoiceCards(group_->db()));
+        QVERIFY(groups.hasMultipleChoiceCards());
     }
 
     void cancelKeepsLists()
