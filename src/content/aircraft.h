@@ -1,3 +1,3 @@
 #pragma once
-// The aircraft identity belongs to the current group: see GroupFiles.
+// Transitional, for src/update: the aircraft identity belongs to the current group (GroupFiles).
 #include "store/group_files.h"

@@ -1,3 +1,3 @@
 #pragma once
-// AddMissingFields is one of the group file's queries: see GroupFiles.
+// Transitional, for src/update: AddMissingFields is one of the group file's queries (GroupFiles).
 #include "store/group_files.h"

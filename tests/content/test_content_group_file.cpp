@@ -2,7 +2,6 @@
 // card pictures, the main menu's pictures and the mark columns.
 #include "content/images.h"
 #include "content/main_menu_images.h"
-#include "content/mark_columns.h"
 #include "content/parse_images.h"
 #include "content/text_constants.h"
 #include "group_file.h"

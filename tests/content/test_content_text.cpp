@@ -1,6 +1,5 @@
 // The text side of the content library: placeholders, card-text parsing without a database,
 // group codes and the file names the pages share.
-#include "content/aircraft.h"
 #include "content/generated_files.h"
 #include "content/group_codes.h"
 #include "content/images.h"

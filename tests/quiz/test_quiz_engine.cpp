@@ -1,5 +1,4 @@
 // The run engine on a real group file, with a recording view in place of the window.
-#include "quiz/card_marks.h"
 #include "quiz/frm_quiz.h"
 #include "quiz/quiz_engine.h"
 #include "quiz/quiz_session.h"
