@@ -3,7 +3,7 @@
 // the progress screen, the screen opened and painted, and one mark with its log row.
 // Run by hand: QT_QPA_PLATFORM=offscreen build/bench-bin/bench_progress [runs]
 // Targets: due set <= 50 ms, progress screen <= 300 ms.
-#include "quiz/card_marks.h"
+#include "store/card_marks.h"
 #include "selection/progress_window.h"
 #include "store/database_ops.h"
 #include "store/progress_figures.h"

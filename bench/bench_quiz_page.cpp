@@ -10,7 +10,7 @@
 #include "quiz/demo_run.h"
 #include "quiz/frm_quiz.h"
 #include "quiz/quiz_page.h"
-#include "store/run_state.h"
+#include "store/app_context.h"
 #include "util/files.h"
 #include "util/folders.h"
 
@@ -74,7 +74,8 @@ int main(int argc, char** argv)
     const int steps = args.size() > 2 ? args.at(2).toInt() : 60;
 
     QTemporaryDir scratch;
-    wn::Folders& folders = wn::folders();
+    wn::AppContext run_context; // the benchmark's own run
+    wn::Folders& folders = run_context.folders;
     folders.userFolder = scratch.path();
     folders.tempFolder = scratch.path() + QStringLiteral("/Temp");
     folders.dataFolder = scratch.path() + QStringLiteral("/WingnoteData");
@@ -84,20 +85,21 @@ int main(int argc, char** argv)
     if (!wn::CopyFileAtomic(source, groupFile))
         qFatal("cannot copy %s", qPrintable(source));
     wn::WholeTestRun run;
-    QString error;
-    if (!wn::LoadWholeTestRun(groupFile, 1, run, &error))
-        qFatal("%s", qPrintable(error));
-    wn::runState().catalog.rows.front().GroupName = QStringLiteral("Bench");
+    if (const wn::Status loaded = wn::LoadWholeTestRun(run_context.groups, groupFile, 1, run); !loaded)
+        qFatal("%s", qPrintable(loaded.message()));
+    run_context.groups.catalog.rows.front().GroupName = QStringLiteral("Bench");
     wn::WriteMultipleChoiceIcons(folders.tempFolder);
 
     // 1. Page building.
     wn::PageContext context;
     context.FeedbackFooter = wn::FeedbackFooter(wn::FeedbackContext{});
-    context.FlagPicturePath = wn::FlagOnBlueFilename();
-    context.BackgroundPath = wn::BackgroundImageFileName();
+    context.FlagPicturePath = wn::FlagOnBlueFilename(folders.tempFolder);
+    context.BackgroundPath = wn::BackgroundImageFileName(folders.tempFolder);
+    context.TempFolder = folders.tempFolder;
     std::vector<QString> parts;
     for (const wn::SelectionRow& row : run.rows)
-        parts.push_back(wn::BuildAnswerPart(row.QuestionText, row.AnswerText, nullptr, 0, context.FeedbackFooter));
+        parts.push_back(wn::BuildAnswerPart(row.QuestionText, row.AnswerText, nullptr, folders.tempFolder, 0,
+                                            context.FeedbackFooter));
     std::vector<double> build;
     std::vector<double> answerStep;
     size_t bytes = 0;
@@ -109,10 +111,11 @@ int main(int argc, char** argv)
             build.push_back(double(timer.nsecsElapsed()) / 1e3);
             bytes = std::max(bytes, size_t(page.html.size()));
             timer.restart();
-            const QString part = wn::BuildAnswerPart(run.rows[i].QuestionText, run.rows[i].AnswerText, run.db.get(), 0,
+            const QString part = wn::BuildAnswerPart(run.rows[i].QuestionText, run.rows[i].AnswerText,
+                                                     run_context.groups.connection(), folders.tempFolder, 0,
                                                      context.FeedbackFooter);
             const wn::BuiltPage full = wn::QuizBG(run.rows[i].QuestionText, part, false, context);
-            wn::SendQAToDisplay(full.html, wn::QuizPagePath());
+            wn::SendQAToDisplay(full.html, wn::QuizPagePath(folders.tempFolder));
             answerStep.push_back(double(timer.nsecsElapsed()) / 1e3);
         }
     }
@@ -122,7 +125,7 @@ int main(int argc, char** argv)
 
     // 2. Key press to loaded page (served by the program, under its content policy), against a
     // bare view loading the same file from disk.
-    wn::frmQuiz quiz(run.handOver);
+    wn::frmQuiz quiz(run_context, run.handOver);
     quiz.resize(1100, 760);
     quiz.show();
     QWebEngineView bare;
@@ -143,7 +146,7 @@ int main(int argc, char** argv)
             QCoreApplication::sendEvent(target, &release);
         }));
         QFile::remove(copy);
-        QFile::copy(wn::QuizPagePath(), copy);
+        QFile::copy(wn::QuizPagePath(folders.tempFolder), copy);
         bareMs.push_back(WaitFor(bare.page(), &QWebEnginePage::loadFinished,
                                  [&] { bare.load(QUrl::fromLocalFile(copy)); }));
     }

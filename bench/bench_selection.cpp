@@ -8,7 +8,7 @@
 #include "selection/selection_query.h"
 #include "selection/selection_scanner.h"
 #include "store/database_ops.h"
-#include "store/run_state.h"
+#include "store/app_context.h"
 #include "store/schema.h"
 
 #include <QApplication>
@@ -106,11 +106,17 @@ double timeRun(wn::SelectionScanner& scanner, const wn::SelectionEngine& engine,
     return ms;
 }
 
-// How long closing the screen waits for a first run that has started reading the cards.
-double timeCancel(const QString& path, const wn::SelectionRequest& request)
+void openOrStop(wn::SelectionEngine& engine, const QString& path)
 {
-    wn::SelectionEngine engine;
-    engine.open(path);
+    if (const wn::Status opened = engine.open(path); !opened)
+        qFatal("%s", qPrintable(opened.message()));
+}
+
+// How long closing the screen waits for a first run that has started reading the cards.
+double timeCancel(wn::AppContext& context, const QString& path, const wn::SelectionRequest& request)
+{
+    wn::SelectionEngine engine(context);
+    openOrStop(engine, path);
     wn::SelectionScanner scanner(engine);
     QEventLoop loop;
     QObject::connect(&scanner, &wn::SelectionScanner::progress, &loop, &QEventLoop::quit);
@@ -136,7 +142,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath() + "/wingnote-bench-selection";
     QDir().mkpath(folder);
-    wn::runState().catalog.CurrentGroupCode = "BEN";
+    wn::AppContext context; // the benchmark's own run
+    context.groups.catalog.CurrentGroupCode = "BEN";
 
     for (int cards : {20000, 200000}) {
         const QString path = folder + QString("/bench-%1.dat").arg(cards);
@@ -150,8 +157,8 @@ int main(int argc, char* argv[])
         int matches = 0;
         for (int round = 0; round < 5; ++round) {
             {
-                wn::SelectionEngine engine;
-                engine.open(path);
+                wn::SelectionEngine engine(context);
+                openOrStop(engine, path);
                 wn::SelectionScanner scanner(engine);
                 request.Search.clear();
                 request.DifficultyChecks = {1, 1, 1, 0};
@@ -170,17 +177,17 @@ int main(int argc, char* argv[])
                 }
             }
             {
-                wn::SelectionEngine engine;
-                engine.open(path);
+                wn::SelectionEngine engine(context);
+                openOrStop(engine, path);
                 wn::SelectionScanner scanner(engine);
                 request.Search = "magneto";
                 firstSearch.push_back(timeRun(scanner, engine, request, &matches));
             }
-            cancels.push_back(timeCancel(path, request));
+            cancels.push_back(timeCancel(context, path, request));
             {
                 // The same first run without the worker, for comparison under the same load.
-                wn::SelectionEngine engine;
-                engine.open(path);
+                wn::SelectionEngine engine(context);
+                openOrStop(engine, path);
                 request.Search.clear();
                 QElapsedTimer clock;
                 clock.start();

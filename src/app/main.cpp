@@ -1,7 +1,7 @@
 #include "app/screen_wiring.h"
 #include "shell/app_style.h"
 #include "shell/startup.h"
-#include "util/settings_store.h"
+#include "store/app_context.h"
 
 #include <QApplication>
 
@@ -12,7 +12,12 @@ int main(int argc, char* argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wingnote"));
-    wn::ApplyViewChoice(wn::ReadViewChoice(wn::settingsStore()));
-    wn::WireScreens();
-    return wn::RunWingnote(app);
+    // The one context of the run: everything below receives it, or the parts it needs.
+    wn::AppContext context;
+    wn::SetTransitionalContext(&context); // the update screens' way in, until they take it
+    wn::ApplyViewChoice(wn::ReadViewChoice(context.settings));
+    wn::WireScreens(context);
+    const int code = wn::RunWingnote(app, context);
+    wn::SetTransitionalContext(nullptr);
+    return code;
 }

@@ -1,7 +1,6 @@
 #include "app/screen_wiring.h"
 
 #include "app/web_views_loader.h"
-#include "content/aircraft.h"
 #include "pages/page_files.h"
 #include "quiz/choice_icons.h"
 #include "selection/card_browser.h"
@@ -11,25 +10,23 @@
 #include "shell/frm_main_menu.h"
 #include "shell/screen_hooks.h"
 #include "shell/web_views.h"
-#include "store/run_state.h"
+#include "store/app_context.h"
 #include "update/update_context.h"
 #include "update/updates_screen.h"
-#include "util/folders.h"
-#include "util/settings_store.h"
 
 #include <QApplication>
 
 namespace wn {
 
-void WireScreens()
+void WireScreens(AppContext& context)
 {
     ScreenHooks& hooks = screenHooks();
     // The windows with a browser come from a plug-in, loaded the first time one is opened.
-    hooks.openHelpPage = [](QWidget* owner, int menuIndex, const QString& pageKey) {
-        if (WebViews* views = LoadWebViews(owner))
-            views->openHelpPage(owner, menuIndex, pageKey);
+    hooks.openHelpPage = [&context](QWidget* owner, int menuIndex, const QString& pageKey) {
+        if (WebViews* views = LoadWebViews(context.folders, owner))
+            views->openHelpPage(context, owner, menuIndex, pageKey);
     };
-    hooks.writeStaticPages = [] { WriteStaticPages(); };
+    hooks.writeStaticPages = [&context] { WriteStaticPages(context.folders.tempFolder); };
     // The screens that change the current group do not know the menu; it is the one
     // top-level window of its kind.
     hooks.refreshMainMenu = [] {
@@ -38,19 +35,20 @@ void WireScreens()
                 menu->ShowCurrentGroupPictures();
         }
     };
-    hooks.openQuizSettings = [](QWidget* owner) { OpenQuizSettings(owner); };
-    hooks.openProgress = [](QWidget* owner) { OpenProgress(owner); };
-    hooks.openCardBrowser = [](QWidget* owner) { OpenCardBrowser(owner); };
-    hooks.runQuiz = [](QWidget* owner, QuizHandOver& run) {
-        if (WebViews* views = LoadWebViews(owner))
-            return views->runQuiz(owner, run);
+    hooks.openQuizSettings = [&context](QWidget* owner) { OpenQuizSettings(context, owner); };
+    hooks.openProgress = [&context](QWidget* owner) { OpenProgress(context, owner); };
+    hooks.openCardBrowser = [&context](QWidget* owner) { OpenCardBrowser(context, owner); };
+    hooks.runQuiz = [&context](QWidget* owner, QuizHandOver& run) {
+        if (WebViews* views = LoadWebViews(context.folders, owner))
+            return views->runQuiz(context, owner, run);
         // No quiz ran and no mark changed; a resumed session counted for this one try.
-        runState().ResumingSession = false;
+        context.run.ResumingSession = false;
         return QuizOutcome{};
     };
     hooks.writeChoiceIcons = [](const QString& folder) { WriteMultipleChoiceIcons(folder); };
-    hooks.openUpdates = [](QWidget* owner, bool modal) {
-        OpenUpdates(owner, modal, UpdateContext{folders(), settingsStore(), runState().catalog, aircraft()});
+    hooks.openUpdates = [&context](QWidget* owner, bool modal) {
+        OpenUpdates(owner, modal,
+                    UpdateContext{context.folders, context.settings, context.groups});
     };
 }
 

@@ -73,16 +73,16 @@ QString WebViewsPluginPath(const QString& programFolder)
     return PrivateLibraryPath(programFolder, QStringLiteral(WINGNOTE_WEBVIEWS_FILE));
 }
 
-WebViewsPlaces RunningProgramWebViews()
+WebViewsPlaces RunningProgramWebViews(const Folders& folders)
 {
     WebViewsPlaces places;
     places.programFolder =
-        folders().programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : folders().programFolder;
+        folders.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : folders.programFolder;
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (!cache.isEmpty())
         places.copyFolders << cache + QStringLiteral("/Wingnote");
-    if (!folders().tempFolder.isEmpty())
-        places.copyFolders << folders().tempFolder;
+    if (!folders.tempFolder.isEmpty())
+        places.copyFolders << folders.tempFolder;
     places.builtIn = BuiltInWebViews();
     return places;
 }
@@ -114,13 +114,13 @@ QString FindWebViews(const WebViewsPlaces& places, QString* why)
     return {};
 }
 
-WebViews* LoadWebViews(QWidget* owner)
+WebViews* LoadWebViews(const Folders& folders, QWidget* owner)
 {
     static WebViews* loaded = nullptr;
     if (loaded)
         return loaded;
     QString why;
-    const QString path = FindWebViews(RunningProgramWebViews(), &why);
+    const QString path = FindWebViews(RunningProgramWebViews(folders), &why);
     if (!path.isEmpty()) {
         QPluginLoader loader(path);
         // Every symbol now: what the plug-in lacks fails here rather than in the middle of a quiz.

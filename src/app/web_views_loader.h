@@ -7,6 +7,8 @@ class QWidget;
 
 namespace wn {
 
+struct Folders;
+
 class WebViews;
 
 // Where the windows with a browser of this build are looked for.
@@ -22,7 +24,7 @@ struct WebViewsPlaces
 
 // The places of the running program: its folder, the per-user cache folder (else the user's
 // Temp folder) and the plug-in built into it.
-WebViewsPlaces RunningProgramWebViews();
+WebViewsPlaces RunningProgramWebViews(const Folders& folders);
 
 // The plug-in file of this build: the one beside the program when it is of this build, else
 // the copy built into the program, written once per build into a copy folder (copies of other
@@ -32,7 +34,7 @@ QString FindWebViews(const WebViewsPlaces& places, QString* why);
 
 // The windows with a browser, loaded on first use from the running program's places. Null
 // when they cannot be loaded: the user is told why, over owner, each time they are asked for.
-WebViews* LoadWebViews(QWidget* owner);
+WebViews* LoadWebViews(const Folders& folders, QWidget* owner);
 
 // The plug-in's file for the program in programFolder.
 QString WebViewsPluginPath(const QString& programFolder);

@@ -10,9 +10,9 @@ namespace wn {
 
 namespace {
 
-QString tempFile(const QString& suffix)
+QString tempFile(const QString& tempFolder, const QString& suffix)
 {
-    return BuildPath(folders().tempFolder, ProductFilePrefix() + suffix);
+    return BuildPath(tempFolder, ProductFilePrefix() + suffix);
 }
 
 } // namespace
@@ -22,24 +22,24 @@ QString ProductFilePrefix()
     return AlphaNumOnly(QStringLiteral("Wingnote"));
 }
 
-QString BackgroundImageFileName()
+QString BackgroundImageFileName(const QString& tempFolder)
 {
-    return tempFile(QStringLiteral("-QUIZBG.bmp"));
+    return tempFile(tempFolder, QStringLiteral("-QUIZBG.bmp"));
 }
 
-QString ProductLogoFileName()
+QString ProductLogoFileName(const QString& tempFolder)
 {
-    return tempFile(QStringLiteral("-logo.bmp"));
+    return tempFile(tempFolder, QStringLiteral("-logo.bmp"));
 }
 
-QString MakerLogoFileName()
+QString MakerLogoFileName(const QString& tempFolder)
 {
-    return tempFile(QStringLiteral("-Ospranelogo.bmp"));
+    return tempFile(tempFolder, QStringLiteral("-Ospranelogo.bmp"));
 }
 
-QString BalloonImageFileName()
+QString BalloonImageFileName(const QString& tempFolder)
 {
-    return tempFile(QStringLiteral("-VemoBalloon.bmp"));
+    return tempFile(tempFolder, QStringLiteral("-VemoBalloon.bmp"));
 }
 
 QString PageScheme()
@@ -52,11 +52,10 @@ QString PageHost()
     return QStringLiteral("pages");
 }
 
-QString PageUrlForPath(const QString& path)
+QString PageUrlForPath(const QString& path, const QString& tempFolder)
 {
     const QFileInfo file(path);
-    if (!folders().tempFolder.isEmpty() &&
-        file.absolutePath() == QFileInfo(folders().tempFolder).absoluteFilePath()) {
+    if (!tempFolder.isEmpty() && file.absolutePath() == QFileInfo(tempFolder).absoluteFilePath()) {
         QUrl url;
         url.setScheme(PageScheme());
         url.setHost(PageHost());

@@ -1,7 +1,7 @@
 #include "content/images.h"
 
 #include "content/content_log.h"
-#include "content/current_group.h"
+#include "store/group_files.h"
 #include "util/files.h"
 #include "util/folders.h"
 
@@ -71,15 +71,16 @@ bool LoadPixmapFromBytes(const QByteArray& bytes, const QString& fileName, QPixm
            pixmap->loadFromData(bytes, suffix.constData());
 }
 
-ImageLookup ReadUserInterfaceImage(const QString& description, QByteArray* bytes, QString* fileName)
+ImageLookup ReadUserInterfaceImage(const GroupFiles& groups, const QString& description, QByteArray* bytes,
+                                   QString* fileName)
 {
-    DatabasePtr db = OpenCurrentGroupDatabase();
+    DatabasePtr db = groups.openOwnConnection();
     if (!db)
         return ImageLookup::Unavailable;
     Statement query(*db, QStringLiteral("SELECT BinImage, FileName FROM images "
                                         "WHERE PicType = ? AND \"Desc\" = ? COLLATE NOCASE AND GroupID IN (0, ?) "
                                         "ORDER BY GroupID DESC, LastMod DESC, ID DESC LIMIT 1"));
-    query.bind(1, kUserInterfacePicture).bind(2, description).bind(3, CurrentGroupId());
+    query.bind(1, kUserInterfacePicture).bind(2, description).bind(3, groups.currentGroupId());
     if (!query.next()) {
         if (query.failed()) {
             qCWarning(lcContent, "ReadUserInterfaceImage(%s): %s", qUtf8Printable(description),
@@ -94,7 +95,7 @@ ImageLookup ReadUserInterfaceImage(const QString& description, QByteArray* bytes
     return ImageLookup::Found;
 }
 
-QString SaveImage(Database& db, const QString& idText)
+QString SaveImage(Database& db, const QString& idText, const QString& tempFolder)
 {
     if (!IsImageIdText(idText))
         return {};
@@ -102,7 +103,7 @@ QString SaveImage(Database& db, const QString& idText)
     const qint64 id = idText.toLongLong(&ok);
     if (!ok)
         return {}; // more digits than any row ID can have
-    const QString folder = folders().tempFolder;
+    const QString& folder = tempFolder;
     if (folder.isEmpty()) {
         qCWarning(lcContent, "SaveImage(%s): no temporary folder", qUtf8Printable(idText));
         return {};

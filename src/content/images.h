@@ -8,6 +8,8 @@ class QPixmap;
 
 namespace wn {
 
+class GroupFiles;
+
 // An image ID as card texts write it: ASCII digits only. Looser readings ("1,2", "&H1F",
 // " 7") once reached the SQL and emptied the card.
 bool IsImageIdText(const QString& text);
@@ -26,10 +28,11 @@ enum class ImageLookup { Found, Missing, Unavailable };
 // The user-interface picture (PicType 2) of that description for the current group: the
 // group's own row before the common one, the newest (LastMod) first. Unavailable when the
 // group file cannot be opened or read.
-ImageLookup ReadUserInterfaceImage(const QString& description, QByteArray* bytes, QString* fileName = nullptr);
+ImageLookup ReadUserInterfaceImage(const GroupFiles& groups, const QString& description, QByteArray* bytes,
+                                   QString* fileName = nullptr);
 
 // Writes the picture of images row idText to TempFolder as ID + "_" + safe file name,
 // replacing an older copy; the path written, or "" when there is no such row or on failure.
-QString SaveImage(Database& db, const QString& idText);
+QString SaveImage(Database& db, const QString& idText, const QString& tempFolder);
 
 } // namespace wn

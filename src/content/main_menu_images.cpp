@@ -14,10 +14,10 @@ YearImagePosition MainMenuYearPosition(const QString& topText, const QString& le
     return {top, left};
 }
 
-YearImagePosition MainMenuYearPosition()
+YearImagePosition MainMenuYearPosition(const GroupFiles& groups)
 {
-    return MainMenuYearPosition(GetTextConst(QStringLiteral("YEAR_IMAGE_TOP")),
-                                GetTextConst(QStringLiteral("YEAR_IMAGE_LEFT")));
+    return MainMenuYearPosition(GetTextConst(groups, QStringLiteral("YEAR_IMAGE_TOP")),
+                                GetTextConst(groups, QStringLiteral("YEAR_IMAGE_LEFT")));
 }
 
 } // namespace wn

@@ -3,6 +3,8 @@
 
 namespace wn {
 
+class GroupFiles;
+
 // Position of the main menu's year picture in twips (1/1440 inch).
 struct YearImagePosition
 {
@@ -14,7 +16,7 @@ struct YearImagePosition
 // only with both values above 0; otherwise both defaults apply.
 YearImagePosition MainMenuYearPosition(const QString& topText, const QString& leftText);
 // The same from the current group's text constants YEAR_IMAGE_TOP and YEAR_IMAGE_LEFT.
-YearImagePosition MainMenuYearPosition();
+YearImagePosition MainMenuYearPosition(const GroupFiles& groups);
 
 // Twips per device-independent pixel: stored positions are in twips, Qt lays out in pixels.
 constexpr double kTwipsPerPixel = 15.0;

@@ -15,13 +15,13 @@ const QString kClose = QStringLiteral("}}");
 const QString kLinkOpener = QStringLiteral("$$$<a class='definitionlink'");
 const QString kLinkMark = QStringLiteral("$$$");
 
-QString pictureTag(const QString& path)
+QString pictureTag(const QString& path, const QString& tempFolder)
 {
     // Absolute paths go in as encoded page addresses: a blank, "#" or quote in a name must not
     // cut the address short. The search's stand-in name stays as it is.
     QString source = path;
     if (path.startsWith(QLatin1Char('/')))
-        source = PageUrlForPath(path);
+        source = PageUrlForPath(path, tempFolder);
     return QStringLiteral("<img align=absmiddle src=\"") + source.toHtmlEscaped() + QStringLiteral("\">");
 }
 
@@ -66,7 +66,7 @@ QString ReduceDefinitionLinks(const QString& text)
     return result;
 }
 
-QString ParseImages(const QString& text, Database* db)
+QString ParseImages(const QString& text, Database* db, const QString& tempFolder)
 {
     QString result = text;
     // {{IMAGE12}} and {{image12}} are two placeholders for one picture: it is written once.
@@ -76,10 +76,10 @@ QString ParseImages(const QString& text, Database* db)
         if (db) {
             auto known = pathById.constFind(placeholder.id);
             if (known == pathById.constEnd())
-                known = pathById.insert(placeholder.id, SaveImage(*db, placeholder.id));
+                known = pathById.insert(placeholder.id, SaveImage(*db, placeholder.id, tempFolder));
             path = *known;
         }
-        result.replace(placeholder.text, pictureTag(path));
+        result.replace(placeholder.text, pictureTag(path, tempFolder));
     }
     return ReduceDefinitionLinks(result);
 }

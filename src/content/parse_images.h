@@ -25,6 +25,6 @@ QString ReduceDefinitionLinks(const QString& text);
 // The card text ready for a page: image placeholders become picture tags (each picture
 // written to TempFolder through SaveImage; without a connection the tags name
 // "ignore.jpg" and nothing is written), definition links become their plain terms.
-QString ParseImages(const QString& text, Database* db);
+QString ParseImages(const QString& text, Database* db, const QString& tempFolder);
 
 } // namespace wn

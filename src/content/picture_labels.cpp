@@ -10,13 +10,13 @@
 
 namespace wn {
 
-bool PutImage(const QString& description, QLabel* target, bool hideWhenMissing)
+bool PutImage(const GroupFiles& groups, const QString& description, QLabel* target, bool hideWhenMissing)
 {
     if (!target)
         return false;
     QByteArray bytes;
     QString fileName;
-    switch (ReadUserInterfaceImage(description, &bytes, &fileName)) {
+    switch (ReadUserInterfaceImage(groups, description, &bytes, &fileName)) {
     case ImageLookup::Unavailable:
         return false;
     case ImageLookup::Missing:
@@ -37,15 +37,15 @@ bool PutImage(const QString& description, QLabel* target, bool hideWhenMissing)
     return true;
 }
 
-void PlaceMainMenuImages(QLabel* yearImage, QLabel* topLeft, double pixelsPerTwip)
+void PlaceMainMenuImages(const GroupFiles& groups, QLabel* yearImage, QLabel* topLeft, double pixelsPerTwip)
 {
     if (yearImage) {
-        const YearImagePosition position = MainMenuYearPosition();
+        const YearImagePosition position = MainMenuYearPosition(groups);
         yearImage->move(int(std::lround(position.left * pixelsPerTwip)), int(std::lround(position.top * pixelsPerTwip)));
-        PutImage(QStringLiteral("MAINMENUYEAR"), yearImage, false);
+        PutImage(groups, QStringLiteral("MAINMENUYEAR"), yearImage, false);
     }
     if (topLeft)
-        PutImage(QStringLiteral("mainmenu"), topLeft, false);
+        PutImage(groups, QStringLiteral("mainmenu"), topLeft, false);
 }
 
 } // namespace wn

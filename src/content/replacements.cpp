@@ -10,17 +10,19 @@ namespace wn {
 
 namespace {
 
-QString imageSource(const QString& path)
+QString imageSource(const QString& path, const QString& tempFolder)
 {
-    return PageUrlForPath(path).toHtmlEscaped();
+    return PageUrlForPath(path, tempFolder).toHtmlEscaped();
 }
 
 } // namespace
 
-QString HtmlHeaderTable()
+QString HtmlHeaderTable(const QString& tempFolder)
 {
-    return QStringLiteral("<CENTER><TABLE CELLPADDING=3><TR><TD><IMG SRC=\"") + imageSource(ProductLogoFileName()) +
-           QStringLiteral("\"></TD><TD><IMG SRC=\"") + imageSource(MakerLogoFileName()) +
+    return QStringLiteral("<CENTER><TABLE CELLPADDING=3><TR><TD><IMG SRC=\"") +
+           imageSource(ProductLogoFileName(tempFolder), tempFolder) +
+           QStringLiteral("\"></TD><TD><IMG SRC=\"") +
+           imageSource(MakerLogoFileName(tempFolder), tempFolder) +
            QStringLiteral("\"></TD></TR></TABLE></CENTER>");
 }
 
@@ -30,15 +32,16 @@ QString NewCardSuggestionTemplate()
                                            "&EMAIL={{EMAIL}}&NAME={{NAME}}&PROGNAME={{PROGNAME}}");
 }
 
-QString DoHTMLReplacements(const QString& text)
+QString DoHTMLReplacements(const QString& text, const QString& tempFolder)
 {
     QString result = text;
-    result.replace(QStringLiteral("{{HTMLHEADER}}"), HtmlHeaderTable());
+    result.replace(QStringLiteral("{{HTMLHEADER}}"), HtmlHeaderTable(tempFolder));
     QString suggestion = NewCardSuggestionTemplate();
     DoNameEmailReplacements(suggestion);
     result.replace(QStringLiteral("{{checkridereport}}"), suggestion);
     result.replace(QStringLiteral("{{CHECKRIDEREPORT}}"), suggestion);
-    result.replace(QStringLiteral("{{VEMOBALLOONIMAGE}}"), imageSource(BalloonImageFileName()));
+    result.replace(QStringLiteral("{{VEMOBALLOONIMAGE}}"),
+                   imageSource(BalloonImageFileName(tempFolder), tempFolder));
     return result;
 }
 

@@ -3,8 +3,10 @@
 
 namespace wn {
 
+class GroupFiles;
+
 // The named text of the current group, its own row winning over the common one (GroupID 0);
 // "" when there is none or the group's file cannot be read.
-QString GetTextConst(const QString& name);
+QString GetTextConst(const GroupFiles& groups, const QString& name);
 
 } // namespace wn

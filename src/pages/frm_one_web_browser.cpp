@@ -32,7 +32,8 @@ QString frmOneWebBrowser::TitleFor(int menuIndex)
     return title;
 }
 
-frmOneWebBrowser::frmOneWebBrowser(int menuIndex, const QString& pageKey, QWidget* owner)
+frmOneWebBrowser::frmOneWebBrowser(const QString& tempFolder, int menuIndex, const QString& pageKey,
+                                   QWidget* owner)
     : QDialog(owner, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint)
 {
     EnsureShellResources();
@@ -46,7 +47,7 @@ frmOneWebBrowser::frmOneWebBrowser(int menuIndex, const QString& pageKey, QWidge
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     auto* page = new HelpPage(WebBrowser1);
     // Downloaded pages run no script and read no file.
-    SecurePage(page, false);
+    SecurePage(page, false, tempFolder);
     WebBrowser1->setPage(page);
     WebBrowser1->setAccessibleName(QStringLiteral("Help page"));
     cmdClose = new QPushButton(QStringLiteral("Close"), picOuter);
@@ -71,19 +72,19 @@ frmOneWebBrowser::frmOneWebBrowser(int menuIndex, const QString& pageKey, QWidge
         resize(860, 640);
         setMinimumSize(2 * kFrame + 40, 2 * kFrame + 40);
         CenterForm(this);
-        QPixmap background(BackgroundImageFileName());
+        QPixmap background(BackgroundImageFileName(tempFolder));
         if (background.isNull())
             background.load(QStringLiteral(":/shell/pictures/sky.svg"));
         imginner->setPixmap(background);
         line = 40;
         if (menuIndex >= 0) {
             if (pageKey == QLatin1String("HOWTOUSE"))
-                shownFile_ = ResolvePage(StaticPage::HowToUse);
+                shownFile_ = ResolvePage(tempFolder, StaticPage::HowToUse);
         } else {
-            shownFile_ = ResolvePage(StaticPage::UpdateHelp);
+            shownFile_ = ResolvePage(tempFolder, StaticPage::UpdateHelp);
         }
         if (!shownFile_.isEmpty())
-            WebBrowser1->setUrl(PageUrl(shownFile_));
+            WebBrowser1->setUrl(PageUrl(shownFile_, tempFolder));
     });
 }
 
@@ -113,9 +114,9 @@ bool frmOneWebBrowser::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void OpenBrowserWindow(QWidget* owner, int menuIndex, const QString& pageKey)
+void OpenBrowserWindow(const QString& tempFolder, QWidget* owner, int menuIndex, const QString& pageKey)
 {
-    frmOneWebBrowser window(menuIndex, pageKey, owner);
+    frmOneWebBrowser window(tempFolder, menuIndex, pageKey, owner);
     window.exec();
 }
 

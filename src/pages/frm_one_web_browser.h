@@ -13,7 +13,9 @@ class frmOneWebBrowser final : public QDialog
     Q_OBJECT
 public:
     // menuIndex: the main-menu item that opened the window, or -1 for the update help.
-    frmOneWebBrowser(int menuIndex, const QString& pageKey, QWidget* owner = nullptr);
+    // tempFolder: where the pages and the background lie.
+    frmOneWebBrowser(const QString& tempFolder, int menuIndex, const QString& pageKey,
+                     QWidget* owner = nullptr);
 
     QString shownFile() const { return shownFile_; }
     QWebEngineView* browser() const { return WebBrowser1; }
@@ -32,6 +34,6 @@ private:
     QString shownFile_;
 };
 
-void OpenBrowserWindow(QWidget* owner, int menuIndex, const QString& pageKey);
+void OpenBrowserWindow(const QString& tempFolder, QWidget* owner, int menuIndex, const QString& pageKey);
 
 } // namespace wn

@@ -28,9 +28,9 @@ QString suffix(StaticPage page)
     return {};
 }
 
-QString inTemp(const QString& name)
+QString inTemp(const QString& tempFolder, const QString& name)
 {
-    return BuildPath(folders().tempFolder, ProductFilePrefix() + name);
+    return BuildPath(tempFolder, ProductFilePrefix() + name);
 }
 
 bool writeBytes(const QByteArray& bytes, const QString& path)
@@ -55,21 +55,21 @@ bool writeIfChanged(const QByteArray& bytes, const QString& path)
 
 } // namespace
 
-QString BuiltInPageFileName(StaticPage page)
+QString BuiltInPageFileName(const QString& tempFolder, StaticPage page)
 {
-    return inTemp(suffix(page) + QStringLiteral(".htm"));
+    return inTemp(tempFolder, suffix(page) + QStringLiteral(".htm"));
 }
 
-QString DownloadedPageFileName(StaticPage page)
+QString DownloadedPageFileName(const QString& tempFolder, StaticPage page)
 {
-    return inTemp(suffix(page) + QStringLiteral("DL.htm"));
+    return inTemp(tempFolder, suffix(page) + QStringLiteral("DL.htm"));
 }
 
-QString PreparedPageFileName(StaticPage page)
+QString PreparedPageFileName(const QString& tempFolder, StaticPage page)
 {
     if (page == StaticPage::Checklist)
         return {};
-    return inTemp(suffix(page) + QStringLiteral("DLR.htm"));
+    return inTemp(tempFolder, suffix(page) + QStringLiteral("DLR.htm"));
 }
 
 bool WriteTextFile(const QString& text, const QString& path)
@@ -106,26 +106,28 @@ QString ReadTextFile(const QString& path, bool* wasUtf8)
     return result;
 }
 
-QString ResolvePage(StaticPage page)
+QString ResolvePage(const QString& tempFolder, StaticPage page)
 {
-    const QString downloaded = DownloadedPageFileName(page);
-    const QString prepared = PreparedPageFileName(page);
+    const QString downloaded = DownloadedPageFileName(tempFolder, page);
+    const QString prepared = PreparedPageFileName(tempFolder, page);
     if (prepared.isEmpty() || !FileExists(downloaded))
-        return BuiltInPageFileName(page);
+        return BuiltInPageFileName(tempFolder, page);
     bool wasUtf8 = true;
-    const QString text = DoHTMLReplacements(ReadTextFile(downloaded, &wasUtf8)) + QStringLiteral("\r\n");
+    const QString text =
+        DoHTMLReplacements(ReadTextFile(downloaded, &wasUtf8), tempFolder) + QStringLiteral("\r\n");
     // Written back in the encoding it came in, so that the page's own charset line stays true.
     writeBytes(wasUtf8 ? text.toUtf8() : text.toLatin1(), prepared);
     return prepared;
 }
 
-void WriteStaticPages()
+void WriteStaticPages(const QString& tempFolder)
 {
-    writeIfChanged(pageBytes(DoHTMLReplacements(HowToUsePage())), BuiltInPageFileName(StaticPage::HowToUse));
-    writeIfChanged(pageBytes(DoHTMLReplacements(UpdateHelpPage())),
-                   BuiltInPageFileName(StaticPage::UpdateHelp));
-    writeIfChanged(pageBytes(DoHTMLReplacements(ChecklistPage())),
-                   BuiltInPageFileName(StaticPage::Checklist));
+    writeIfChanged(pageBytes(DoHTMLReplacements(HowToUsePage(), tempFolder)),
+                   BuiltInPageFileName(tempFolder, StaticPage::HowToUse));
+    writeIfChanged(pageBytes(DoHTMLReplacements(UpdateHelpPage(), tempFolder)),
+                   BuiltInPageFileName(tempFolder, StaticPage::UpdateHelp));
+    writeIfChanged(pageBytes(DoHTMLReplacements(ChecklistPage(), tempFolder)),
+                   BuiltInPageFileName(tempFolder, StaticPage::Checklist));
 }
 
 } // namespace wn

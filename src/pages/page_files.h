@@ -5,10 +5,12 @@ namespace wn {
 
 enum class StaticPage { HowToUse, UpdateHelp, Checklist };
 
-// The files of the static pages, all in TempFolder under the product prefix.
-QString BuiltInPageFileName(StaticPage page);   // "-HowToUse.htm", ...
-QString DownloadedPageFileName(StaticPage page); // "-HowToUseDL.htm", ... (written by the update tool)
-QString PreparedPageFileName(StaticPage page);   // "-HowToUseDLR.htm", ... ("" for the checklist)
+// The files of the static pages, all in tempFolder under the product prefix: "-HowToUse.htm", ...
+// built in; "-HowToUseDL.htm", ... downloaded by the update tool; "-HowToUseDLR.htm", ...
+// prepared from the downloaded one ("" for the checklist).
+QString BuiltInPageFileName(const QString& tempFolder, StaticPage page);
+QString DownloadedPageFileName(const QString& tempFolder, StaticPage page);
+QString PreparedPageFileName(const QString& tempFolder, StaticPage page);
 
 // Writes text plus CR LF, replacing the file atomically; false on any failure. Pages are
 // UTF-8: a single-byte code page would lose the characters of other languages.
@@ -19,9 +21,9 @@ QString ReadTextFile(const QString& path, bool* wasUtf8 = nullptr);
 
 // The file to show for a page: the downloaded version, prepared afresh with the current
 // replacements, when there is one; otherwise the built-in file written at start-up.
-QString ResolvePage(StaticPage page);
+QString ResolvePage(const QString& tempFolder, StaticPage page);
 
 // Writes the three built-in pages with their replacements filled (at every start).
-void WriteStaticPages();
+void WriteStaticPages(const QString& tempFolder);
 
 } // namespace wn

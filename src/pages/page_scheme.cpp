@@ -29,9 +29,9 @@ QHash<QString, QString>& Nonces()
 
 } // namespace
 
-QUrl PageUrl(const QString& path)
+QUrl PageUrl(const QString& path, const QString& tempFolder)
 {
-    const QUrl url(PageUrlForPath(path), QUrl::StrictMode);
+    const QUrl url(PageUrlForPath(path, tempFolder), QUrl::StrictMode);
     return url.scheme() == PageScheme() ? url : QUrl();
 }
 

@@ -18,13 +18,14 @@ namespace wn {
 // Makes the scheme known to the browser; must run before the first browser object is made.
 void RegisterPageScheme();
 
-// The address of a file in TempFolder (an empty URL for any other file).
-QUrl PageUrl(const QString& path);
+// The address of a file in tempFolder (an empty URL for any other file).
+QUrl PageUrl(const QString& path, const QString& tempFolder);
 
-// Serves the scheme for the page's profile and turns off local and remote access.
+// Serves the scheme for the page's profile from tempFolder and turns off local and remote
+// access.
 // allowScripts: the page runs the program's own scripts (those with the nonce given for it
 // through AllowPageScripts); off, it runs none at all.
-void SecurePage(QWebEnginePage* page, bool allowScripts);
+void SecurePage(QWebEnginePage* page, bool allowScripts, const QString& tempFolder);
 
 // A fresh random nonce for a page's own scripts.
 QString NewScriptNonce();

@@ -2,7 +2,6 @@
 
 #include "content/generated_files.h"
 #include "pages/pages_log.h"
-#include "util/folders.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -48,7 +47,7 @@ QByteArray ContentType(const QString& fileName, const QByteArray& bytes)
 
 // The file a request names, or "" when it names none the pages may have: only a plain
 // name directly in TempFolder, no folder part, no link leading elsewhere.
-QString ServedFile(const QUrl& url)
+QString ServedFile(const QUrl& url, const QString& folder)
 {
     if (url.scheme() != PageScheme() || url.host() != PageHost() || !url.query().isEmpty())
         return {};
@@ -59,7 +58,6 @@ QString ServedFile(const QUrl& url)
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
         name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
         return {};
-    const QString folder = folders().tempFolder;
     if (folder.isEmpty())
         return {};
     const QFileInfo file(QDir(folder).filePath(name));
@@ -85,7 +83,11 @@ qsizetype PolicyPlace(const QByteArray& bytes)
 class PageSchemeHandler final : public QWebEngineUrlSchemeHandler
 {
 public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    PageSchemeHandler(QString folder, QObject* parent)
+        : QWebEngineUrlSchemeHandler(parent), folder_(std::move(folder))
+    {
+    }
+    const QString& folder() const { return folder_; }
 
     void requestStarted(QWebEngineUrlRequestJob* job) override
     {
@@ -95,11 +97,11 @@ public:
             job->fail(QWebEngineUrlRequestJob::RequestDenied);
             return;
         }
-        const QString path = ServedFile(job->requestUrl());
+        const QString path = ServedFile(job->requestUrl(), folder_);
         if (path.isEmpty()) {
             qCWarning(lcPages, "%s refused: it names no page file in %s",
                       qUtf8Printable(job->requestUrl().toDisplayString()),
-                      qUtf8Printable(folders().tempFolder));
+                      qUtf8Printable(folder_));
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
@@ -125,6 +127,9 @@ public:
         buffer->setData(bytes);
         job->reply(type, buffer);
     }
+
+private:
+    QString folder_;
 };
 
 } // namespace
@@ -140,11 +145,19 @@ void RegisterPageScheme()
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-void SecurePage(QWebEnginePage* page, bool allowScripts)
+void SecurePage(QWebEnginePage* page, bool allowScripts, const QString& tempFolder)
 {
     QWebEngineProfile* profile = page->profile();
-    if (!profile->urlSchemeHandler(PageScheme().toLatin1()))
-        profile->installUrlSchemeHandler(PageScheme().toLatin1(), new PageSchemeHandler(profile));
+    const QByteArray scheme = PageScheme().toLatin1();
+    // One handler per profile; a run in another folder (a test's) replaces it.
+    auto* installed = const_cast<QWebEngineUrlSchemeHandler*>(profile->urlSchemeHandler(scheme));
+    if (installed && static_cast<PageSchemeHandler*>(installed)->folder() != tempFolder) {
+        profile->removeUrlSchemeHandler(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    if (!installed)
+        profile->installUrlSchemeHandler(scheme, new PageSchemeHandler(tempFolder, profile));
     QWebEngineSettings* settings = page->settings();
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);

@@ -4,19 +4,20 @@
 
 namespace wn {
 
-bool LoadWholeTestRun(const QString& groupFile, qint64 testId, WholeTestRun& run, QString* error)
+Status LoadWholeTestRun(GroupFiles& groups, const QString& groupFile, qint64 testId, WholeTestRun& run)
 {
-    run.db = OpenProtected(groupFile, error);
-    if (!run.db)
-        return false;
+    const Result<Database*> opened = groups.openFile(groupFile);
+    if (!opened)
+        return opened.error();
+    Database& db = **opened;
     QString testName;
     {
-        Statement name(*run.db, QStringLiteral("SELECT TestName FROM tests WHERE TestID=?"));
+        Statement name(db, QStringLiteral("SELECT TestName FROM tests WHERE TestID=?"));
         name.bind(1, testId);
         if (name.next())
             testName = name.text(0).trimmed();
     }
-    Statement rows(*run.db, QStringLiteral(
+    Statement rows(db, QStringLiteral(
                                 "SELECT c.ChapterName, c.ChapterID, q.QuestionID, IFNULL(q.QuestionText,''), "
                                 "IFNULL(q.AnswerText,''), IFNULL(qt.isImportant,0) FROM questionstests qt "
                                 "INNER JOIN questions q ON q.QuestionID=qt.QuestionID "
@@ -34,14 +35,10 @@ bool LoadWholeTestRun(const QString& groupFile, qint64 testId, WholeTestRun& run
         row.isImportant = rows.integer(5) != 0;
         run.rows.push_back(row);
     }
-    if (rows.failed() || run.rows.empty()) {
-        if (error)
-            *error = rows.failed() ? rows.error() : QStringLiteral("test %1 has no cards").arg(testId);
-        return false;
-    }
+    if (rows.failed() || run.rows.empty())
+        return Fail(rows.failed() ? rows.error() : QStringLiteral("test %1 has no cards").arg(testId));
     QuizHandOver& hand = run.handOver;
     hand = QuizHandOver{};
-    hand.Conn = run.db.get();
     hand.Rows = &run.rows;
     hand.CardList.assign(1, 0);
     hand.RandomOrder.assign(1, 0);
@@ -56,7 +53,7 @@ bool LoadWholeTestRun(const QString& groupFile, qint64 testId, WholeTestRun& run
     hand.Settings.TestID = testId;
     hand.Settings.TestName = testName;
     hand.Settings.OrderMode = 1;
-    return true;
+    return {};
 }
 
 } // namespace wn

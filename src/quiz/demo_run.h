@@ -1,22 +1,22 @@
 #pragma once
 #include "selection/selection_types.h"
-#include "store/database.h"
+#include "store/group_files.h"
 
 #include <vector>
 
 namespace wn {
 
-// Every card of one test of an open group file, as a subject-order run: what the preview
-// and the benchmark study without the settings screen. The rows are those the selection
-// query gives (chapter order, then the card's place in its chapter).
+// Every card of one test of a group file, as a subject-order run: what the preview and the
+// benchmark study without the settings screen. The rows are those the selection query gives
+// (chapter order, then the card's place in its chapter).
 struct WholeTestRun
 {
-    DatabasePtr db;
     std::vector<SelectionRow> rows;
     QuizHandOver handOver;
 };
 
-// False when the file does not open or the test has no cards.
-bool LoadWholeTestRun(const QString& groupFile, qint64 testId, WholeTestRun& run, QString* error = nullptr);
+// Opens groupFile as the connection of groups and reads the run; fails when the file does
+// not open or the test has no cards.
+Status LoadWholeTestRun(GroupFiles& groups, const QString& groupFile, qint64 testId, WholeTestRun& run);
 
 } // namespace wn

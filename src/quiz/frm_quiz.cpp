@@ -12,11 +12,8 @@
 #include "shell/frm_main_menu.h"
 #include "shell/app_style.h"
 #include "shell/picture_button.h"
-#include "store/run_state.h"
-#include "store/session_store.h"
+#include "store/app_context.h"
 #include "util/files.h"
-#include "util/folders.h"
-#include "util/settings_store.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -131,12 +128,12 @@ QString PageTabScript(bool forward)
 
 } // namespace
 
-frmQuiz::frmQuiz(QuizHandOver& run, QWidget* owner)
-    : QDialog(owner), engine_(run, static_cast<QuizView&>(*this), this)
+frmQuiz::frmQuiz(AppContext& context, QuizHandOver& run, QWidget* owner)
+    : QDialog(owner), context_(context), engine_(context, run, static_cast<QuizView&>(*this), this)
 {
     EnsureQuizResources();
     setObjectName(kForm);
-    const TestGroupEntry& group = runState().catalog.current();
+    const TestGroupEntry& group = context_.groups.current();
     setWindowTitle(frmMainMenu::Caption() + QStringLiteral(" - ") + group.GroupName);
     if (owner)
         setWindowIcon(owner->window()->windowIcon());
@@ -152,7 +149,7 @@ frmQuiz::frmQuiz(QuizHandOver& run, QWidget* owner)
     wbQuestion->setObjectName(QStringLiteral("wbQuestion"));
     page_ = new QuizWebPage(wbQuestion);
     // Card text is untrusted: served pages, the program's scripts only, no file or network access.
-    SecurePage(page_, true);
+    SecurePage(page_, true, context_.folders.tempFolder);
     // Cards ask for Verdana, Tahoma or Arial; where those are missing the page falls back to
     // the standard font, which should then be the desktop's sans-serif face, not a serif one.
     const QString sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
@@ -174,7 +171,7 @@ frmQuiz::frmQuiz(QuizHandOver& run, QWidget* owner)
         emit pageLoaded(ok);
     });
     page_->setUrl(QUrl(QStringLiteral("about:blank")));
-    DeleteFilesByMask(folders().userFolder, QStringLiteral("Image*.jpg,*.htm"));
+    DeleteFilesByMask(context_.folders.userFolder, QStringLiteral("Image*.jpg,*.htm"));
 }
 
 frmQuiz::~frmQuiz()
@@ -222,7 +219,7 @@ void frmQuiz::buildTopBar()
     bar->addWidget(lblChapter, 1);
 
     imgSaveSession = pictureButton(QStringLiteral("imgSaveSession"), QStringLiteral("Save Session"), QStringLiteral("save"));
-    imgSaveSession->setVisible(runState().SessionsAvailable);
+    imgSaveSession->setVisible(context_.run.SessionsAvailable);
     connect(imgSaveSession, &QToolButton::clicked, this, [this] { SaveSession(); });
 
     imgFontSize[0] = pictureButton(QStringLiteral("imgFontSize0"), QStringLiteral("Larger font"), QStringLiteral("font_larger"));
@@ -310,9 +307,10 @@ void frmQuiz::editNote(const QString& current)
 
 void frmQuiz::editCard(qint64 cardId)
 {
-    if (!engine_.handOver().Conn)
+    Database* conn = context_.groups.connection();
+    if (!conn)
         return;
-    auto* editor = new CardEditor(*engine_.handOver().Conn, cardId, this);
+    auto* editor = new CardEditor(*conn, cardId, this);
     editor->setAttribute(Qt::WA_DeleteOnClose);
     connect(editor, &CardEditor::saved, this, [this](qint64 id, const QString& question, const QString& answer) {
         engine_.cardEdited(id, question, answer);
@@ -358,7 +356,7 @@ void frmQuiz::buildBottomBar()
     picView->setPopupMode(QToolButton::InstantPopup);
     auto* viewMenu = new QMenu(picView);
     auto* viewGroup = new QActionGroup(viewMenu);
-    const ViewChoice current = ReadViewChoice(settingsStore());
+    const ViewChoice current = ReadViewChoice(context_.settings);
     for (const ViewChoice choice : {ViewChoice::Light, ViewChoice::Dark, ViewChoice::System}) {
         QAction* action = viewMenu->addAction(ViewChoiceText(choice));
         action->setCheckable(true);
@@ -462,7 +460,7 @@ void frmQuiz::keyReleaseEvent(QKeyEvent* event)
 
 void frmQuiz::showPage(const QString& pagePath)
 {
-    page_->load(PageUrl(pagePath));
+    page_->load(PageUrl(pagePath, context_.folders.tempFolder));
 }
 
 void frmQuiz::queryChoiceState(std::function<void(ChoiceState)> done)
@@ -595,7 +593,7 @@ void frmQuiz::showSummary(bool seenEveryCard)
 
 void frmQuiz::setViewChoice(ViewChoice choice)
 {
-    WriteViewChoice(settingsStore(), choice);
+    WriteViewChoice(context_.settings, choice);
     const ColorScheme scheme = ApplyViewChoice(choice);
     page_->setBackgroundColor(PageColoursFor(scheme).pageBackground);
     engine_.setColorScheme(scheme);
@@ -643,22 +641,22 @@ void frmQuiz::showHelp()
 
 void frmQuiz::SaveSession()
 {
-    const RunState& run = runState();
-    if (!run.SessionsAvailable)
+    if (!context_.run.SessionsAvailable)
         return;
+    const GroupFiles& groups = context_.groups;
     int line = 10;
     RunGuarded(this, QStringLiteral("imgSaveSession_Click"), kForm, line, [&] {
         const SessionParams params =
-            QuizSessionParams(engine_, run.catalog.current().GroupID, isHelicopterCode(run.catalog.CurrentGroupCode));
+            QuizSessionParams(engine_, groups.current().GroupID,
+                              isHelicopterCode(groups.catalog.CurrentGroupCode), groups.aircraft);
         line = 20;
-        QString error;
-        if (SaveQuizSession(sessionStore(), params, &error))
+        if (const Status saved = SaveQuizSession(context_.sessions, params); saved)
             QMessageBox::information(this, QStringLiteral("Wingnote"), QStringLiteral("The session was successfully saved!"));
         else
             QMessageBox::warning(this, QStringLiteral("Wingnote"),
                                  QStringLiteral("The session could not be saved.\n%1\nThe previously saved session "
                                                 "is unchanged.")
-                                     .arg(error));
+                                     .arg(saved.message()));
     });
 }
 

@@ -13,6 +13,8 @@ class QWebEngineView;
 
 namespace wn {
 
+struct AppContext;
+
 class PictureButton;
 class QuizWebPage;
 
@@ -26,7 +28,7 @@ class frmQuiz final : public QDialog, private QuizView
 {
     Q_OBJECT
 public:
-    frmQuiz(QuizHandOver& run, QWidget* owner = nullptr);
+    frmQuiz(AppContext& context, QuizHandOver& run, QWidget* owner = nullptr);
     ~frmQuiz() override;
 
     // Starts the run (the first card is shown); false when the hand-over was unusable.
@@ -76,6 +78,7 @@ private:
     void showSummary(bool seenEveryCard);
     PictureButton* pictureButton(const QString& name, const QString& tip, const QString& icon);
 
+    AppContext& context_;
     QuizEngine engine_;
 
     QWidget* pcbTop = nullptr;

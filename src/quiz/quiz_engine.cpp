@@ -1,20 +1,16 @@
 #include "quiz/quiz_engine.h"
 
-#include "content/aircraft.h"
 #include "content/generated_files.h"
 #include "content/glossary_terms.h"
 #include "content/group_codes.h"
 #include "content/parse_images.h"
 #include "content/rotor_words.h"
-#include "quiz/card_marks.h"
 #include "quiz/choice_icons.h"
 #include "quiz/quiz_log.h"
+#include "store/app_context.h"
 #include "store/card_notes.h"
 #include "store/personal_group.h"
-#include "store/run_state.h"
-#include "store/session_store.h"
 #include "util/error_report_text.h"
-#include "util/settings_store.h"
 #include "util/text.h"
 
 #include <QStringList>
@@ -26,10 +22,10 @@ namespace {
 const QString kApp = QStringLiteral("Wingnote");
 const QString kSection = QStringLiteral("Settings");
 
-QString HandOverProblem(const QuizHandOver& run)
+QString HandOverProblem(const QuizHandOver& run, const Database* connection)
 {
     const int n = run.cardCount();
-    if (!run.Conn || !run.Rows)
+    if (!connection || !run.Rows)
         return QStringLiteral("the test group's file is not open");
     if (n < 1)
         return QStringLiteral("no card was selected");
@@ -55,7 +51,8 @@ QString HandOverProblem(const QuizHandOver& run)
 
 } // namespace
 
-QuizEngine::QuizEngine(QuizHandOver& run, QuizView& view, QObject* parent) : QObject(parent), run_(run), view_(view)
+QuizEngine::QuizEngine(AppContext& context, QuizHandOver& run, QuizView& view, QObject* parent)
+    : QObject(parent), context_(context), run_(run), view_(view)
 {
     tmAnswer_.setInterval(1000);
     connect(&tmAnswer_, &QTimer::timeout, this, &QuizEngine::countdownTick);
@@ -65,28 +62,33 @@ bool QuizEngine::start()
 {
     state_ = QuizRun{};
     finished_ = false;
-    helicopterGroup_ = isHelicopterCode(runState().catalog.CurrentGroupCode);
-    const QString problem = HandOverProblem(run_);
+    helicopterGroup_ = isHelicopterCode(context_.groups.catalog.CurrentGroupCode);
+    const QString problem = HandOverProblem(run_, context_.groups.connection());
     if (!problem.isEmpty()) {
         finished_ = true;
         report(QStringLiteral("The quiz cannot start: %1.").arg(problem));
         return false;
     }
 
-    const AircraftIdentity& air = aircraft();
+    const AircraftIdentity& air = context_.groups.aircraft;
     state_.AircraftLinkId = air.AirType == 0 ? air.AirID : 0;
     QStringList chapters;
     for (const qint64 id : run_.CheckedChapterIds)
         chapters << QString::number(id);
     state_.ChapterIdList = chapters.join(QLatin1Char(','));
 
-    const bool resuming = runState().ResumingSession;
+    const bool resuming = context_.run.ResumingSession;
     if (resuming) {
-        state_.QASetting = sessionStore().GetSessionParam(QStringLiteral("QASetting"), QStringLiteral("NORMAL"));
-        state_.FontOffset = LeadingInt(sessionStore().GetSessionParam(QStringLiteral("FontSize"), QStringLiteral("0")));
+        SessionStore& session = context_.sessions;
+        state_.QASetting = session.GetSessionParam(QStringLiteral("QASetting"), QStringLiteral("NORMAL"));
+        state_.FontOffset =
+            LeadingInt(session.GetSessionParam(QStringLiteral("FontSize"), QStringLiteral("0")));
     } else {
-        state_.QASetting = settingsStore().get(kApp, kSection, QStringLiteral("QASetting"), QStringLiteral("NORMAL"));
-        state_.FontOffset = LeadingInt(settingsStore().get(kApp, kSection, QStringLiteral("FontSize"), QStringLiteral("0")));
+        const SettingsStore& settings = context_.settings;
+        state_.QASetting =
+            settings.get(kApp, kSection, QStringLiteral("QASetting"), QStringLiteral("NORMAL"));
+        state_.FontOffset =
+            LeadingInt(settings.get(kApp, kSection, QStringLiteral("FontSize"), QStringLiteral("0")));
     }
 
     state_.CardCount = run_.cardCount();
@@ -100,8 +102,8 @@ bool QuizEngine::start()
     recorder_.start(state_.CardCount);
     clock_.start();
     countdownVisible_ = false;
-    state_.PagePath = QuizPagePath();
-    WriteFlagPicture(FlagOnBlueFilename());
+    state_.PagePath = QuizPagePath(context_.folders.tempFolder);
+    WriteFlagPicture(FlagOnBlueFilename(context_.folders.tempFolder));
     ShowQuestion();
     return true;
 }
@@ -259,7 +261,7 @@ bool QuizEngine::saveNote(const QString& note)
 
 bool QuizEngine::canEditCards() const
 {
-    return IsPersonalGroupId(run_.GroupId) && run_.Conn;
+    return IsPersonalGroupId(run_.GroupId) && context_.groups.connection();
 }
 
 void QuizEngine::cardEdited(qint64 cardId, const QString& question, const QString& answer)
@@ -322,7 +324,7 @@ void QuizEngine::orderClicked()
     post([this] {
         state_.QASetting = state_.QASetting == QLatin1String("REVERSED") ? QStringLiteral("NORMAL")
                                                                           : QStringLiteral("REVERSED");
-        settingsStore().put(kApp, kSection, QStringLiteral("QASetting"), state_.QASetting);
+        context_.settings.put(kApp, kSection, QStringLiteral("QASetting"), state_.QASetting);
         // The button is hidden on a choice page; rebuilding one would throw its answer away.
         if (!state_.IsChoicePage)
             rerender();
@@ -414,10 +416,10 @@ void QuizEngine::spaceAction()
 
 bool QuizEngine::readMarks()
 {
-    QString error;
-    const std::optional<StoredMarks> marks = ReadCardMarks(*run_.Conn, currentRow().QuestionID, &error);
+    const Result<StoredMarks> marks = context_.groups.readMarks(currentRow().QuestionID);
     if (!marks) {
-        report(ErrorReportText(3021, error, 20, QStringLiteral("ShowQuestion"), QStringLiteral("frmQuiz")));
+        report(ErrorReportText(3021, marks.message(), 20, QStringLiteral("ShowQuestion"),
+                               QStringLiteral("frmQuiz")));
         return false;
     }
     state_.DifficultyIndex = DifficultyIndexOf(marks->Difficulty);
@@ -470,9 +472,10 @@ void QuizEngine::ShowAnswer()
     if (finished_)
         return;
     const SelectionRow& row = currentRow();
-    state_.AnswerPart = BuildAnswerPart(row.QuestionText, row.AnswerText, run_.Conn, run_.Settings.RotorDirection,
-                                        pageContext().FeedbackFooter,
-                                        run_.Conn ? ReadCardReference(*run_.Conn, row.QuestionID) : QString(),
+    GroupFiles& groups = context_.groups;
+    state_.AnswerPart = BuildAnswerPart(row.QuestionText, row.AnswerText, groups.connection(),
+                                        context_.folders.tempFolder, run_.Settings.RotorDirection,
+                                        pageContext().FeedbackFooter, groups.readReference(row.QuestionID),
                                         helicopterGroup_, noteText());
     display(currentQuestionText(), state_.AnswerPart);
     state_.SeenFlags[size_t(state_.Position)] = true;
@@ -486,16 +489,15 @@ void QuizEngine::setDifficulty(int index)
 {
     const int wanted = DifficultyIndexOf(index);
     const qint64 questionId = currentRow().QuestionID;
-    const Status written = WriteDifficulty(*run_.Conn, questionId, wanted, run_.Review, secondsOnCard());
-    const QString error = written.message();
+    const Status written = context_.groups.writeDifficulty(questionId, wanted, run_.Review, secondsOnCard());
     if (written) {
         recorder_.markChanged(state_.DifficultyIndex, wanted);
         state_.DifficultyIndex = wanted;
         state_.MarksChanged = true;
     } else {
         report(QStringLiteral("The mark could not be saved (%1).\nThe card keeps the mark stored in the test group's file.")
-                   .arg(error));
-        if (const std::optional<StoredMarks> stored = ReadCardMarks(*run_.Conn, questionId))
+                   .arg(written.message()));
+        if (const Result<StoredMarks> stored = context_.groups.readMarks(questionId))
             state_.DifficultyIndex = DifficultyIndexOf(stored->Difficulty);
     }
     view_.controlsChanged();
@@ -505,21 +507,22 @@ void QuizEngine::toggleFlag()
 {
     const bool wanted = !state_.CardFlagged;
     const qint64 questionId = currentRow().QuestionID;
-    const Status written = WriteFlag(*run_.Conn, questionId, wanted, run_.Review, secondsOnCard());
-    const QString error = written.message();
+    const Status written = context_.groups.writeFlag(questionId, wanted, run_.Review, secondsOnCard());
     if (written) {
         recorder_.flagChanged(wanted);
         state_.CardFlagged = wanted;
         state_.MarksChanged = true;
         // A choice page gets the banner in place, so an answer already given stays.
         if (state_.IsChoicePage)
-            view_.setFlagBannerInPage(wanted, FlaggedHTMLTable(FlagOnBlueFilename()));
+            view_.setFlagBannerInPage(wanted,
+                                      FlaggedHTMLTable(FlagOnBlueFilename(context_.folders.tempFolder),
+                                                       context_.folders.tempFolder));
         else
             rerender();
     } else {
         report(QStringLiteral("The flag could not be saved (%1).\nThe card keeps the flag stored in the test group's file.")
-                   .arg(error));
-        if (const std::optional<StoredMarks> stored = ReadCardMarks(*run_.Conn, questionId))
+                   .arg(written.message()));
+        if (const Result<StoredMarks> stored = context_.groups.readMarks(questionId))
             state_.CardFlagged = stored->isFlagged;
     }
     view_.controlsChanged();
@@ -531,7 +534,7 @@ void QuizEngine::changeFont(int index)
         ++state_.FontOffset;
     else if (state_.FontOffset > -5)
         --state_.FontOffset;
-    settingsStore().put(kApp, kSection, QStringLiteral("FontSize"), QString::number(state_.FontOffset));
+    context_.settings.put(kApp, kSection, QStringLiteral("FontSize"), QString::number(state_.FontOffset));
     if (!state_.IsChoicePage) {
         rerender();
         view_.controlsChanged();
@@ -559,7 +562,8 @@ QString QuizEngine::currentQuestionText() const
 {
     const QString& raw = currentRow().QuestionText;
     const QString text = helicopterGroup_ ? ReplaceRotorWords(raw, run_.Settings.RotorDirection) : raw;
-    return PresentGlossaryTerms(ParseImages(text, run_.Conn), run_.Conn);
+    Database* db = context_.groups.connection();
+    return PresentGlossaryTerms(ParseImages(text, db, context_.folders.tempFolder), db);
 }
 
 PageContext QuizEngine::pageContext() const
@@ -577,8 +581,9 @@ PageContext QuizEngine::pageContext() const
     feedback.ChapterIdList = state_.ChapterIdList;
     feedback.Helicopter = helicopterGroup_;
     context.FeedbackFooter = FeedbackFooter(feedback);
-    context.FlagPicturePath = FlagOnBlueFilename();
-    context.BackgroundPath = BackgroundImageFileName();
+    context.FlagPicturePath = FlagOnBlueFilename(context_.folders.tempFolder);
+    context.BackgroundPath = BackgroundImageFileName(context_.folders.tempFolder);
+    context.TempFolder = context_.folders.tempFolder;
     context.Scheme = scheme_;
     return context;
 }
@@ -604,7 +609,7 @@ double QuizEngine::secondsOnCard() const
 void QuizEngine::logEvent(ReviewEvent event)
 {
     // The history is a record beside the marks: a failure is logged, the run goes on.
-    const Status logged = LogCardEvent(*run_.Conn, currentRow().QuestionID, event, run_.Review, secondsOnCard());
+    const Status logged = context_.groups.logCardEvent(currentRow().QuestionID, event, run_.Review, secondsOnCard());
     if (!logged)
         qCWarning(lcQuiz, "review not logged: %s", qUtf8Printable(logged.message()));
 }

@@ -16,6 +16,8 @@
 
 namespace wn {
 
+struct AppContext;
+
 // What the displayed page says about its multiple-choice part.
 enum class ChoiceState { NoChoicePage, Unanswered, Correct, Incorrect };
 
@@ -49,7 +51,8 @@ class QuizEngine final : public QObject
 {
     Q_OBJECT
 public:
-    QuizEngine(QuizHandOver& run, QuizView& view, QObject* parent = nullptr);
+    // The cards' marks are read and written through context.groups, whose connection is open.
+    QuizEngine(AppContext& context, QuizHandOver& run, QuizView& view, QObject* parent = nullptr);
 
     // Sets up the run and shows its first card; false (reported) when the hand-over is unusable.
     bool start();
@@ -127,6 +130,7 @@ private:
     double secondsOnCard() const;
     void logEvent(ReviewEvent event);
 
+    AppContext& context_;
     QuizHandOver& run_;
     QuizView& view_;
     QuizRun state_;

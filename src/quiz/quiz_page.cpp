@@ -126,14 +126,14 @@ QString NoteLine(const QString& note)
            shown + QStringLiteral("</FONT></TD></TR></TABLE>");
 }
 
-QString BuildAnswerPart(const QString& rawQuestion, const QString& rawAnswer, Database* db, int rotorDirection,
-                        const QString& feedbackFooter, const QString& reference, bool helicopterGroup,
-                        const QString& note)
+QString BuildAnswerPart(const QString& rawQuestion, const QString& rawAnswer, Database* db,
+                        const QString& tempFolder, int rotorDirection, const QString& feedbackFooter,
+                        const QString& reference, bool helicopterGroup, const QString& note)
 {
     const QString storedAnswer =
         IsMultipleChoiceText(rawQuestion) ? GetMultipleChoiceAnswerText(rawQuestion) : rawAnswer;
     const QString answerText = helicopterGroup ? ReplaceRotorWords(storedAnswer, rotorDirection) : storedAnswer;
-    QString displayed = PresentGlossaryTerms(ParseImages(answerText, db), db);
+    QString displayed = PresentGlossaryTerms(ParseImages(answerText, db, tempFolder), db);
 
     const UserDetails& user = userDetails();
     const QString issueLink = QStringLiteral("sendissue.asp?");
@@ -161,22 +161,24 @@ QString DisplayTable(const QString& text, int fontOffset)
            QStringLiteral(" pt\">") + text + QStringLiteral("</td></tr></table></td></tr></table>");
 }
 
-QString FlaggedHTMLTable(const QString& flagPicturePath)
+QString FlaggedHTMLTable(const QString& flagPicturePath, const QString& tempFolder)
 {
-    return QStringLiteral("<table width=\"95%\" border=\"0\" align=\"center\"><tr VALIGN=MIDDLE ALIGN=RIGHT><td "
-                          "VALIGN=MIDDLE><FONT FACE=\"Verdana\" Size=\"-1\" COLOR=\"#FFFFFF\">Question "
-                          "Flagged</FONT>&nbsp;<IMG SRC=\"") +
-           PageUrlForPath(flagPicturePath).toHtmlEscaped() + QStringLiteral("\" ALT=\"Question Flagged\"></td></tr></table>");
+    return QStringLiteral(
+               "<table width=\"95%\" border=\"0\" align=\"center\"><tr VALIGN=MIDDLE ALIGN=RIGHT><td "
+               "VALIGN=MIDDLE><FONT FACE=\"Verdana\" Size=\"-1\" COLOR=\"#FFFFFF\">Question "
+               "Flagged</FONT>&nbsp;<IMG SRC=\"") +
+           PageUrlForPath(flagPicturePath, tempFolder).toHtmlEscaped() +
+           QStringLiteral("\" ALT=\"Question Flagged\"></td></tr></table>");
 }
 
-QString BackgroundImageUrl(const QString& backgroundPath)
+QString BackgroundImageUrl(const QString& backgroundPath, const QString& tempFolder)
 {
     // An encoded address rather than the path spliced in as written: blanks, quotes or
     // brackets in a name would end the url(...) early.
-    return PageUrlForPath(backgroundPath);
+    return PageUrlForPath(backgroundPath, tempFolder);
 }
 
-QString PageStyleBlock(const QString& backgroundPath)
+QString PageStyleBlock(const QString& backgroundPath, const QString& tempFolder)
 {
     const QStringList lines{QStringLiteral("<style type=\"text/css\">"),
                             QStringLiteral("<!--"),
@@ -185,8 +187,8 @@ QString PageStyleBlock(const QString& backgroundPath)
                             QStringLiteral("    height: auto;"),
                             QStringLiteral("}"),
                             QStringLiteral(" body { "),
-                            QStringLiteral(" background-image:url(") + BackgroundImageUrl(backgroundPath) +
-                                QStringLiteral(");"),
+                            QStringLiteral(" background-image:url(") +
+                                BackgroundImageUrl(backgroundPath, tempFolder) + QStringLiteral(");"),
                             QStringLiteral("background-repeat: repeat-x;"),
                             QStringLiteral("background-position: center bottom;"),
                             QStringLiteral("margin-bottom:0px;"),
@@ -274,7 +276,7 @@ BuiltPage QuizBG(const QString& questionIn, const QString& answerIn, bool flagge
     html += kCrLf.repeated(300);
     html += QStringLiteral("<html><head><meta charset=\"utf-8\">") + PageFontRules(context.FontOffset);
     html += kCrLf;
-    html += PageStyleBlock(context.BackgroundPath);
+    html += PageStyleBlock(context.BackgroundPath, context.TempFolder);
     html += kCrLf;
     html += PageSchemeStyle(context.Scheme);
     html += kCrLf;
@@ -300,7 +302,7 @@ BuiltPage QuizBG(const QString& questionIn, const QString& answerIn, bool flagge
     html += QStringLiteral("</head>");
     html += QStringLiteral("<BODY BGCOLOR=\"#0061b1\">");
     if (flagged)
-        html += FlaggedHTMLTable(context.FlagPicturePath);
+        html += FlaggedHTMLTable(context.FlagPicturePath, context.TempFolder);
 
     answer.replace(QStringLiteral("{{OTHERCHOICESSIZE}}"), QString::number(OtherChoicesSize(context.FontOffset)));
 
@@ -326,14 +328,14 @@ BuiltPage QuizBG(const QString& questionIn, const QString& answerIn, bool flagge
     return page;
 }
 
-QString QuizPagePath()
+QString QuizPagePath(const QString& tempFolder)
 {
-    return BuildPath(folders().tempFolder, ProductFilePrefix() + QStringLiteral("-CurrQ.htm"));
+    return BuildPath(tempFolder, ProductFilePrefix() + QStringLiteral("-CurrQ.htm"));
 }
 
-QString FlagOnBlueFilename()
+QString FlagOnBlueFilename(const QString& tempFolder)
 {
-    return BuildPath(folders().tempFolder, ProductFilePrefix() + QStringLiteral("-FlagOnBlue.bmp"));
+    return BuildPath(tempFolder, ProductFilePrefix() + QStringLiteral("-FlagOnBlue.bmp"));
 }
 
 bool SendQAToDisplay(const QString& page, const QString& pagePath, QString* error)

@@ -19,6 +19,7 @@ struct PageContext
     QString FeedbackFooter;                    // filled footer of the card (FeedbackFooter())
     QString FlagPicturePath;                   // the flag banner's picture file
     QString BackgroundPath;                    // the group's page background picture
+    QString TempFolder;                        // where the page and its pictures are served from
     int Year = QDate::currentDate().year();
     ColorScheme Scheme = ColorScheme::Light;   // picks the page's colour rules
 };
@@ -58,17 +59,20 @@ QString ReferenceLine(const QString& reference);
 // links, the card's reference line, the helicopter note when either text has rotor words,
 // then the footer. In a helicopter group the rotor tags are worded for rotorDirection
 // (ReplaceRotorWords); other groups show them as stored.
+// Pictures come from db (none without one) and are written to tempFolder.
 QString BuildAnswerPart(const QString& rawQuestion, const QString& rawAnswer, Database* db,
-                        int rotorDirection, const QString& feedbackFooter, const QString& reference = QString(),
-                        bool helicopterGroup = false, const QString& note = QString());
+                        const QString& tempFolder, int rotorDirection, const QString& feedbackFooter,
+                        const QString& reference = QString(), bool helicopterGroup = false,
+                        const QString& note = QString());
 
 // The user's own note on a card, plain text, at the foot of the answer; "" for none.
 QString NoteLine(const QString& note);
 
 QString DisplayTable(const QString& text, int fontOffset);
-QString FlaggedHTMLTable(const QString& flagPicturePath);
-QString BackgroundImageUrl(const QString& backgroundPath);
-QString PageStyleBlock(const QString& backgroundPath);
+// Pictures in tempFolder are given as the page scheme's addresses.
+QString FlaggedHTMLTable(const QString& flagPicturePath, const QString& tempFolder);
+QString BackgroundImageUrl(const QString& backgroundPath, const QString& tempFolder);
+QString PageStyleBlock(const QString& backgroundPath, const QString& tempFolder);
 // The page's font sizes as rules the browser takes: the sizes written into the cards'
 // style attributes ("10 pt", with a blank) are not valid CSS and are ignored, so without
 // these the font buttons would change nothing. Tables inside a card (the choice rows)
@@ -82,8 +86,8 @@ QString RewriteFontSizeLines(const QString& styleContent, int fontOffset);
 BuiltPage QuizBG(const QString& question, const QString& answer, bool flagged, const PageContext& context);
 
 // The card page file and the flag picture, fixed for a run, in the TempFolder.
-QString QuizPagePath();
-QString FlagOnBlueFilename();
+QString QuizPagePath(const QString& tempFolder);
+QString FlagOnBlueFilename(const QString& tempFolder);
 
 // Writes the page as UTF-8 (atomically: the browser may still be reading the previous one).
 bool SendQAToDisplay(const QString& page, const QString& pagePath, QString* error = nullptr);

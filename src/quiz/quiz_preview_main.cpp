@@ -10,7 +10,7 @@
 #include "quiz/multiple_choice.h"
 #include "quiz/quiz_web_page.h"
 #include "shell/app_style.h"
-#include "store/run_state.h"
+#include "store/app_context.h"
 #include "util/files.h"
 #include "util/folders.h"
 #include "util/settings_store.h"
@@ -63,7 +63,8 @@ int main(int argc, char** argv)
     parser.process(app);
 
     QTemporaryDir scratch;
-    wn::Folders& folders = wn::folders();
+    wn::AppContext context; // the preview's own run
+    wn::Folders& folders = context.folders;
     folders.userFolder = scratch.path();
     folders.tempFolder = scratch.path() + QStringLiteral("/Temp");
     folders.dataFolder = scratch.path() + QStringLiteral("/WingnoteData");
@@ -82,21 +83,21 @@ int main(int argc, char** argv)
     }
 
     wn::WholeTestRun run;
-    if (!wn::LoadWholeTestRun(groupFile, 1, run, &error)) {
-        std::fprintf(stderr, "cannot read %s: %s\n", qPrintable(groupFile), qPrintable(error));
+    if (const wn::Status loaded = wn::LoadWholeTestRun(context.groups, groupFile, 1, run); !loaded) {
+        std::fprintf(stderr, "cannot read %s: %s\n", qPrintable(groupFile), qPrintable(loaded.message()));
         return 1;
     }
-    wn::TestGroupEntry& group = wn::runState().catalog.rows.front();
+    wn::TestGroupEntry& group = context.groups.catalog.rows.front();
     group.GroupID = QStringLiteral("101");
     group.GroupName = QFileInfo(groupFile).completeBaseName();
     group.Installed = QStringLiteral("1");
     group.DatabasePath = groupFile;
-    wn::runState().SessionsAvailable = true;
+    context.run.SessionsAvailable = true;
     if (parser.isSet(QStringLiteral("helicopter")))
-        wn::runState().catalog.CurrentGroupCode = parser.value(QStringLiteral("helicopter"));
+        context.groups.catalog.CurrentGroupCode = parser.value(QStringLiteral("helicopter"));
     run.handOver.Settings.RotorDirection = parser.isSet(QStringLiteral("clockwise")) ? 1 : 0;
     wn::WriteMultipleChoiceIcons(folders.tempFolder);
-    WriteBackground(wn::BackgroundImageFileName());
+    WriteBackground(wn::BackgroundImageFileName(folders.tempFolder));
 
     int start = 1;
     for (size_t i = 0; i < run.rows.size(); ++i) {
@@ -110,10 +111,10 @@ int main(int argc, char** argv)
         }
     }
     // A resumed run is the one way in at another card than the first.
-    wn::runState().ResumingSession = start > 1;
+    context.run.ResumingSession = start > 1;
     run.handOver.StartPosition = start;
 
-    wn::frmQuiz quiz(run.handOver);
+    wn::frmQuiz quiz(context, run.handOver);
     quiz.resize(1120, 720);
     quiz.show();
     if (!quiz.startRun())

@@ -1,6 +1,6 @@
 #include "quiz/quiz_session.h"
 
-#include "content/aircraft.h"
+#include "store/group_files.h"
 #include "quiz/quiz_engine.h"
 #include "quiz/quiz_log.h"
 #include "store/session_store.h"
@@ -9,12 +9,12 @@
 
 namespace wn {
 
-SessionParams QuizSessionParams(const QuizEngine& engine, const QString& groupId, bool helicopterGroup)
+SessionParams QuizSessionParams(const QuizEngine& engine, const QString& groupId, bool helicopterGroup,
+                                const AircraftIdentity& air)
 {
     const QuizHandOver& run = engine.handOver();
     const QuizSettings& settings = run.Settings;
     const QuizRun& state = engine.state();
-    const AircraftIdentity& air = aircraft();
 
     QStringList chapters;
     for (const qint64 id : run.CheckedChapterIds)
@@ -52,12 +52,11 @@ SessionParams QuizSessionParams(const QuizEngine& engine, const QString& groupId
     return params;
 }
 
-bool SaveQuizSession(SessionStore& store, const SessionParams& params, QString* error)
+Status SaveQuizSession(SessionStore& store, const SessionParams& params)
 {
     const auto failed = [&](const QString& why) {
         qCWarning(lcQuiz, "%s: %s", qUtf8Printable(store.path()), qUtf8Printable(why));
-        if (error) *error = why;
-        return false;
+        return Fail(why);
     };
     if (!store.OpenSessionForWrite()) {
         store.CloseSession();
@@ -68,7 +67,7 @@ bool SaveQuizSession(SessionStore& store, const SessionParams& params, QString* 
     if (!store.CloseSession())
         return failed(QStringLiteral("The session could not be stored completely."));
     qCInfo(lcQuiz, "session saved in %s", qUtf8Printable(store.path()));
-    return true;
+    return {};
 }
 
 } // namespace wn

@@ -6,9 +6,8 @@
 #include "shell/screen_hooks.h"
 #include "selection/selection_engine.h"
 #include "store/database_ops.h"
-#include "store/run_state.h"
+#include "store/app_context.h"
 #include "util/files.h"
-#include "util/folders.h"
 #include "util/text.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -345,8 +344,17 @@ void CardBrowser::studyCard()
 {
     const qint64 id = currentCardId();
     const auto& runQuiz = screenHooks().runQuiz;
-    if (id == 0 || !runQuiz)
+    if (id == 0 || !runQuiz || !context_)
         return;
+    // The quiz works on the connection the group files hold; the settings screen may have it
+    // open on this very file already, and then it stays as it is.
+    GroupFiles& groups = context_->groups;
+    if (!groups.connection() || groups.connection()->path() != db_->path()) {
+        if (const Result<Database*> opened = groups.openFile(db_->path()); !opened) {
+            QMessageBox::warning(this, QStringLiteral("Cards"), opened.message());
+            return;
+        }
+    }
     // The listed cards in their shown order, starting at the chosen one.
     studyRows_.clear();
     QuizHandOver run;
@@ -364,11 +372,10 @@ void CardBrowser::studyCard()
                 run.StartPosition = run.RandomStartPosition = int(studyRows_.size());
         }
     }
-    run.Conn = db_.get();
     run.Rows = &studyRows_;
     run.Settings.OrderMode = 1;
     run.GroupId = groupId_;
-    run.NotesPath = folders().userDataPath;
+    run.NotesPath = context_->folders.userDataPath;
     hide();
     runQuiz(this, run);
     show();
@@ -376,10 +383,10 @@ void CardBrowser::studyCard()
     selectCard(id);
 }
 
-void OpenSelectedCards(QWidget* owner, const SelectionEngine& engine, const QString& phrase,
+void OpenSelectedCards(AppContext& context, QWidget* owner, const SelectionEngine& engine, const QString& phrase,
                        std::function<void()> closed)
 {
-    const TestGroupEntry& group = runState().catalog.current();
+    const TestGroupEntry& group = context.groups.current();
     QString why;
     DatabasePtr db = group.DatabasePath.isEmpty() ? nullptr : OpenProtected(group.DatabasePath, &why);
     if (!db) {
@@ -393,6 +400,7 @@ void OpenSelectedCards(QWidget* owner, const SelectionEngine& engine, const QStr
         ids.push_back(engine.rows()[std::size_t(matches[i].Row)].QuestionID);
     auto* browser = new CardBrowser(std::move(db), qint64(LeadingNumber(group.GroupID)), group.GroupName, owner);
     browser->setAttribute(Qt::WA_DeleteOnClose);
+    browser->setStudyContext(&context);
     // Nothing selected lists nothing, not every card.
     browser->showOnly(ids.empty() ? std::vector<qint64>{-1} : ids, phrase);
     QObject::connect(browser, &QDialog::finished, owner, [closed] {
@@ -402,9 +410,9 @@ void OpenSelectedCards(QWidget* owner, const SelectionEngine& engine, const QStr
     browser->open();
 }
 
-void OpenCardBrowser(QWidget* owner)
+void OpenCardBrowser(AppContext& context, QWidget* owner)
 {
-    const TestGroupEntry& group = runState().catalog.current();
+    const TestGroupEntry& group = context.groups.current();
     QString why;
     DatabasePtr db = group.DatabasePath.isEmpty() ? nullptr : OpenProtected(group.DatabasePath, &why);
     if (!db) {
@@ -418,6 +426,7 @@ void OpenCardBrowser(QWidget* owner)
     auto* browser =
         new CardBrowser(std::move(db), qint64(LeadingNumber(group.GroupID)), group.GroupName, owner);
     browser->setAttribute(Qt::WA_DeleteOnClose);
+    browser->setStudyContext(&context);
     browser->open();
 }
 

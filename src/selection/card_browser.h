@@ -15,6 +15,8 @@ class QTableWidget;
 
 namespace wn {
 
+struct AppContext;
+
 // The cards of a group as a list: chapter, the start of the question, mark, flag and when
 // the card is due (empty until cards are scheduled). A search phrase narrows the list and is
 // highlighted; the columns sort. The chosen card opens in the study window. For a group of
@@ -37,6 +39,9 @@ public:
     bool editable() const { return personal_; }
     // Reads the cards again (after a change).
     void reload();
+    // The run's context, through which a chosen card is studied (the quiz works on the
+    // group file that the context's group files hold open); without it nothing is studied.
+    void setStudyContext(AppContext* context) { context_ = context; }
     // The actions of the buttons.
     void newCard();
     void editCard();
@@ -53,6 +58,7 @@ private:
     void fill();
 
     DatabasePtr db_;
+    AppContext* context_ = nullptr;
     qint64 groupId_ = 0;
     bool personal_ = false;
     std::vector<PersonalCard> cards_;
@@ -69,10 +75,10 @@ private:
 class SelectionEngine;
 
 // Opens the card list of the current group from the main menu.
-void OpenCardBrowser(QWidget* owner);
+void OpenCardBrowser(AppContext& context, QWidget* owner);
 // Opens the list of the cards the study settings select (the engine's last run), with the
 // search phrase marked; closed() follows when the list closes.
-void OpenSelectedCards(QWidget* owner, const SelectionEngine& engine, const QString& phrase,
+void OpenSelectedCards(AppContext& context, QWidget* owner, const SelectionEngine& engine, const QString& phrase,
                        std::function<void()> closed);
 
 } // namespace wn

@@ -7,16 +7,13 @@
 #include "selection/help_texts.h"
 #include "selection/quiz_settings_store.h"
 #include "selection/run_builder.h"
-#include "selection/selection_query.h"
 #include "selection/selection_resources.h"
 #include "shell/error_report.h"
 #include "shell/frm_main_menu.h"
 #include "shell/picture_button.h"
 #include "shell/screen_hooks.h"
 #include "shell/window_routines.h"
-#include "store/run_state.h"
-#include "store/session_store.h"
-#include "util/folders.h"
+#include "store/app_context.h"
 #include "util/text.h"
 
 #include <QApplication>
@@ -134,9 +131,9 @@ QFrame[header="true"] QPushButton:hover { background: #f4a261; color: #1d3557; }
 
 } // namespace
 
-frmQuizSettings::frmQuizSettings(QWidget* mainMenu)
+frmQuizSettings::frmQuizSettings(AppContext& context, QWidget* mainMenu)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      mainMenu_(mainMenu)
+      context_(context), mainMenu_(mainMenu)
 {
     EnsureSelectionResources();
     setObjectName(kForm);
@@ -299,7 +296,7 @@ void frmQuizSettings::buildControls()
     connect(cmdCardList, &QPushButton::clicked, this, [this] {
         if (isScanning())
             return;
-        OpenSelectedCards(this, engine_, txtSearch->text(), [this] {
+        OpenSelectedCards(context_, this, engine_, txtSearch->text(), [this] {
             engine_.marksChanged();
             GenChapters();
         });
@@ -484,15 +481,14 @@ bool frmQuizSettings::Load()
     int line = 10;
     return RunGuarded(this, QStringLiteral("Form_Load"), kForm, line, [&] {
         line = 20;
-        QString error;
-        const TestGroupEntry& group = runState().catalog.current();
-        if (!engine_.open(group.DatabasePath, &error))
-            throw StepError(3, error);
+        const TestGroupEntry& group = context_.groups.current();
+        if (const Status opened = engine_.open(group.DatabasePath); !opened)
+            throw StepError(3, opened.message());
         line = 30;
-        picMultipleChoiceSettings->setVisible(HasMultipleChoiceCards(*engine_.connection()));
-        picRotorSettings->setVisible(isHelicopterCode(runState().catalog.CurrentGroupCode));
+        picMultipleChoiceSettings->setVisible(context_.groups.hasMultipleChoiceCards());
+        picRotorSettings->setVisible(isHelicopterCode(context_.groups.catalog.CurrentGroupCode));
         line = 50;
-        PutImage(QStringLiteral("settingsname"), imgGroupSpecific, false);
+        PutImage(context_.groups, QStringLiteral("settingsname"), imgGroupSpecific, false);
         imgGroupSpecific->show();
         line = 60;
         ReactToChanges = false;
@@ -507,10 +503,10 @@ bool frmQuizSettings::Load()
         cmdNext->setEnabled(false);
         imgToGo->setEnabled(false);
         line = 80;
-        QString testsError;
-        const std::vector<TestEntry> tests = ReadTests(*engine_.connection(), &testsError);
-        if (!testsError.isEmpty())
-            throw StepError(3, QStringLiteral("The test list could not be read (%1).").arg(testsError));
+        const Result<std::vector<TestEntry>> read = context_.groups.readTests();
+        if (!read)
+            throw StepError(3, QStringLiteral("The test list could not be read (%1).").arg(read.message()));
+        const std::vector<TestEntry>& tests = *read;
         cboTest->clear();
         for (const TestEntry& test : tests)
             cboTest->addItem(test.TestName, test.TestID);
@@ -522,7 +518,7 @@ bool frmQuizSettings::Load()
         optA[0]->setChecked(true);
         optAsk[0]->setChecked(true);
         line = 120;
-        const QuizSettings settings = GetUserSettings(tests);
+        const QuizSettings settings = GetUserSettings(context_, tests);
         const int testIndex = cboTest->findData(settings.TestID);
         cboTest->setCurrentIndex(testIndex >= 0 ? testIndex : (cboTest->count() > 0 ? 0 : -1));
         for (std::size_t i = 0; i < 4; ++i)
@@ -534,7 +530,7 @@ bool frmQuizSettings::Load()
         selectIndex(optA, settings.AnswerMode);
         cboSeconds->setCurrentIndex(std::max(0, int(AnswerSecondsChoices().indexOf(settings.AnswerSeconds))));
         selectIndex(optRotorDirection, settings.RotorDirection);
-        if (runState().ResumingSession)
+        if (context_.run.ResumingSession)
             txtSearch->setText(settings.strSearch);
         settingsRestored_ = true;
         SetEnabled();
@@ -544,7 +540,7 @@ bool frmQuizSettings::Load()
             mainMenu_->hide();
         line = 125;
         // A resumed session goes on by itself once its cards are listed.
-        if (runState().ResumingSession)
+        if (context_.run.ResumingSession)
             connect(this, &frmQuizSettings::scanFinished, tmTimer, qOverload<>(&QTimer::start),
                     Qt::SingleShotConnection);
         GenChapters();
@@ -693,13 +689,15 @@ void frmQuizSettings::GenChapters()
         request.QuestionPool = selectedIndex(optImportant);
         request.DifficultyChecks = currentSettings().DifficultyChecks;
         request.Search = txtSearch->text();
-        request.Resuming = runState().ResumingSession;
-        request.Review = {folders().userDataPath, runState().catalog.current().GroupID.toLongLong()};
+        request.Resuming = context_.run.ResumingSession;
+        request.Review = {context_.folders.userDataPath, qint64(context_.groups.currentGroupId())};
         request.Today = QDate::currentDate().toJulianDay();
         request.DueOnly = chkDueToday->isChecked();
         if (request.Resuming) {
-            request.SessionChapters = sessionStore().GetSessionParam(QStringLiteral("Chapters"), QString());
-            request.SessionQuestionId = sessionStore().GetSessionParam(QStringLiteral("QuestionID"), QString());
+            request.SessionChapters =
+                context_.sessions.GetSessionParam(QStringLiteral("Chapters"), QString());
+            request.SessionQuestionId =
+                context_.sessions.GetSessionParam(QStringLiteral("QuestionID"), QString());
         }
         line = 30;
         if (!isScanning())
@@ -817,7 +815,7 @@ void frmQuizSettings::chapterChecked(QListWidgetItem* item)
     if (row < 0 || row >= int(chapters.size()))
         return;
     chapters[std::size_t(row)].Checked = item->checkState() == Qt::Checked;
-    SaveCheckBoxSettings(chapters);
+    SaveCheckBoxSettings(context_, chapters);
     if (!isScanning())
         SetEnabled();
 }
@@ -833,7 +831,7 @@ void frmQuizSettings::selectAll(bool checked)
     for (ChapterEntry& chapter : engine_.chapters())
         chapter.Checked = checked;
     lstChapters->show();
-    SaveCheckBoxSettings(engine_.chapters());
+    SaveCheckBoxSettings(context_, engine_.chapters());
     if (!isScanning())
         SetEnabled();
 }
@@ -860,9 +858,10 @@ void frmQuizSettings::RunQuiz()
         const QuizSettings settings = currentSettings();
         RunRequest request;
         request.Settings = settings;
-        request.Resuming = runState().ResumingSession;
+        request.Resuming = context_.run.ResumingSession;
         if (request.Resuming)
-            request.SessionRandomNumbers = sessionStore().GetSessionParam(QStringLiteral("RandomNumber"), QString());
+            request.SessionRandomNumbers =
+                context_.sessions.GetSessionParam(QStringLiteral("RandomNumber"), QString());
         request.ShownExplanation = shownExplanation_;
         line = 20;
         RunPreparation run = PrepareRun(engine_.chapters(), engine_.matchList(), engine_.resumeMatchIndex(), request);
@@ -872,12 +871,11 @@ void frmQuizSettings::RunQuiz()
         }
         line = 30;
         if (!request.Resuming)
-            SaveUserSettings(settings);
-        run.HandOver.Conn = engine_.connection();
+            SaveUserSettings(context_, settings);
         run.HandOver.Rows = &engine_.rows();
-        run.HandOver.Review = {folders().userDataPath, runState().catalog.current().GroupID.toLongLong()};
-        run.HandOver.GroupId = qint64(LeadingNumber(runState().catalog.current().GroupID));
-        run.HandOver.NotesPath = folders().userDataPath;
+        run.HandOver.Review = {context_.folders.userDataPath, qint64(context_.groups.currentGroupId())};
+        run.HandOver.GroupId = qint64(context_.groups.currentGroupId());
+        run.HandOver.NotesPath = context_.folders.userDataPath;
         line = 40;
         const auto& runQuiz = screenHooks().runQuiz;
         if (!runQuiz)
@@ -933,7 +931,7 @@ void frmQuizSettings::Unload()
         // Settings that were never restored are not written back: a screen whose group file
         // did not open would otherwise replace the user's choices with the defaults.
         if (settingsRestored_)
-            SaveUserSettings(currentSettings());
+            SaveUserSettings(context_, currentSettings());
         line = 20;
         engine_.close();
         line = 30;

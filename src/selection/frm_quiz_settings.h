@@ -23,13 +23,15 @@ class QToolButton;
 
 namespace wn {
 
+struct AppContext;
+
 // The quiz settings screen: what to study and how, with the chapter list kept up to date
 // while the filters change. The selection itself is SelectionEngine; this is its view.
 class frmQuizSettings final : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmQuizSettings(QWidget* mainMenu = nullptr);
+    explicit frmQuizSettings(AppContext& context, QWidget* mainMenu = nullptr);
     ~frmQuizSettings() override;
 
     // The load sequence: opens the group file, restores the settings, shows the screen and
@@ -120,8 +122,9 @@ private:
     void stopScan();
     void Unload();
 
+    AppContext& context_;
     QWidget* mainMenu_ = nullptr;
-    SelectionEngine engine_;
+    SelectionEngine engine_{context_};
     SelectionScanner scanner_{engine_}; // after engine_: stops its worker before the engine goes
     bool ReactToChanges = false;
     bool unloaded_ = false;

@@ -21,7 +21,7 @@ QString SearchableText(const QString& cardText)
 {
     // Without "{{" or "$$$" there is no picture placeholder or glossary link to reduce.
     const bool plain = !cardText.contains(QLatin1String("{{")) && !cardText.contains(QLatin1String("$$$"));
-    return GetInnerText(plain ? cardText : ParseImages(cardText, nullptr)).toUpper();
+    return GetInnerText(plain ? cardText : ParseImages(cardText, nullptr, QString())).toUpper();
 }
 
 } // namespace wn

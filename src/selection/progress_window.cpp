@@ -3,8 +3,7 @@
 #include "selection/quiz_settings_store.h"
 #include "selection/selection_log.h"
 #include "store/database_ops.h"
-#include "store/run_state.h"
-#include "util/folders.h"
+#include "store/app_context.h"
 
 #include <QDate>
 #include <QDir>
@@ -552,16 +551,17 @@ void ProgressWindow::resetClicked()
         QMessageBox::information(this, kTitle, ResetReport(context_.groupName, *reset));
 }
 
-void OpenProgress(QWidget* owner)
+void OpenProgress(AppContext& app, QWidget* owner)
 {
-    const TestGroupEntry& group = runState().catalog.current();
+    const TestGroupEntry& group = app.groups.current();
     ProgressContext context;
     context.groupFile = group.DatabasePath;
     context.groupName = group.GroupName;
-    context.history = {folders().userDataPath, group.GroupID.toLongLong()};
+    context.history = {app.folders.userDataPath, group.GroupID.toLongLong()};
     if (DatabasePtr db = OpenProtected(group.DatabasePath)) {
-        const std::vector<TestEntry> tests = ReadTests(*db);
-        if (!tests.empty()) context.testId = GetUserSettings(tests).TestID;
+        const Result<std::vector<TestEntry>> tests = ReadTests(*db);
+        if (tests && !tests->empty())
+            context.testId = GetUserSettings(app, *tests).TestID;
     }
     // Modal without an event loop of its own: it goes when closed. A large group takes a
     // moment to count; the window is there meanwhile.

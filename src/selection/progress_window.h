@@ -10,6 +10,8 @@ class QThread;
 
 namespace wn {
 
+struct AppContext;
+
 // What the progress screen shows: one test of one group, with the group's history.
 struct ProgressContext
 {
@@ -76,6 +78,6 @@ private:
 
 // Opens the progress screen for the current group and the test the settings screen would
 // show, modal over owner.
-void OpenProgress(QWidget* owner);
+void OpenProgress(AppContext& app, QWidget* owner);
 
 } // namespace wn

@@ -4,11 +4,11 @@
 
 namespace wn {
 
-void OpenQuizSettings(QWidget* owner)
+void OpenQuizSettings(AppContext& context, QWidget* owner)
 {
     // Not a dialog: the screen is hidden while a run is on the quiz screen, and hiding a
     // dialog ends its exec(). It lives until it unloads.
-    auto* screen = new frmQuizSettings(owner);
+    auto* screen = new frmQuizSettings(context, owner);
     screen->setWindowModality(Qt::ApplicationModal);
     QObject::connect(screen, &frmQuizSettings::unloaded, screen, &QObject::deleteLater);
     screen->Load();

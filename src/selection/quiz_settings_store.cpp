@@ -3,9 +3,7 @@
 #include "content/group_codes.h"
 #include "selection/selection_engine.h"
 #include "selection/selection_log.h"
-#include "store/run_state.h"
-#include "store/session_store.h"
-#include "util/settings_store.h"
+#include "store/app_context.h"
 #include "util/text.h"
 
 #include <cmath>
@@ -17,28 +15,28 @@ namespace {
 const QString kApp = QStringLiteral("Wingnote");
 const QString kQset = QStringLiteral("QSET");
 
-QString chaptersApplication()
+QString chaptersApplication(const AppContext& context)
 {
-    return kApp + QLatin1Char('-') + runState().catalog.CurrentGroupCode;
+    return kApp + QLatin1Char('-') + context.groups.catalog.CurrentGroupCode;
 }
 
 // The main-rotor direction belongs to the aircraft: kept with the chapter marks of the group
 // code, so two helicopters of different builds each keep their own.
 const QString kRotorKey = QStringLiteral("ROTOR");
 
-bool currentGroupIsHelicopter()
+bool currentGroupIsHelicopter(const AppContext& context)
 {
-    return isHelicopterCode(runState().catalog.CurrentGroupCode);
+    return isHelicopterCode(context.groups.catalog.CurrentGroupCode);
 }
 
-QString qset(const QString& key, const QString& defaultValue = QString())
+QString qset(const AppContext& context, const QString& key, const QString& defaultValue = QString())
 {
-    return settingsStore().get(kApp, kQset, key, defaultValue);
+    return context.settings.get(kApp, kQset, key, defaultValue);
 }
 
-QString testKey()
+QString testKey(const AppContext& context)
 {
-    return QStringLiteral("TEST") + QString::number(runState().catalog.CurrentGroupIndex);
+    return QStringLiteral("TEST") + QString::number(context.groups.catalog.CurrentGroupIndex);
 }
 
 // An option group's index from its stored text: a value above the highest index selects
@@ -62,12 +60,12 @@ const QStringList& AnswerSecondsChoices()
     return choices;
 }
 
-QuizSettings GetUserSettings(const std::vector<TestEntry>& tests)
+QuizSettings GetUserSettings(AppContext& context, const std::vector<TestEntry>& tests)
 {
     QuizSettings settings;
     QString test, checks, order, ask, answers, seconds, multipleChoice;
-    if (runState().ResumingSession) {
-        SessionStore& session = sessionStore();
+    if (context.run.ResumingSession) {
+        SessionStore& session = context.sessions;
         test = session.GetSessionParam(QStringLiteral("TestID"), QString());
         checks = session.GetSessionParam(QStringLiteral("chkWhich"), QString());
         order = session.GetSessionParam(QStringLiteral("optOrder"), QString());
@@ -76,19 +74,20 @@ QuizSettings GetUserSettings(const std::vector<TestEntry>& tests)
         seconds = session.GetSessionParam(QStringLiteral("cboDuration"), QString());
         settings.strSearch =
             session.GetSessionParam(QStringLiteral("txtSearch"), QString()).left(kSearchPhraseMaxLength);
-        if (currentGroupIsHelicopter())
+        if (currentGroupIsHelicopter(context))
             settings.RotorDirection =
                 optionIndex(session.GetSessionParam(QStringLiteral("optRotorDirection"), QString()), 1);
     } else {
-        test = qset(testKey());
-        checks = qset(QStringLiteral("WHICH"));
-        order = qset(QStringLiteral("ORDER"));
-        ask = qset(QStringLiteral("ASK"));
-        answers = qset(QStringLiteral("ANSWERS"));
-        multipleChoice = qset(QStringLiteral("MC"), QStringLiteral("0"));
-        seconds = qset(QStringLiteral("SECONDS"), QStringLiteral("5"));
-        if (currentGroupIsHelicopter())
-            settings.RotorDirection = optionIndex(settingsStore().get(chaptersApplication(), kQset, kRotorKey), 1);
+        test = qset(context, testKey(context));
+        checks = qset(context, QStringLiteral("WHICH"));
+        order = qset(context, QStringLiteral("ORDER"));
+        ask = qset(context, QStringLiteral("ASK"));
+        answers = qset(context, QStringLiteral("ANSWERS"));
+        multipleChoice = qset(context, QStringLiteral("MC"), QStringLiteral("0"));
+        seconds = qset(context, QStringLiteral("SECONDS"), QStringLiteral("5"));
+        if (currentGroupIsHelicopter(context))
+            settings.RotorDirection =
+                optionIndex(context.settings.get(chaptersApplication(context), kQset, kRotorKey), 1);
     }
 
     if (!tests.empty()) {
@@ -138,10 +137,12 @@ QuizSettings GetUserSettings(const std::vector<TestEntry>& tests)
     return settings;
 }
 
-void SaveUserSettings(const QuizSettings& settings)
+void SaveUserSettings(AppContext& context, const QuizSettings& settings)
 {
-    const auto put = [](const QString& key, const QString& value) { settingsStore().put(kApp, kQset, key, value); };
-    put(testKey(), QString::number(settings.TestID));
+    const auto put = [&context](const QString& key, const QString& value) {
+        context.settings.put(kApp, kQset, key, value);
+    };
+    put(testKey(context), QString::number(settings.TestID));
     QStringList checks;
     for (int value : settings.DifficultyChecks)
         checks << QString::number(value);
@@ -152,23 +153,25 @@ void SaveUserSettings(const QuizSettings& settings)
     put(QStringLiteral("ASK"), QString::number(settings.AskMode));
     put(QStringLiteral("ANSWERS"), QString::number(settings.AnswerMode));
     put(QStringLiteral("SECONDS"), settings.AnswerSeconds);
-    if (currentGroupIsHelicopter())
-        settingsStore().put(chaptersApplication(), kQset, kRotorKey, QString::number(settings.RotorDirection));
+    if (currentGroupIsHelicopter(context))
+        context.settings.put(chaptersApplication(context), kQset, kRotorKey,
+                             QString::number(settings.RotorDirection));
 }
 
-void SaveCheckBoxSettings(const std::vector<ChapterEntry>& chapters)
+void SaveCheckBoxSettings(AppContext& context, const std::vector<ChapterEntry>& chapters)
 {
-    const QString application = chaptersApplication();
+    const QString application = chaptersApplication(context);
     for (const ChapterEntry& chapter : chapters)
-        settingsStore().put(application, QStringLiteral("Chapters"), QStringLiteral("Chapter") + QString::number(chapter.ChapterID),
-                           chapter.Checked ? QStringLiteral("YES") : QStringLiteral("NO"));
+        context.settings.put(application, QStringLiteral("Chapters"),
+                             QStringLiteral("Chapter") + QString::number(chapter.ChapterID),
+                             chapter.Checked ? QStringLiteral("YES") : QStringLiteral("NO"));
 }
 
-bool StoredChapterMark(qint64 chapterId)
+bool StoredChapterMark(const AppContext& context, qint64 chapterId)
 {
-    return settingsStore().get(chaptersApplication(), QStringLiteral("Chapters"),
-                              QStringLiteral("Chapter") + QString::number(chapterId), QStringLiteral("YES")) ==
-           QLatin1String("YES");
+    return context.settings.get(chaptersApplication(context), QStringLiteral("Chapters"),
+                                QStringLiteral("Chapter") + QString::number(chapterId),
+                                QStringLiteral("YES")) == QLatin1String("YES");
 }
 
 } // namespace wn

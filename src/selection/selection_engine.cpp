@@ -5,6 +5,7 @@
 #include "selection/selection_log.h"
 #include "selection/selection_query.h"
 #include "selection/wildcard_pattern.h"
+#include "store/app_context.h"
 #include "store/database_ops.h"
 #include "util/text.h"
 
@@ -117,18 +118,23 @@ QString ChapterEntry::text() const
            QLatin1Char(')');
 }
 
-SelectionEngine::SelectionEngine(Caching caching) : caching_(caching) {}
+SelectionEngine::SelectionEngine(AppContext& context, Caching caching) : context_(context), caching_(caching)
+{}
 
-SelectionEngine::~SelectionEngine() = default;
+SelectionEngine::~SelectionEngine()
+{
+    if (conn_)
+        context_.groups.close();
+}
 
-bool SelectionEngine::open(const QString& path, QString* error)
+Status SelectionEngine::open(const QString& path)
 {
     close();
-    QString why;
-    conn_ = OpenProtected(path, &why);
-    if (!conn_ && error)
-        *error = QStringLiteral("The test group file \"%1\" could not be opened (%2).").arg(path, why);
-    return conn_ != nullptr;
+    Result<Database*> opened = context_.groups.openFile(path);
+    if (!opened)
+        return opened.error();
+    conn_ = *opened;
+    return {};
 }
 
 void SelectionEngine::close()
@@ -137,7 +143,8 @@ void SelectionEngine::close()
     current_.reset();
     matchList_.assign(1, MatchEntry{});
     chapters_.clear();
-    conn_.reset();
+    conn_ = nullptr;
+    context_.groups.close();
 }
 
 void SelectionEngine::marksChanged()
@@ -377,7 +384,7 @@ SelectionResult SelectionEngine::adopt(Scan&& scan)
         for (ChapterEntry& chapter : scan.chapters) {
             auto found = storedMarks.constFind(chapter.ChapterID);
             if (found == storedMarks.constEnd())
-                found = storedMarks.insert(chapter.ChapterID, StoredChapterMark(chapter.ChapterID));
+                found = storedMarks.insert(chapter.ChapterID, StoredChapterMark(context_, chapter.ChapterID));
             chapter.Checked = *found;
         }
     }

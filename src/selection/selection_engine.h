@@ -3,6 +3,7 @@
 #include "selection/selection_types.h"
 #include "store/database.h"
 #include "store/review_log.h"
+#include "util/result.h"
 
 #include <QString>
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace wn {
+
+struct AppContext;
 
 // One entry of the chapter list: a run of consecutive matching cards of one chapter.
 struct ChapterEntry
@@ -103,15 +106,17 @@ public:
         bool checksFromSettings = false; // the chapters' Checked is still to be read
     };
 
-    explicit SelectionEngine(Caching caching = Caching::KeepBetweenRuns);
+    // The connection is the group files' (context.groups); chapter marks come from its settings.
+    explicit SelectionEngine(AppContext& context, Caching caching = Caching::KeepBetweenRuns);
     ~SelectionEngine();
     SelectionEngine(const SelectionEngine&) = delete;
     SelectionEngine& operator=(const SelectionEngine&) = delete;
 
-    // Opens the group file with the fixed password; false with a message when it fails.
-    bool open(const QString& path, QString* error = nullptr);
-    Database* connection() const { return conn_.get(); }
-    // Drops the connection, the rows and everything kept between runs.
+    // Opens the group file with the fixed password as the group files' connection; the
+    // message says why it failed.
+    Status open(const QString& path);
+    Database* connection() const { return conn_; }
+    // Closes the connection, drops the rows and everything kept between runs.
     void close();
     // Card marks may have changed: the kept rows are read again by the next run.
     void marksChanged();
@@ -141,8 +146,9 @@ private:
                                            const std::function<bool(int)>& tick, int expected, QString* error,
                                            bool* cancelled);
 
+    AppContext& context_;
     Caching caching_;
-    DatabasePtr conn_;
+    Database* conn_ = nullptr; // the group files' connection, while open
     std::map<qint64, std::shared_ptr<Snapshot>> kept_; // by TestID
     std::shared_ptr<Snapshot> current_;
     std::vector<MatchEntry> matchList_{MatchEntry{}};

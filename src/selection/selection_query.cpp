@@ -36,25 +36,4 @@ QString SelectionCountSql()
     return QStringLiteral("SELECT COUNT(*) FROM questionstests WHERE TestID=?");
 }
 
-bool HasMultipleChoiceCards(Database& db)
-{
-    Statement find(db, QStringLiteral("SELECT 1 FROM questions WHERE instr(QuestionText, ?) > 0 LIMIT 1"));
-    find.bind(1, QStringLiteral("<!--MULTIPLECHOICE-->"));
-    return find.next();
-}
-
-std::vector<TestEntry> ReadTests(Database& db, QString* error)
-{
-    std::vector<TestEntry> tests;
-    Statement read(db, QStringLiteral("SELECT * FROM tests"));
-    while (read.next()) {
-        if (read.columnCount() < 2)
-            break;
-        tests.push_back({read.integer(0), read.text(1)});
-    }
-    if (error)
-        *error = read.failed() || !read.isValid() ? read.error() : QString();
-    return tests;
-}
-
 } // namespace wn

@@ -1,8 +1,6 @@
 #pragma once
 #include <QString>
 
-#include <vector>
-
 namespace wn {
 
 class Database;
@@ -18,18 +16,5 @@ QString SelectionSql(bool mostCrucialOnly, const DifficultyFilter& filter, bool 
 // The statement that counts the rows the selection may return for one test (bound): an
 // upper bound read from an index only, used to show progress as a fraction.
 QString SelectionCountSql();
-
-// True when any card of the file, in any test, is a multiple-choice card.
-bool HasMultipleChoiceCards(Database& db);
-
-struct TestEntry
-{
-    qint64 TestID = 0;
-    QString TestName;
-};
-
-// The rows of table "tests" in stored order: the first column is the item number, the
-// second the text. Empty when the table is empty or missing.
-std::vector<TestEntry> ReadTests(Database& db, QString* error = nullptr);
 
 } // namespace wn

@@ -44,7 +44,6 @@ struct QuizSettings
 // saved sessions store them: element 0 of CardList and RandomOrder is unused.
 struct QuizHandOver
 {
-    Database* Conn = nullptr;                     // the settings screen's connection, borrowed
     const std::vector<SelectionRow>* Rows = nullptr; // SelectionRows, borrowed
     std::vector<int> CardList;                    // indexes into *Rows, 1..N
     std::vector<int> RandomOrder;                 // permutation of 1..N (random runs)

@@ -3,7 +3,7 @@
 #include "selection/frm_quiz_settings.h"
 #include "shell/app_style.h"
 #include "store/database_ops.h"
-#include "store/run_state.h"
+#include "store/app_context.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -14,7 +14,8 @@ int main(int argc, char* argv[])
     wn::UseApplicationStyleSheet();
     if (argc < 2)
         return 2;
-    wn::TestGroupTable& catalog = wn::runState().catalog;
+    wn::AppContext context; // the preview's own run
+    wn::TestGroupTable& catalog = context.groups.catalog;
     wn::TestGroupEntry& row = catalog.rows.front();
     {
         // The group's own pictures are found by its GroupID.
@@ -30,7 +31,7 @@ int main(int argc, char* argv[])
     row.Installed = QStringLiteral("1");
     row.DatabasePath = QString::fromLocal8Bit(argv[1]);
     catalog.CurrentGroupCode = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("PRV");
-    wn::frmQuizSettings screen;
+    wn::frmQuizSettings screen(context);
     if (argc > 3) {
         // Whatever is on top after the load (the screen, or a message it shows) is saved.
         const QString out = QString::fromLocal8Bit(argv[3]);

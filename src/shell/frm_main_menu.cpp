@@ -2,10 +2,7 @@
 #include "shell/frm_main_menu.h"
 #include "shell/own_cards_menu.h"
 
-#include "content/aircraft.h"
 #include "content/generated_files.h"
-#include "content/group_codes.h"
-#include "content/mark_columns.h"
 #include "content/picture_labels.h"
 #include "content/site.h"
 #include "content/text_constants.h"
@@ -20,12 +17,9 @@
 #include "shell/user_folder.h"
 #include "shell/window_routines.h"
 #include "store/database_ops.h"
+#include "store/app_context.h"
 #include "store/progress_figures.h"
-#include "store/run_state.h"
-#include "store/session_store.h"
 #include "util/files.h"
-#include "util/folders.h"
-#include "util/settings_store.h"
 #include "util/text.h"
 
 #include <QCloseEvent>
@@ -76,7 +70,7 @@ QString frmMainMenu::Caption()
     return QStringLiteral("Wingnote Aircraft Flashcards - ") + MakerSiteName();
 }
 
-frmMainMenu::frmMainMenu(QWidget* parent) : QWidget(parent)
+frmMainMenu::frmMainMenu(AppContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     EnsureShellResources();
     setObjectName(QStringLiteral("frmMainMenu"));
@@ -123,7 +117,7 @@ void frmMainMenu::buildControls()
                                     "them into Easy, Neutral and Hard, and flag the ones to ask your instructor "
                                     "about.</span>"));
 
-    AddOwnCardsLinks(this, QPoint(20, 376));
+    AddOwnCardsLinks(context_, this, QPoint(20, 376));
 
     for (int i = 0; i < 6; ++i) {
         lblMM[std::size_t(i)] = new QLabel(this);
@@ -262,11 +256,11 @@ void frmMainMenu::LoadFamilySettings()
 void frmMainMenu::SetTopLeftPicture()
 {
     LoadFamilySettings();
-    helicopterPictures_ = IsTrueText(GetTextConst(QStringLiteral("isHELICOPTER")));
+    helicopterPictures_ = IsTrueText(GetTextConst(context_.groups, QStringLiteral("isHELICOPTER")));
     picMenuItemNormal[1] = picStudyFlashCards[helicopterPictures_ ? 2 : 0];
     picMenuItemOver[1] = picStudyFlashCards[helicopterPictures_ ? 3 : 1];
     if (screenHooks().writeChoiceIcons)
-        screenHooks().writeChoiceIcons(folders().tempFolder);
+        screenHooks().writeChoiceIcons(context_.folders.tempFolder);
     ResetMenuRollovers();
 }
 
@@ -278,7 +272,7 @@ void frmMainMenu::ShowCurrentGroupPictures()
 
 void frmMainMenu::placeGroupImages()
 {
-    PlaceMainMenuImages(imgYearImage, imgTopLeft);
+    PlaceMainMenuImages(context_.groups, imgYearImage, imgTopLeft);
     imgTopLeft->adjustSize();
     imgYearImage->adjustSize();
 }
@@ -309,13 +303,13 @@ QString frmMainMenu::dueLineText() const
 
 void frmMainMenu::RefreshDueLine()
 {
-    const TestGroupTable& catalog = runState().catalog;
+    const TestGroupTable& catalog = context_.groups.catalog;
     QString line;
     if (!catalog.NoGroupKnown()) {
         const TestGroupEntry& group = catalog.current();
         if (DatabasePtr db = OpenProtected(group.DatabasePath)) {
             const Result<DueSummary> summary =
-                ComputeDueSummary(*db, {folders().userDataPath, group.GroupID.toLongLong()},
+                ComputeDueSummary(*db, {context_.folders.userDataPath, group.GroupID.toLongLong()},
                                   QDate::currentDate().toJulianDay());
             if (summary)
                 line = DueSummaryText(*summary);
@@ -403,10 +397,10 @@ void frmMainMenu::ClickMenuItem(int index)
 
 void frmMainMenu::ResumeSavedSession()
 {
-    SessionStore& sessions = sessionStore();
+    SessionStore& sessions = context_.sessions;
     if (sessions.OpenSessionForRead()) {
         const QString g = sessions.GetSessionParam(QStringLiteral("GroupID"), QString());
-        const TestGroupTable& catalog = runState().catalog;
+        const TestGroupTable& catalog = context_.groups.catalog;
         int found = -1;
         for (std::size_t i = 0; i < catalog.rows.size() && found < 0; ++i) {
             const TestGroupEntry& row = catalog.rows[i];
@@ -449,17 +443,18 @@ void frmMainMenu::ResumeSavedSession()
 
 void frmMainMenu::LoadSessionGroup()
 {
-    SessionStore& sessions = sessionStore();
-    RunState& run = runState();
+    SessionStore& sessions = context_.sessions;
     const double g = LeadingNumber(sessions.GetSessionParam(QStringLiteral("GroupID"), QString()));
-    TestGroupTable& catalog = run.catalog;
+    GroupFiles& groups = context_.groups;
+    const TestGroupTable& catalog = groups.catalog;
     for (std::size_t i = 0; i < catalog.rows.size(); ++i) {
         const TestGroupEntry& row = catalog.rows[i];
         if (!row.GroupID.isEmpty() && LeadingNumber(row.GroupID) == g && row.Installed == QLatin1String("1")) {
-            catalog.CurrentGroupIndex = int(i);
-            catalog.CurrentGroupCode = GetGroupCode(row.GroupID.toLongLong());
-            run.ResumingSession = true;
-            AircraftIdentity& air = aircraft();
+            // A file whose mark columns cannot be added is logged here and said when the
+            // quiz settings read it.
+            static_cast<void>(groups.selectCurrentGroup(int(i)));
+            context_.run.ResumingSession = true;
+            AircraftIdentity& air = groups.aircraft;
             air.AirID = LeadingInt(sessions.GetSessionParam(QStringLiteral("AirID"), QStringLiteral("0")));
             air.AirType = LeadingInt(sessions.GetSessionParam(QStringLiteral("AirType"), QStringLiteral("0")));
             air.AirName = sessions.GetSessionParam(QStringLiteral("AirName"), QString());
@@ -485,8 +480,11 @@ void frmMainMenu::setPercent(frmStartup* progress, int percent)
 
 bool frmMainMenu::Load(frmStartup* progress)
 {
-    RunState& run = runState();
-    TestGroupTable& catalog = run.catalog;
+    RunState& run = context_.run;
+    GroupFiles& groups = context_.groups;
+    const TestGroupTable& catalog = groups.catalog;
+    const Folders& folders = context_.folders;
+    Status selected;
     int line = 10;
     bool haveGroups = true;
     const bool loaded = RunGuarded(this, QStringLiteral("Form_Load"), objectName(), line, [&] {
@@ -494,11 +492,11 @@ bool frmMainMenu::Load(frmStartup* progress)
         setPercent(progress, 5);
         line = 20;
         setPercent(progress, 10);
-        catalog.GetTestGroups(folders().dataFolder, true, run.ForceStart);
+        groups.readCatalog(folders.dataFolder, true, run.ForceStart);
         setPercent(progress, 15);
         line = 30;
         // Once per start: which files were skipped, and why.
-        const QString unusable = catalog.UnusableFilesText(folders().dataFolder);
+        const QString unusable = catalog.UnusableFilesText(folders.dataFolder);
         if (!unusable.isEmpty() && !catalog.AnyGroupInstalled()) {
             haveGroups = false;
             QMessageBox::warning(
@@ -516,7 +514,7 @@ bool frmMainMenu::Load(frmStartup* progress)
                                           "these files to stop this message."));
         if (!catalog.AnyGroupInstalled()) {
             haveGroups = false;
-            qCWarning(lcShell, "no group file is installed in %s", qUtf8Printable(folders().dataFolder));
+            qCWarning(lcShell, "no group file is installed in %s", qUtf8Printable(folders.dataFolder));
             QMessageBox::warning(
                 this, kApp,
                 QStringLiteral("There are no aircraft installed on this computer!\n\n"
@@ -527,18 +525,19 @@ bool frmMainMenu::Load(frmStartup* progress)
             return;
         }
         line = 40;
-        catalog.ChooseCurrentGroup(settingsStore().get(kApp, QStringLiteral("User"), QStringLiteral("CurrentGroup")));
-        catalog.CurrentGroupCode = GetGroupCode(catalog.current().GroupID.toLongLong());
+        groups.catalog.ChooseCurrentGroup(
+            context_.settings.get(kApp, QStringLiteral("User"), QStringLiteral("CurrentGroup")));
+        selected = groups.selectCurrentGroup(catalog.CurrentGroupIndex);
         setPercent(progress, 20);
         line = 50;
         setPercent(progress, 25);
         setPercent(progress, 30);
-        EnsureTempFolder();
+        EnsureTempFolder(context_.folders);
         LoadFamilySettings();
         setPercent(progress, 35);
         setPercent(progress, 40);
         line = 60;
-        CreateFolderPath(UserFolderWithSlash() + QStringLiteral("WingnoteData"));
+        CreateFolderPath(folders.UserFolderWithSlash() + QStringLiteral("WingnoteData"));
         CenterForm(this);
         setPercent(progress, 37);
         line = 70;
@@ -554,11 +553,10 @@ bool frmMainMenu::Load(frmStartup* progress)
         imgGeneralBackground->lower();
         setPercent(progress, 45);
         line = 90;
-        testDatabase_ = OpenProtected(catalog.current().DatabasePath);
         setPercent(progress, 50);
         line = 100;
-        if (testDatabase_ && !AddMissingFields(*testDatabase_))
-            throw StepError(3001, testDatabase_->lastError());
+        if (!selected)
+            throw StepError(selected.error().code, selected.message());
         setPercent(progress, 60);
         setPercent(progress, 70);
         line = 110;
@@ -568,17 +566,16 @@ bool frmMainMenu::Load(frmStartup* progress)
         setPercent(progress, 85);
         setPercent(progress, 95);
         line = 120;
-        testDatabase_.reset();
         placeGroupImages();
         line = 130;
         // Saving works out of the box: the session database is made when missing (never
         // over a file that exists, readable or not).
-        EnsureUserDataFile(folders().userDataPath);
-        sessionStore().setPath(folders().userDataPath);
-        const QString sessionProblem = SessionFileProblem(folders().userDataPath);
+        EnsureUserDataFile(folders.userDataPath);
+        context_.sessions.setPath(folders.userDataPath);
+        const QString sessionProblem = SessionFileProblem(folders.userDataPath);
         run.SessionsAvailable = sessionProblem.isEmpty();
         if (!run.SessionsAvailable) {
-            qCWarning(lcShell, "%s: saved sessions are unavailable: %s", qUtf8Printable(folders().userDataPath),
+            qCWarning(lcShell, "%s: saved sessions are unavailable: %s", qUtf8Printable(folders.userDataPath),
                       qUtf8Printable(sessionProblem));
             QMessageBox::information(
                 this, kApp,
@@ -586,7 +583,7 @@ bool frmMainMenu::Load(frmStartup* progress)
                     "Saved sessions are unavailable: Wingnote cannot use its session file %1 because %2.\n\n"
                     "The file was left as it is. You can study as usual, but sessions cannot be saved or "
                     "resumed until the file is removed or replaced.")
-                    .arg(QDir::toNativeSeparators(folders().userDataPath), sessionProblem));
+                    .arg(QDir::toNativeSeparators(folders.userDataPath), sessionProblem));
         }
     });
     if (!haveGroups)
@@ -618,9 +615,12 @@ void frmMainMenu::writeGeneratedPictures()
         painter.end();
         image.save(target, "BMP");
     };
-    render(QStringLiteral(":/shell/pictures/logo.svg"), {220, 60}, ProductLogoFileName());
-    render(QStringLiteral(":/shell/pictures/maker_logo.svg"), {220, 60}, MakerLogoFileName());
-    render(QStringLiteral(":/shell/pictures/sky.svg"), {800, 600}, BackgroundImageFileName());
+    render(QStringLiteral(":/shell/pictures/logo.svg"), {220, 60},
+           ProductLogoFileName(context_.folders.tempFolder));
+    render(QStringLiteral(":/shell/pictures/maker_logo.svg"), {220, 60},
+           MakerLogoFileName(context_.folders.tempFolder));
+    render(QStringLiteral(":/shell/pictures/sky.svg"), {800, 600},
+           BackgroundImageFileName(context_.folders.tempFolder));
 }
 
 void frmMainMenu::changeEvent(QEvent* event)
@@ -636,9 +636,10 @@ void frmMainMenu::changeEvent(QEvent* event)
     if (!firstActivationDone_ && menuReady_) {
         firstActivationDone_ = true;
         // A self-update restarted the program and asks to go on with the data updates.
-        if (settingsStore().get(kApp, QStringLiteral("CurrentRun"), QStringLiteral("GoToUpdate"),
-                               QStringLiteral("NO")) == QLatin1String("YES")) {
-            settingsStore().put(kApp, QStringLiteral("CurrentRun"), QStringLiteral("GoToUpdate"), QStringLiteral("NO"));
+        if (context_.settings.get(kApp, QStringLiteral("CurrentRun"), QStringLiteral("GoToUpdate"),
+                                  QStringLiteral("NO")) == QLatin1String("YES")) {
+            context_.settings.put(kApp, QStringLiteral("CurrentRun"), QStringLiteral("GoToUpdate"),
+                                  QStringLiteral("NO"));
             QTimer::singleShot(0, this, [this] {
                 if (screenHooks().openUpdates)
                     screenHooks().openUpdates(this, true);
@@ -652,13 +653,13 @@ void frmMainMenu::closeEvent(QCloseEvent* event)
 {
     if (!closed_) {
         closed_ = true;
-        settingsStore().put(kApp, QStringLiteral("User"), QStringLiteral("CurrentGroup"),
-                           QString::number(runState().catalog.CurrentGroupIndex));
-        testDatabase_.reset();
-        if (sessionStore().SessionIsOpen())
-            sessionStore().CloseSession();
+        context_.settings.put(kApp, QStringLiteral("User"), QStringLiteral("CurrentGroup"),
+                              QString::number(context_.groups.catalog.CurrentGroupIndex));
+        context_.groups.close();
+        if (context_.sessions.SessionIsOpen())
+            context_.sessions.CloseSession();
         TimerUI->stop();
-        settingsStore().sync();
+        context_.settings.sync();
     }
     event->accept();
 }

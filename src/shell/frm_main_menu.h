@@ -1,5 +1,5 @@
 #pragma once
-#include "store/database.h"
+#include "store/app_context.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -19,7 +19,7 @@ class frmMainMenu final : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmMainMenu(QWidget* parent = nullptr);
+    explicit frmMainMenu(AppContext& context, QWidget* parent = nullptr);
 
     // The loading steps of the start-up, reporting progress on the splash window. False when
     // no test group is installed (the message was shown; the program ends).
@@ -86,7 +86,7 @@ private:
     QToolButton* imgLaunchOspraneWeb = nullptr;
     QTimer* TimerUI = nullptr;
 
-    DatabasePtr testDatabase_;
+    AppContext& context_;
     std::array<int, 5> itemTags_{-1, 3, 1, 2, 0};
     int chosenItem_ = -1;
     bool clickInProgress_ = false;

@@ -1,10 +1,9 @@
 #include "shell/own_cards_menu.h"
 
-#include "content/group_codes.h"
 #include "shell/import_dialog.h"
 #include "shell/screen_hooks.h"
-#include "store/run_state.h"
-#include "util/folders.h"
+#include "shell/shell_log.h"
+#include "store/app_context.h"
 
 #include <QFileDialog>
 #include <QPushButton>
@@ -12,7 +11,7 @@
 
 namespace wn {
 
-void AddOwnCardsLinks(QWidget* menu, QPoint at)
+void AddOwnCardsLinks(AppContext& context, QWidget* menu, QPoint at)
 {
     const auto link = [menu](const QString& name, const QString& caption, const QString& tip) {
         auto* button = new QPushButton(caption, menu);
@@ -34,27 +33,27 @@ void AddOwnCardsLinks(QWidget* menu, QPoint at)
     browse->adjustSize();
     import->move(at);
     browse->move(at + QPoint(import->width() + 12, 0));
-    QObject::connect(import, &QPushButton::clicked, menu, [menu] { StartCardImport(menu); });
+    QObject::connect(import, &QPushButton::clicked, menu, [&context, menu] { StartCardImport(context, menu); });
     QObject::connect(browse, &QPushButton::clicked, menu, [menu] {
         if (screenHooks().openCardBrowser)
             screenHooks().openCardBrowser(menu);
     });
 }
 
-void StartCardImport(QWidget* owner)
+void StartCardImport(AppContext& context, QWidget* owner)
 {
     auto* chooser = new QFileDialog(owner, QStringLiteral("Import cards"),
                                     QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
                                     QStringLiteral("Card files (*.csv *.tsv *.txt *.kvtml);;All files (*)"));
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     chooser->setFileMode(QFileDialog::ExistingFile);
-    QObject::connect(chooser, &QFileDialog::fileSelected, owner, [owner](const QString& path) {
-        auto* dialog = new ImportDialog(folders().dataFolder, owner);
+    QObject::connect(chooser, &QFileDialog::fileSelected, owner, [&context, owner](const QString& path) {
+        auto* dialog = new ImportDialog(context.folders.dataFolder, owner);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(dialog, &ImportDialog::importFinished, owner, [](bool ok, const QString&) {
+        QObject::connect(dialog, &ImportDialog::importFinished, owner, [&context](bool ok, const QString&) {
             if (!ok)
                 return;
-            RereadCatalogKeepingCurrent(runState().catalog, folders().dataFolder);
+            RereadCatalogKeepingCurrent(context);
             if (screenHooks().refreshMainMenu)
                 screenHooks().refreshMainMenu();
         });
@@ -64,17 +63,20 @@ void StartCardImport(QWidget* owner)
     chooser->open();
 }
 
-void RereadCatalogKeepingCurrent(TestGroupTable& catalog, const QString& dataFolder)
+void RereadCatalogKeepingCurrent(AppContext& context)
 {
-    const QString current = catalog.current().GroupID;
-    catalog.GetTestGroups(dataFolder, false, true);
+    GroupFiles& groups = context.groups;
+    const QString current = groups.current().GroupID;
+    groups.readCatalog(context.folders.dataFolder, false, true);
+    TestGroupTable& catalog = groups.catalog;
     int index = -1;
     catalog.FindGroupName(current, &index);
     if (index >= 0 && catalog.rows[std::size_t(index)].Installed == QLatin1String("1"))
         catalog.CurrentGroupIndex = index;
     else
         catalog.ChooseCurrentGroup(QString());
-    catalog.CurrentGroupCode = GetGroupCode(catalog.current().GroupID.toLongLong());
+    if (const Status selected = groups.selectCurrentGroup(catalog.CurrentGroupIndex); !selected)
+        qCWarning(lcShell, "the current group cannot be selected again: %s", qUtf8Printable(selected.message()));
 }
 
 } // namespace wn

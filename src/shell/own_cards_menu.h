@@ -5,16 +5,17 @@ class QWidget;
 
 namespace wn {
 
-class TestGroupTable;
+struct AppContext;
 
 // The main menu's way to the user's own cards: "Import cards…" (a file dialog, then the
 // import preview) and "Cards…" (the card list of the current aircraft). Placed at `at`.
-void AddOwnCardsLinks(QWidget* menu, QPoint at);
+void AddOwnCardsLinks(AppContext& context, QWidget* menu, QPoint at);
 
 // Opens the file dialog and then the import dialog for the chosen file; both non-modal.
-void StartCardImport(QWidget* owner);
+void StartCardImport(AppContext& context, QWidget* owner);
 
-// After an import made a group: the catalog read again with the same current group.
-void RereadCatalogKeepingCurrent(TestGroupTable& catalog, const QString& dataFolder);
+// After an import made a group: the catalog read again with the same current group (its row
+// may have moved, so it is selected again).
+void RereadCatalogKeepingCurrent(AppContext& context);
 
 } // namespace wn

@@ -8,9 +8,7 @@
 #include "shell/user_folder.h"
 #include "store/database.h"
 #include "store/database_ops.h"
-#include "store/run_state.h"
-#include "util/folders.h"
-#include "util/settings_store.h"
+#include "store/app_context.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -39,16 +37,16 @@ CommandLine ParseCommandLine(const QStringList& arguments)
 namespace {
 
 // A newer program copy kept in the user's folder (put there by the self-update) takes over.
-bool restartFromUserCopy(const CommandLine& line)
+bool restartFromUserCopy(const CommandLine& line, AppContext& context)
 {
-    const Folders& f = folders();
+    const Folders& f = context.folders;
     if (f.userFolder == f.programFolder || line.ideMode || ProgramManagedByPackage())
         return false;
     const QString copy = f.userFolder + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     const QFileInfo info(copy);
     if (!info.isFile() || !info.isExecutable())
         return false;
-    settingsStore().sync();
+    context.settings.sync();
     return QProcess::startDetached(copy, line.arguments, f.userFolder);
 }
 
@@ -61,8 +59,8 @@ namespace {
 class Startup : public QObject
 {
 public:
-    Startup(const CommandLine& line, bool alone, SingleInstance& instance)
-        : line_(line), alone_(alone), instance_(instance)
+    Startup(AppContext& context, const CommandLine& line, bool alone, SingleInstance& instance)
+        : context_(context), line_(line), alone_(alone), instance_(instance)
     {
     }
 
@@ -78,7 +76,7 @@ private:
     // worker while the maintenance window is on screen.
     void findUserFolder()
     {
-        Folders& f = folders();
+        Folders& f = context_.folders;
         f.programFolder = QCoreApplication::applicationDirPath();
         const QString programFolder = f.programFolder;
         auto userFolder = std::make_shared<QString>();
@@ -92,7 +90,7 @@ private:
         });
         connect(worker, &QThread::finished, worker, &QObject::deleteLater);
         connect(worker, &QThread::finished, this, [this, userFolder] {
-            folders().userFolder = *userFolder;
+            context_.folders.userFolder = *userFolder;
             maintenance_.reset();
             openMenu();
         });
@@ -101,12 +99,12 @@ private:
 
     void openMenu()
     {
-        if (restartFromUserCopy(line_)) {
+        if (restartFromUserCopy(line_, context_)) {
             QCoreApplication::exit(0);
             return;
         }
-        Folders& f = folders();
-        SetUserPaths();
+        Folders& f = context_.folders;
+        SetUserPaths(f);
         // What a crash in an update or a compaction left behind; a copy that still runs may be
         // using those files, so they wait for a start without one.
         if (alone_) {
@@ -115,7 +113,7 @@ private:
                        qUtf8Printable(removed));
         }
 
-        menu_ = std::make_unique<frmMainMenu>();
+        menu_ = std::make_unique<frmMainMenu>(context_);
         if (!menu_->Load(splash_.get())) {
             QCoreApplication::exit(0);
             return;
@@ -139,6 +137,7 @@ private:
         }
     }
 
+    AppContext& context_;
     CommandLine line_;
     bool alone_;
     SingleInstance& instance_;
@@ -149,10 +148,10 @@ private:
 
 } // namespace
 
-int RunWingnote(QApplication& app)
+int RunWingnote(QApplication& app, AppContext& context)
 {
     const CommandLine line = ParseCommandLine(app.arguments().mid(1));
-    runState().ForceStart = line.forceStart;
+    context.run.ForceStart = line.forceStart;
 
     SingleInstance instance;
     if (!line.forceStart && instance.handOverToRunningCopy())
@@ -171,10 +170,10 @@ int RunWingnote(QApplication& app)
     const bool alone = !SingleInstance::anotherCopyRuns();
     instance.listen();
 
-    Startup startup(line, alone, instance);
+    Startup startup(context, line, alone, instance);
     startup.begin();
     const int code = app.exec();
-    settingsStore().sync();
+    context.settings.sync();
     return code;
 }
 

@@ -5,6 +5,8 @@ class QApplication;
 
 namespace wn {
 
+struct AppContext;
+
 struct CommandLine
 {
     QStringList arguments; // without the program name
@@ -16,6 +18,6 @@ CommandLine ParseCommandLine(const QStringList& arguments);
 
 // The whole run: single instance, folders, restart from a newer copy, the main menu.
 // Returns the process exit code.
-int RunWingnote(QApplication& app);
+int RunWingnote(QApplication& app, AppContext& context);
 
 } // namespace wn

@@ -79,17 +79,15 @@ QString GetProgramFolder(const QString& programFolder, const std::function<void(
     return target;
 }
 
-void SetUserPaths()
+void SetUserPaths(Folders& f)
 {
-    Folders& f = folders();
     f.dataFolder = f.userFolder + QStringLiteral("/WingnoteData");
     f.userDataPath = f.userFolder + QStringLiteral("/User/UserData.dat");
 }
 
-void EnsureTempFolder()
+void EnsureTempFolder(Folders& f)
 {
-    Folders& f = folders();
-    const QString temp = BuildPath(f.programFolder, QStringLiteral("Temp"));
+    const QString temp = f.BuildPath(f.programFolder, QStringLiteral("Temp"));
     CreateFolderPath(temp);
     f.tempFolder = FolderExists(temp) ? temp : f.userFolder;
 }

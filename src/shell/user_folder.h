@@ -5,15 +5,17 @@
 
 namespace wn {
 
+struct Folders;
+
 // Decides the UserFolder: the per-user data folder ("<application data>/Wingnote"), after
 // moving the test groups shipped in the program folder there; the program folder itself
 // when no per-user folder can be used. beforeCopy runs once just before files are copied
 // (to show the maintenance window). A file the user already has is never replaced.
 QString GetProgramFolder(const QString& programFolder, const std::function<void()>& beforeCopy = {});
 
-// Fills folders() from its programFolder and userFolder: data, temp and session paths.
-void SetUserPaths();
+// Fills the data and session paths from the programFolder and userFolder.
+void SetUserPaths(Folders& folders);
 // TempFolder = UserFolder/Temp, or the UserFolder itself when that cannot be created.
-void EnsureTempFolder();
+void EnsureTempFolder(Folders& folders);
 
 } // namespace wn

@@ -6,6 +6,7 @@ class QWidget;
 
 namespace wn {
 
+struct AppContext;
 struct QuizHandOver;
 struct QuizOutcome;
 
@@ -18,12 +19,13 @@ public:
     virtual ~WebViews() = default;
 
     // The browser window with a static page (see ScreenHooks::openHelpPage).
-    virtual void openHelpPage(QWidget* owner, int menuIndex, const QString& pageKey) = 0;
+    // Both work on the program's context, which the plug-in keeps nothing of.
+    virtual void openHelpPage(AppContext& context, QWidget* owner, int menuIndex, const QString& pageKey) = 0;
     // The quiz screen, modal (see ScreenHooks::runQuiz).
-    virtual QuizOutcome runQuiz(QWidget* owner, QuizHandOver& run) = 0;
+    virtual QuizOutcome runQuiz(AppContext& context, QWidget* owner, QuizHandOver& run) = 0;
 };
 
 } // namespace wn
 
-#define WINGNOTE_WEBVIEWS_IID "example.wingnote.WebViews/1"
+#define WINGNOTE_WEBVIEWS_IID "example.wingnote.WebViews/2"
 Q_DECLARE_INTERFACE(wn::WebViews, WINGNOTE_WEBVIEWS_IID)

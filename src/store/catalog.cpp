@@ -168,7 +168,8 @@ TestGroupEntry& TestGroupTable::current()
     return const_cast<TestGroupEntry&>(std::as_const(*this).current());
 }
 
-void TestGroupTable::GetTestGroups(const QString& dataFolder, bool isStartup, bool keepUpToDate)
+void TestGroupTable::GetTestGroups(SettingsStore& settings, const QString& dataFolder, bool isStartup,
+                                   bool keepUpToDate)
 {
     rows.assign(1, TestGroupEntry{});
     AvailableGroupsList.clear();
@@ -199,7 +200,7 @@ void TestGroupTable::GetTestGroups(const QString& dataFolder, bool isStartup, bo
                 cache.keep(key, CatalogCache::StampOf(path), facts);
         }
         QString fileGroupId, fileReleaseDate;
-        unusable = useFile(facts, unusable, fileGroupId, fileReleaseDate, isStartup, keepUpToDate);
+        unusable = useFile(settings, facts, unusable, fileGroupId, fileReleaseDate, isStartup, keepUpToDate);
         if (!unusable.isEmpty()) {
             qCWarning(lcStore, "%s is not used as a group file: %s", qUtf8Printable(path), qUtf8Printable(unusable));
             UnusableFiles.push_back({path, unusable});
@@ -219,7 +220,7 @@ void TestGroupTable::GetTestGroups(const QString& dataFolder, bool isStartup, bo
         row.Available = IsGroupAvailable(qint64(LeadingNumber(row.GroupID))) ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-QString TestGroupTable::useFile(const GroupFileFacts& facts, const QString& unusable, QString& fileGroupId,
+QString TestGroupTable::useFile(SettingsStore& settings, const GroupFileFacts& facts, const QString& unusable, QString& fileGroupId,
                                 QString& fileReleaseDate, bool isStartup, bool keepUpToDate)
 {
     fileGroupId.clear();
@@ -237,11 +238,11 @@ QString TestGroupTable::useFile(const GroupFileFacts& facts, const QString& unus
         row.Installed = QStringLiteral("0");
         row.DatabasePath.clear();
         const QString key = QStringLiteral("UpToDate%1").arg(index);
-        row.UpToDate = settingsStore().get(kApp, kUpdates, key, QStringLiteral("-1"));
+        row.UpToDate = settings.get(kApp, kUpdates, key, QStringLiteral("-1"));
         // An up-to-date mark lives for one run, or across the restart after an update.
         if (row.UpToDate == QLatin1String("1") && isStartup && !keepUpToDate) {
             row.UpToDate = QStringLiteral("-1");
-            settingsStore().put(kApp, kUpdates, key, row.UpToDate);
+            settings.put(kApp, kUpdates, key, row.UpToDate);
         }
         row.DateOfRelease.clear();
         row.Available = QStringLiteral("1");
@@ -308,6 +309,16 @@ bool TestGroupTable::IsGroupAvailable(qint64 groupId) const
     if (AvailableGroupsList.trimmed().isEmpty())
         return true;
     return isListedIn(AvailableGroupsList, QString::number(groupId));
+}
+
+QString TestGroupTable::GroupCode(qint64 groupId) const
+{
+    const QString code =
+        GetKeyValue(GroupCodeList, QString::number(groupId), QStringLiteral(":"), QStringLiteral(","));
+    // Files of this group carry its former code; settings and requests know it as "OCF".
+    if (code == QLatin1String("OFI"))
+        return QStringLiteral("OCF");
+    return code;
 }
 
 void TestGroupTable::ChooseCurrentGroup(const QString& storedIndex)

@@ -7,6 +7,7 @@
 namespace wn {
 
 struct GroupFileFacts;
+class SettingsStore;
 
 // One test group as the catalog knows it. Every field is text, as stored and compared.
 struct TestGroupEntry
@@ -44,7 +45,7 @@ public:
 
     // Rebuilds the table from the ".dat" files of dataFolder. keepUpToDate: the start after an
     // install or update ("FORCESTART") keeps the up-to-date marks of the previous run.
-    void GetTestGroups(const QString& dataFolder, bool isStartup, bool keepUpToDate);
+    void GetTestGroups(SettingsStore& settings, const QString& dataFolder, bool isStartup, bool keepUpToDate);
     QString FindGroupName(const QString& groupId, int* index = nullptr) const;
     bool IsGroupAvailable(qint64 groupId) const;
     bool NoGroupKnown() const { return rows.front().GroupID.isEmpty(); }
@@ -52,6 +53,9 @@ public:
     // The files of UnusableFiles, one line each with its reason, for the start-up message;
     // "" when every file was usable.
     QString UnusableFilesText(const QString& dataFolder) const;
+    // The short code (GroupAbbr) of a group from GroupCodeList, "" when the catalog does not
+    // list it. "OFI" is reported as "OCF".
+    QString GroupCode(qint64 groupId) const;
     // Picks the current group from the stored index, or the first installed row.
     void ChooseCurrentGroup(const QString& storedIndex);
 
@@ -61,7 +65,7 @@ public:
 private:
     // Takes one file's facts into the table (its groups even when the file is unusable);
     // the reason it cannot be used ("" when it can).
-    QString useFile(const GroupFileFacts& facts, const QString& unusable, QString& fileGroupId,
+    QString useFile(SettingsStore& settings, const GroupFileFacts& facts, const QString& unusable, QString& fileGroupId,
                     QString& fileReleaseDate, bool isStartup, bool keepUpToDate);
     QDateTime newestRelease_;
 };

@@ -159,12 +159,6 @@ bool SessionStore::CloseSession()
     return ok;
 }
 
-SessionStore& sessionStore()
-{
-    static SessionStore store;
-    return store;
-}
-
 QString SessionFileProblem(const QString& path)
 {
     const QFileInfo info(path);

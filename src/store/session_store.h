@@ -39,9 +39,6 @@ private:
     std::vector<std::pair<QString, QString>> rows_; // the session's parameters, in order
 };
 
-// The session store of the running program (UserDataPath).
-SessionStore& sessionStore();
-
 // Why the session database at path cannot be used, for the message that says so; "" when
 // it can. The file is only read.
 QString SessionFileProblem(const QString& path);

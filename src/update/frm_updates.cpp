@@ -7,6 +7,7 @@
 #include "shell/picture_button.h"
 #include "shell/screen_hooks.h"
 #include "shell/window_routines.h"
+#include "store/group_files.h"
 #include "store/database_ops.h"
 #include "store/catalog.h"
 #include "store/personal_group.h"
@@ -348,7 +349,7 @@ bool frmUpdates::isRowTicked(int row) const
 {
     if (const QCheckBox* box = chkGroup(row))
         return box->isChecked();
-    const TestGroupTable& catalog = context_.catalog;
+    const TestGroupTable& catalog = context_.groups.catalog;
     if (row < 0 || row >= int(catalog.rows.size()))
         return false;
     return context_.settings.get(kApp, QStringLiteral("Updates"),
@@ -386,7 +387,7 @@ void frmUpdates::ShowList(bool isRefresh)
     int line = 10;
     RunGuarded(this, QStringLiteral("ShowList"), kForm, line, [&] {
         try {
-            TestGroupTable& catalog = context_.catalog;
+            TestGroupTable& catalog = context_.groups.catalog;
             int placed = 0;
             line = 20;
             for (int i = 0; i < int(catalog.rows.size()); ++i) {
@@ -447,7 +448,7 @@ void frmUpdates::SetButtons()
 {
     bool enableBar = false;
     if (isIdle()) {
-        const TestGroupTable& catalog = context_.catalog;
+        const TestGroupTable& catalog = context_.groups.catalog;
         for (int i = 0; i < int(catalog.rows.size()); ++i) {
             const TestGroupEntry& entry = catalog.rows[std::size_t(i)];
             if (!isRowTicked(i) || entry.Available != QLatin1String("1"))
@@ -471,7 +472,7 @@ void frmUpdates::SyncHeaderCheck(int i)
         ticked += row.check->isChecked() ? 1 : 0;
     }
     chkHeader->setCheckState(ticked == 0 ? Qt::Unchecked : ticked == shown ? Qt::Checked : Qt::PartiallyChecked);
-    const TestGroupTable& catalog = context_.catalog;
+    const TestGroupTable& catalog = context_.groups.catalog;
     if (i >= 0 && i < int(catalog.rows.size()) && chkGroup(i))
         context_.settings.put(kApp, QStringLiteral("Updates"), QStringLiteral("Group") + catalog.rows[std::size_t(i)].GroupID,
                            chkGroup(i)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
@@ -488,7 +489,7 @@ void frmUpdates::headerClicked()
     // A click on the mixed state ticks everything, like a click on an empty box.
     const bool tick = chkHeader->checkState() != Qt::Unchecked;
     chkHeader->setCheckState(tick ? Qt::Checked : Qt::Unchecked);
-    const TestGroupTable& catalog = context_.catalog;
+    const TestGroupTable& catalog = context_.groups.catalog;
     for (int i = 0; i < int(rows_.size()) && i < int(catalog.rows.size()); ++i) {
         rows_[std::size_t(i)].check->setChecked(tick);
         context_.settings.put(kApp, QStringLiteral("Updates"), QStringLiteral("Group") + catalog.rows[std::size_t(i)].GroupID,
@@ -529,7 +530,7 @@ void frmUpdates::RefreshGroups()
 {
     int line = 10;
     RunGuarded(this, QStringLiteral("RefreshGroups"), kForm, line, [&] {
-        const int selected = RefreshCatalog(context_.catalog, context_.folders.dataFolder, selectedRow_);
+        const int selected = RefreshCatalog(context_.groups, context_.folders.dataFolder, selectedRow_);
         if (selected >= 0)
             selectedRow_ = selected;
         line = 20;
@@ -540,13 +541,13 @@ void frmUpdates::RefreshGroups()
 void frmUpdates::showRowInstalled(int row)
 {
     if (QToolButton* image = lblInstalled(row))
-        setAction(image, QStringLiteral("imgSelect"), context_.catalog.rows[std::size_t(row)].GroupName);
+        setAction(image, QStringLiteral("imgSelect"), context_.groups.catalog.rows[std::size_t(row)].GroupName);
 }
 
 void frmUpdates::showRowUpToDate(int row)
 {
     if (QToolButton* image = lblUpToDate(row))
-        setAction(image, QString(), context_.catalog.rows[std::size_t(row)].GroupName);
+        setAction(image, QString(), context_.groups.catalog.rows[std::size_t(row)].GroupName);
 }
 
 void frmUpdates::cmdUpdatesClick()
@@ -593,24 +594,16 @@ void frmUpdates::SelectGroup(bool makeCurrent)
 {
     int line = 10;
     RunGuarded(this, QStringLiteral("SelectGroup"), kForm, line, [&] {
-        TestGroupTable& catalog = context_.catalog;
+        TestGroupTable& catalog = context_.groups.catalog;
         if (selectedRow_ != catalog.CurrentGroupIndex) {
             if (makeCurrent)
                 catalog.CurrentGroupIndex = selectedRow_;
             else
                 selectedRow_ = catalog.CurrentGroupIndex;
         }
-        line = 20;
-        catalog.CurrentGroupCode = GetGroupCode(qint64(LeadingNumber(catalog.current().GroupID)));
-        context_.settings.put(kApp, QStringLiteral("User"), QStringLiteral("CurrentGroup"),
-                              QString::number(catalog.CurrentGroupIndex));
-        line = 30;
-        context_.aircraft = ReadAircraftFromSettings(catalog.CurrentGroupIndex);
         line = 40;
-        if (DatabasePtr db = OpenProtected(catalog.current().DatabasePath)) {
-            if (!AddMissingFields(*db))
-                throw StepError(3001, db->lastError());
-        }
+        if (const Status selected = context_.groups.selectCurrentGroup(catalog.CurrentGroupIndex); !selected)
+            throw StepError(selected.error().code, selected.message());
         line = 50;
         if (screenHooks().refreshMainMenu)
             screenHooks().refreshMainMenu();

@@ -1,6 +1,7 @@
 #include "update/group_updates.h"
 
 #include "content/group_codes.h"
+#include "store/group_files.h"
 #include "store/database_ops.h"
 #include "store/catalog.h"
 #include "store/personal_group.h"
@@ -148,7 +149,7 @@ void UpdateOperations::abandon()
 
 void UpdateOperations::storeUpToDate(int row, const QString& value)
 {
-    context_.catalog.rows[std::size_t(row)].UpToDate = value;
+    context_.groups.catalog.rows[std::size_t(row)].UpToDate = value;
     context_.settings.put(kApp, QStringLiteral("Updates"), QStringLiteral("UpToDate%1").arg(row), value);
 }
 
@@ -184,18 +185,18 @@ void UpdateOperations::updateProgram(bool beforeData)
 
 void UpdateOperations::installThen(int row, int fileNumber, int fileCount, StepThen then)
 {
-    const qint64 gid = qint64(LeadingNumber(context_.catalog.rows[std::size_t(row)].GroupID));
-    const QString groupName = context_.catalog.rows[std::size_t(row)].GroupName;
+    const qint64 gid = qint64(LeadingNumber(context_.groups.catalog.rows[std::size_t(row)].GroupID));
+    const QString groupName = context_.groups.catalog.rows[std::size_t(row)].GroupName;
     const auto fail = [this, groupName, then](int status, const QString& detail) {
         ShowErrorMessage(host_, ErrorMessageText(status, ErrorKind::InstallGroup, groupName, detail));
         then(false, status);
     };
-    transfers_->ask(InstallRequest(gid, GetGroupCode(gid)), 0, [=, this](const ServerReply& reply) {
+    transfers_->ask(InstallRequest(gid, context_.groups.catalog.GroupCode(gid)), 0, [=, this](const ServerReply& reply) {
         if (reply.status >= 1)
             return fail(reply.status, reply.reason);
         if (IsNoDataReply(reply.text, true)) {
             qCInfo(lcUpdate, "group %lld is not offered by the server yet", gid);
-            context_.catalog.rows[std::size_t(row)].Installed = QStringLiteral("-1");
+            context_.groups.catalog.rows[std::size_t(row)].Installed = QStringLiteral("-1");
             return then(false, TransferStatus::NotReady);
         }
         const QStringList parts = ReplyLines(reply.text);
@@ -234,7 +235,7 @@ void UpdateOperations::installThen(int row, int fileNumber, int fileCount, StepT
                     return fail(TransferStatus::Unexpected, QStringLiteral("Cannot create %1").arg(target));
                 }
                 qCInfo(lcUpdate, "group %lld installed as %s", gid, qUtf8Printable(target));
-                TestGroupEntry& installed = context_.catalog.rows[std::size_t(row)];
+                TestGroupEntry& installed = context_.groups.catalog.rows[std::size_t(row)];
                 installed.Installed = QStringLiteral("1");
                 installed.DatabasePath = target;
                 installed.DateOfRelease = releaseDate;
@@ -251,7 +252,7 @@ void UpdateOperations::installThen(int row, int fileNumber, int fileCount, StepT
 
 void UpdateOperations::updatesThen(int row, int fileNumber, int fileCount, StepThen then)
 {
-    const TestGroupEntry& entry = context_.catalog.rows[std::size_t(row)];
+    const TestGroupEntry& entry = context_.groups.catalog.rows[std::size_t(row)];
     const qint64 gid = qint64(LeadingNumber(entry.GroupID));
     const QString groupPath = entry.DatabasePath;
     const QString groupName = entry.GroupName;
@@ -274,7 +275,7 @@ void UpdateOperations::updatesThen(int row, int fileNumber, int fileCount, StepT
         ShowErrorMessage(host_, ErrorMessageText(status, ErrorKind::UpdateGroup, groupName, detail));
         then(false, status);
     };
-    transfers_->ask(UpdateRequest(gid, GetGroupCode(gid), releaseDate), 0, [=, this](const ServerReply& reply) {
+    transfers_->ask(UpdateRequest(gid, context_.groups.catalog.GroupCode(gid), releaseDate), 0, [=, this](const ServerReply& reply) {
         if (reply.status >= 1)
             return fail(reply.status, reply.reason);
         if (IsNoDataReply(reply.text, true)) {
@@ -316,7 +317,7 @@ void UpdateOperations::updatesThen(int row, int fileNumber, int fileCount, StepT
 
 void UpdateOperations::mergeThen(int row, const QString& fileName, StepThen then)
 {
-    const TestGroupEntry& entry = context_.catalog.rows[std::size_t(row)];
+    const TestGroupEntry& entry = context_.groups.catalog.rows[std::size_t(row)];
     const QString groupPath = entry.DatabasePath;
     const QString groupName = entry.GroupName;
     const QString updatesPath = UpdatesDatabasePath(context_.folders.userFolder);
@@ -368,12 +369,12 @@ void UpdateOperations::mergeThen(int row, const QString& fileName, StepThen then
 bool UpdateOperations::takesPart(int target, int row) const
 {
     // The user's own groups are no publisher's: never offered, updated or removed here.
-    if (IsPersonalGroupId(qint64(LeadingNumber(context_.catalog.rows[std::size_t(row)].GroupID))))
+    if (IsPersonalGroupId(qint64(LeadingNumber(context_.groups.catalog.rows[std::size_t(row)].GroupID))))
         return false;
     if (row == target)
         return true;
     return target == -1 && host_.isRowTicked(row) &&
-           context_.catalog.rows[std::size_t(row)].Available == QLatin1String("1");
+           context_.groups.catalog.rows[std::size_t(row)].Available == QLatin1String("1");
 }
 
 void UpdateOperations::processGroups(int target)
@@ -392,7 +393,7 @@ void UpdateOperations::processGroups(int target)
         if (target >= 0) {
             counts->chosenCount = takesPart(target, target) ? 1 : 0;
         } else {
-            for (int i = 0; i < int(context_.catalog.rows.size()); ++i)
+            for (int i = 0; i < int(context_.groups.catalog.rows.size()); ++i)
                 counts->chosenCount += takesPart(target, i) ? 1 : 0;
         }
         processNext(target, 0, 0, counts);
@@ -413,7 +414,7 @@ void UpdateOperations::processGroups(int target)
 
 void UpdateOperations::processNext(int target, int index, int position, std::shared_ptr<UpdateCounts> counts)
 {
-    const std::vector<TestGroupEntry>& rows = context_.catalog.rows;
+    const std::vector<TestGroupEntry>& rows = context_.groups.catalog.rows;
     for (int i = index; i < int(rows.size()); ++i) {
         if (!takesPart(target, i) || rows[std::size_t(i)].GroupID.isEmpty())
             continue;

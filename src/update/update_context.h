@@ -2,20 +2,18 @@
 
 namespace wn {
 
-struct AircraftIdentity;
 struct Folders;
+class GroupFiles;
 class SettingsStore;
-class TestGroupTable;
 
 // What the update operations and the updates screen work on, handed in by whoever opens
-// them: the program's folders, its settings, the catalog of groups with the current one,
-// and the aircraft identity the screen sets when it makes a group current.
+// them: the program's folders, its settings, and the group files (the catalog with the
+// current group and its aircraft identity, which the screen changes when it selects a group).
 struct UpdateContext
 {
     const Folders& folders;
     SettingsStore& settings;
-    TestGroupTable& catalog;
-    AircraftIdentity& aircraft;
+    GroupFiles& groups;
 };
 
 } // namespace wn

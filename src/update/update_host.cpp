@@ -1,6 +1,6 @@
 #include "update/update_host.h"
 
-#include "store/catalog.h"
+#include "store/group_files.h"
 
 namespace wn {
 
@@ -10,14 +10,15 @@ void ShowErrorMessage(UpdateHost& host, const QString& text)
         host.warn(text);
 }
 
-int RefreshCatalog(TestGroupTable& catalog, const QString& dataFolder, int rememberedIndex)
+int RefreshCatalog(GroupFiles& groups, const QString& dataFolder, int rememberedIndex)
 {
+    TestGroupTable& catalog = groups.catalog;
     const auto idAt = [&catalog](int index) {
         return index >= 0 && index < int(catalog.rows.size()) ? catalog.rows[std::size_t(index)].GroupID : QString();
     };
     const QString rememberedId = idAt(rememberedIndex);
     const QString currentId = idAt(catalog.CurrentGroupIndex);
-    catalog.GetTestGroups(dataFolder, false, true);
+    groups.readCatalog(dataFolder, false, true);
     int index = -1;
     if (!currentId.isEmpty()) {
         catalog.FindGroupName(currentId, &index);

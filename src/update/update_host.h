@@ -7,7 +7,7 @@ class QWidget;
 namespace wn {
 
 class ProgressDisplay;
-class TestGroupTable;
+class GroupFiles;
 
 // What the update operations need from the screen that runs them and from the desktop:
 // the ticked rows, the busy state, the row pictures, the progress display, message boxes
@@ -44,6 +44,6 @@ void ShowErrorMessage(UpdateHost& host, const QString& text);
 
 // Rebuilds the catalog from the data folder; the current group stays current by its
 // GroupID. Returns the new index of the row that had rememberedIndex (or -1).
-int RefreshCatalog(TestGroupTable& catalog, const QString& dataFolder, int rememberedIndex = -1);
+int RefreshCatalog(GroupFiles& groups, const QString& dataFolder, int rememberedIndex = -1);
 
 } // namespace wn

@@ -17,12 +17,6 @@
 
 namespace wn {
 
-Folders& folders()
-{
-    static Folders instance;
-    return instance;
-}
-
 QString ApplicationDataFolder()
 {
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
@@ -35,23 +29,26 @@ QString ApplicationDataFolder()
     return QDir::cleanPath(base);
 }
 
-QString UserFolderWithSlash()
+QString Folders::UserFolderWithSlash() const
 {
-    QString folder = folders().userFolder;
+    QString folder = userFolder;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
 }
 
+QString Folders::BuildPath(const QString& base, const QString& name, const QString& separator) const
+{
+    if (!programFolder.isEmpty() && StripTrailingBackslash(base) == programFolder)
+        return wn::BuildPath(userFolder, name, separator);
+    return wn::BuildPath(base, name, separator);
+}
+
 QString BuildPath(const QString& base, const QString& name, const QString& separator)
 {
-    QString root = base;
-    const Folders& f = folders();
-    if (!f.programFolder.isEmpty() && StripTrailingBackslash(root) == f.programFolder)
-        root = f.userFolder;
-    if (root.endsWith(separator) || name.startsWith(separator))
-        return root + name;
-    return root + separator + name;
+    if (base.endsWith(separator) || name.startsWith(separator))
+        return base + name;
+    return base + separator + name;
 }
 
 QString StripTrailingBackslash(const QString& path)

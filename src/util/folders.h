@@ -11,18 +11,19 @@ struct Folders
     QString dataFolder;    // test-group files ("WingnoteData")
     QString tempFolder;    // generated pages and pictures
     QString userDataPath;  // the saved-session database
-};
 
-Folders& folders();
+    QString UserFolderWithSlash() const;
+    // Joins base and name with exactly one separator; the program folder stands for the
+    // UserFolder, so files kept "beside the program" live with the user's data.
+    QString BuildPath(const QString& base, const QString& name,
+                      const QString& separator = QStringLiteral("/")) const;
+};
 
 // The per-user application-data folder ($XDG_DATA_HOME, else ~/.local/share), or "" when
 // neither can be determined.
 QString ApplicationDataFolder();
 
-QString UserFolderWithSlash();
-
-// Joins base and name with exactly one separator; the program folder stands for the
-// UserFolder, so files kept "beside the program" live with the user's data.
+// Joins base and name with exactly one separator.
 QString BuildPath(const QString& base, const QString& name, const QString& separator = QStringLiteral("/"));
 
 QString StripTrailingBackslash(const QString& path);

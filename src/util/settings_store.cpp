@@ -70,10 +70,4 @@ bool SettingsStore::sync()
     return ok;
 }
 
-SettingsStore& settingsStore()
-{
-    static SettingsStore store;
-    return store;
-}
-
 } // namespace wn

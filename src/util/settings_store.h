@@ -37,7 +37,4 @@ private:
     mutable std::map<QString, std::unique_ptr<QSettings>> files_;
 };
 
-// The running program's store, until every user receives its store from the composition root.
-SettingsStore& settingsStore();
-
 } // namespace wn

@@ -6,6 +6,7 @@
 #include "pages/page_scheme.h"
 #include "quiz/quiz_screen.h"
 #include "shell/web_views.h"
+#include "store/app_context.h"
 
 #include <QObject>
 
@@ -24,12 +25,15 @@ public:
         RegisterPageScheme();
     }
 
-    void openHelpPage(QWidget* owner, int menuIndex, const QString& pageKey) override
+    void openHelpPage(AppContext& context, QWidget* owner, int menuIndex, const QString& pageKey) override
     {
-        OpenBrowserWindow(owner, menuIndex, pageKey);
+        OpenBrowserWindow(context.folders.tempFolder, owner, menuIndex, pageKey);
     }
 
-    QuizOutcome runQuiz(QWidget* owner, QuizHandOver& run) override { return RunQuizScreen(owner, run); }
+    QuizOutcome runQuiz(AppContext& context, QWidget* owner, QuizHandOver& run) override
+    {
+        return RunQuizScreen(context, owner, run);
+    }
 };
 
 } // namespace wn

@@ -4,7 +4,7 @@
 #include "shell/frm_main_menu.h"
 #include "shell/screen_hooks.h"
 #include "selection/selection_types.h"
-#include "store/run_state.h"
+#include "store/app_context.h"
 #include "quiz/quiz_fixture.h"
 #include "support/test_environment.h"
 #include "content/aircraft.h"
@@ -102,8 +102,17 @@ void WithModalWindow(const std::function<void()>& open, const std::function<void
 class ScreenWiringTest : public QObject
 {
     Q_OBJECT
+    std::unique_ptr<wn::AppContext> context_; // a fresh run per case
 
 private slots:
+    void init() { context_ = std::make_unique<wn::AppContext>(); }
+    void cleanup()
+    {
+        wn::SetTransitionalContext(nullptr);
+        wn::screenHooks() = wn::ScreenHooks{};
+        context_.reset();
+    }
+
     // The browser windows are a plug-in: nothing of the browser engine is loaded until one
     // of them opens. A plug-in beside the program that is missing, foreign or of another build
     // is never loaded: the copy built into the program is used instead, and when that cannot
@@ -150,17 +159,17 @@ private slots:
         QVERIFY(QFile(blocked).open(QIODevice::WriteOnly));
         const QByteArray cacheHome = qgetenv("XDG_CACHE_HOME");
         qputenv("XDG_CACHE_HOME", QFile::encodeName(blocked));
-        wn::folders().programFolder = folder;
-        wn::folders().tempFolder = blocked;
+        context_->folders.programFolder = folder;
+        context_->folders.tempFolder = blocked;
         wn::screenHooks() = wn::ScreenHooks{};
-        wn::WireScreens();
+        wn::WireScreens(*context_);
         QString message;
         WithModalWindow([] { wn::screenHooks().openHelpPage(nullptr, 1, QStringLiteral("HOWTOUSE")); },
                         [&](QWidget* window) {
                             if (auto* box = qobject_cast<QMessageBox*>(window))
                                 message = box->text();
                         });
-        wn::runState().ResumingSession = true;
+        context_->run.ResumingSession = true;
         wn::QuizHandOver run;
         WithModalWindow([&] { QVERIFY(!wn::screenHooks().runQuiz(nullptr, run).MarksChanged); },
                         [](QWidget*) {});
@@ -168,7 +177,7 @@ private slots:
         QVERIFY2(message.contains(plugin + ": " + reason), qPrintable(message));
         QVERIFY2(message.contains(blocked + "/Wingnote cannot be made"), qPrintable(message));
         QVERIFY2(message.contains(blocked + " cannot be made"), qPrintable(message));
-        QVERIFY(!wn::runState().ResumingSession);
+        QVERIFY(!context_->run.ResumingSession);
         QVERIFY(!BrowserEngineMapped());
         QVERIFY(!MappedFrom(folder + "/"));
         QVERIFY(!MappedFrom(copies + "/"));
@@ -225,11 +234,11 @@ private slots:
     // carries, written to the user's cache folder.
     void helpWindowOfAProgramWithoutItsPlugin()
     {
-        wn::Folders& f = wn::folders();
+        wn::Folders& f = context_->folders;
         f.programFolder = wn::test::NewScratchFolder("updated-program");
         f.tempFolder = wn::test::NewScratchFolder("temp");
         wn::screenHooks() = wn::ScreenHooks{};
-        wn::WireScreens();
+        wn::WireScreens(*context_);
         wn::screenHooks().writeStaticPages();
         QVERIFY(!BrowserEngineMapped());
         QString title;
@@ -253,15 +262,16 @@ private slots:
 
     void quizWindowComesFromThePlugin()
     {
-        wn::test::UseScratchFolders();
-        wn::folders().programFolder = qEnvironmentVariable("WINGNOTE_PROGRAM_DIR");
+        wn::test::UseScratchFolders(context_->folders);
+        context_->folders.programFolder = qEnvironmentVariable("WINGNOTE_PROGRAM_DIR");
         wn::WholeTestRun run;
-        QVERIFY(wn::test::MakeRun({wn::test::Card{101, QStringLiteral("First?"), QStringLiteral("One.")},
+        QVERIFY(wn::test::MakeRun(*context_,
+                                  {wn::test::Card{101, QStringLiteral("First?"), QStringLiteral("One.")},
                                    wn::test::Card{102, QStringLiteral("Second?"), QStringLiteral("Two.")}},
                                   run));
-        wn::runState().SessionsAvailable = false;
+        context_->run.SessionsAvailable = false;
         wn::screenHooks() = wn::ScreenHooks{};
-        wn::WireScreens();
+        wn::WireScreens(*context_);
         QString title;
         QUrl page;
         WithModalWindow([&] { QVERIFY(!wn::screenHooks().runQuiz(nullptr, run.handOver).MarksChanged); },
@@ -279,7 +289,7 @@ private slots:
     void choosingAnotherAircraftRefreshesTheMainMenu()
     {
         const QString user = wn::test::NewScratchFolder("user");
-        wn::Folders& f = wn::folders();
+        wn::Folders& f = context_->folders;
         f.programFolder = wn::test::NewScratchFolder("program");
         f.userFolder = user;
         f.dataFolder = user + "/WingnoteData";
@@ -288,14 +298,13 @@ private slots:
         const QString heli = HelicopterSource();
         QVERIFY(!heli.isEmpty());
         QVERIFY(!wn::test::PackGroup(heli, f.dataFolder).isEmpty());
-        wn::runState() = wn::RunState{};
         wn::screenHooks() = wn::ScreenHooks{};
-        wn::WireScreens();
+        wn::WireScreens(*context_);
 
-        auto* menu = new wn::frmMainMenu;
+        auto* menu = new wn::frmMainMenu(*context_);
         QVERIFY(menu->Load(nullptr));
         menu->show();
-        wn::TestGroupTable& catalog = wn::runState().catalog;
+        wn::TestGroupTable& catalog = context_->groups.catalog;
         const bool wasHelicopter = catalog.current().GroupID == "8";
         QCOMPARE(menu->showsHelicopterStudyPicture(), wasHelicopter);
         const QPoint yearBefore = menu->yearImage()->pos();
@@ -303,8 +312,7 @@ private slots:
         int other = -1;
         catalog.FindGroupName(wasHelicopter ? "7" : "8", &other);
         QVERIFY(other >= 0);
-        wn::frmUpdates screen(
-            wn::UpdateContext{wn::folders(), wn::settingsStore(), catalog, wn::aircraft()});
+        wn::frmUpdates screen(wn::UpdateContext{context_->folders, context_->settings, context_->groups});
         screen.show();
         screen.lblGroups(other)->click();
         QCOMPARE(catalog.CurrentGroupIndex, other);

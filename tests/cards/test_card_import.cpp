@@ -6,6 +6,7 @@
 #include "store/personal_group.h"
 #include "store/session_store.h"
 #include "support/test_environment.h"
+#include "util/settings_store.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -315,8 +316,9 @@ private slots:
         const QString a = newGroup(folder, "Zulu own");
         const QString b = newGroup(folder, "Zulu own");
         QVERIFY(a != b && QFile::exists(b));
+        wn::SettingsStore settings; // in the isolated default folder
         wn::TestGroupTable catalog;
-        catalog.GetTestGroups(folder, true, false);
+        catalog.GetTestGroups(settings, folder, true, false);
         QStringList rows;
         for (const auto& row : catalog.rows)
             rows << row.GroupID + " " + row.GroupName + " " + row.Installed;
@@ -356,8 +358,9 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.stdOut.trimmed(),
                  target + ": 3 cards imported into 2 chapters, 1 row skipped: line 25: no answer text.");
+        wn::SettingsStore settings; // in the isolated default folder
         wn::TestGroupTable catalog;
-        catalog.GetTestGroups(folder, false, false);
+        catalog.GetTestGroups(settings, folder, false, false);
         QCOMPARE(catalog.FindGroupName("900000"), QString("Radio"));
 
         const QString binary = folder + "/photo.csv";

@@ -2,7 +2,7 @@
 // A real, protected test-group file made the current group of the catalog, for the tests of
 // the content library.
 #include "store/database_ops.h"
-#include "store/run_state.h"
+#include "store/catalog.h"
 #include "store/schema.h"
 #include "util/folders.h"
 
@@ -17,12 +17,11 @@ class GroupFile
 {
 public:
     // Creates path with the group schema and makes it the current group with that GroupID.
-    GroupFile(const QString& path, int groupId) : path_(path)
+    GroupFile(TestGroupTable& catalog, const QString& path, int groupId) : path_(path)
     {
         db_ = CreateDatabaseFile(path, true);
         if (db_ && !CreateGroupSchema(*db_))
             db_.reset();
-        TestGroupTable& catalog = runState().catalog;
         catalog.rows.assign(1, TestGroupEntry{});
         TestGroupEntry& row = catalog.rows.front();
         row.GroupID = QString::number(groupId);
@@ -81,12 +80,6 @@ inline QByteArray SvgBytes(int width, int height)
         .arg(width)
         .arg(height)
         .toUtf8();
-}
-
-// Forgets the current group, so a test cannot see the file of an earlier one.
-inline void ForgetCurrentGroup()
-{
-    runState().catalog = TestGroupTable();
 }
 
 } // namespace wn::test

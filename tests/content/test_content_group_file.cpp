@@ -2,11 +2,11 @@
 // card pictures, the main menu's pictures and the mark columns.
 #include "content/images.h"
 #include "content/main_menu_images.h"
-#include "content/mark_columns.h"
 #include "content/parse_images.h"
 #include "content/picture_labels.h"
 #include "content/text_constants.h"
 #include "group_file.h"
+#include "store/app_context.h"
 #include "support/test_environment.h"
 
 #include <QDir>
@@ -39,21 +39,24 @@ class ContentGroupFileTest : public QObject
 {
     Q_OBJECT
     QString folder_;
+    std::unique_ptr<wn::AppContext> context_; // a fresh run per test: no test sees an earlier one's group
     std::unique_ptr<wn::test::GroupFile> group_;
 
 private slots:
     void init()
     {
         folder_ = wn::test::NewScratchFolder("group");
-        wn::folders().tempFolder = wn::test::NewScratchFolder("temp");
-        wn::folders().userFolder = wn::test::NewScratchFolder("user");
-        group_ = std::make_unique<wn::test::GroupFile>(folder_ + "/Test Group.dat", kGroup);
+        context_ = std::make_unique<wn::AppContext>();
+        context_->folders.tempFolder = wn::test::NewScratchFolder("temp");
+        context_->folders.userFolder = wn::test::NewScratchFolder("user");
+        group_ = std::make_unique<wn::test::GroupFile>(context_->groups.catalog, folder_ + "/Test Group.dat",
+                                                       kGroup);
         QVERIFY(group_->isOpen());
     }
     void cleanup()
     {
         group_.reset();
-        wn::test::ForgetCurrentGroup();
+        context_.reset();
     }
 
     // rows: "GroupID=value" ("GroupID" alone stores NULL), stored in the order given.
@@ -84,7 +87,7 @@ private slots:
             QVERIFY(group_->addTextConst("YEAR_IMAGE_TOP", value, parts[0].toInt()));
         }
         group_->close();
-        QTEST(wn::GetTextConst(lookup), "expected");
+        QTEST(wn::GetTextConst(context_->groups, lookup), "expected");
     }
 
     void getTextConstWithoutUsableFile_data()
@@ -102,11 +105,11 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);
         }
-        wn::runState().catalog.current().DatabasePath = path;
-        QCOMPARE(wn::GetTextConst("YEAR_IMAGE_TOP"), QString());
+        context_->groups.catalog.current().DatabasePath = path;
+        QCOMPARE(wn::GetTextConst(context_->groups, "YEAR_IMAGE_TOP"), QString());
         QLabel label;
         label.show();
-        QVERIFY(!wn::PutImage("settingsname", &label, true));
+        QVERIFY(!wn::PutImage(context_->groups, "settingsname", &label, true));
         QVERIFY(label.isVisible()); // an unreadable file hides nothing
         QCOMPARE(QFile(path).exists(), !content.isEmpty()); // and is never replaced or removed
     }
@@ -143,9 +146,9 @@ private slots:
         }
         group_->close();
         QLabel label;
-        QVERIFY(wn::PutImage("settingsname", &label, false));
+        QVERIFY(wn::PutImage(context_->groups, "settingsname", &label, false));
         QTEST(label.pixmap().width(), "expectedWidth");
-        QVERIFY(QDir(wn::folders().userFolder).isEmpty()); // decoded in memory, no file left behind
+        QVERIFY(QDir(context_->folders.userFolder).isEmpty()); // decoded in memory, no file left behind
     }
 
     void putImageFormats_data()
@@ -168,9 +171,9 @@ private slots:
         QVERIFY(group_->addImage(1, bytes, fileName, 2, "mainmenu", kGroup, "2020-01-01 00:00:00"));
         group_->close();
         QLabel label;
-        QVERIFY(wn::PutImage("mainmenu", &label, true));
+        QVERIFY(wn::PutImage(context_->groups, "mainmenu", &label, true));
         QTEST(label.pixmap().size(), "expectedSize");
-        QVERIFY(QDir(wn::folders().userFolder).isEmpty());
+        QVERIFY(QDir(context_->folders.userFolder).isEmpty());
         QVERIFY(QDir(wn::test::ScratchRoot()).entryList({"x.png"}).isEmpty());
     }
 
@@ -184,19 +187,20 @@ private slots:
         QLabel kept;
         kept.setPixmap(before);
         kept.show();
-        QVERIFY(!wn::PutImage("nosuchpicture", &kept, false));
+        QVERIFY(!wn::PutImage(context_->groups, "nosuchpicture", &kept, false));
         QVERIFY(kept.isVisible());
         QCOMPARE(kept.pixmap().size(), QSize(7, 7));
         for (const char* desc : {"broken", "empty"}) {
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be read"));
-            QVERIFY(!wn::PutImage(desc, &kept, true)); // a row exists: not hidden, picture kept
+            QVERIFY(
+                !wn::PutImage(context_->groups, desc, &kept, true)); // a row exists: not hidden, picture kept
             QVERIFY(kept.isVisible());
             QCOMPARE(kept.pixmap().size(), QSize(7, 7));
         }
 
         QLabel hidden;
         hidden.show();
-        QVERIFY(!wn::PutImage("nosuchpicture", &hidden, true));
+        QVERIFY(!wn::PutImage(context_->groups, "nosuchpicture", &hidden, true));
         QVERIFY(hidden.isHidden());
     }
 
@@ -216,30 +220,30 @@ private slots:
         QFETCH(QString, expectedName);
         const QByteArray bytes = wn::test::PictureBytes(Qt::red, 3, 3);
         QVERIFY(group_->addImage(12, bytes, stored, 1, "", kGroup, ""));
-        const QString path = wn::SaveImage(group_->db(), "12");
-        QCOMPARE(path, wn::folders().tempFolder + "/" + expectedName);
+        const QString path = wn::SaveImage(group_->db(), "12", context_->folders.tempFolder);
+        QCOMPARE(path, context_->folders.tempFolder + "/" + expectedName);
         QCOMPARE(readFile(path), bytes);
-        QCOMPARE(QDir(wn::folders().tempFolder).entryList(QDir::Files), QStringList{expectedName});
+        QCOMPARE(QDir(context_->folders.tempFolder).entryList(QDir::Files), QStringList{expectedName});
         // nothing written next to the folders the name tried to reach
         QCOMPARE(QDir(wn::test::ScratchRoot()).entryList({"*.png"}, QDir::Files), QStringList());
-        QVERIFY(!QFile::exists(QDir::cleanPath(wn::folders().tempFolder + "/../../evil.png")));
+        QVERIFY(!QFile::exists(QDir::cleanPath(context_->folders.tempFolder + "/../../evil.png")));
     }
 
     void saveImageReplacesAndRejects()
     {
         QVERIFY(group_->addImage(5, "new bytes", "p.gif", 1, "", 0, ""));
-        const QString expected = wn::folders().tempFolder + "/5_p.gif";
+        const QString expected = context_->folders.tempFolder + "/5_p.gif";
         {
             QFile old(expected);
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("an older and longer copy of the picture");
         }
-        QCOMPARE(wn::SaveImage(group_->db(), "5"), expected);
+        QCOMPARE(wn::SaveImage(group_->db(), "5", context_->folders.tempFolder), expected);
         QCOMPARE(readFile(expected), QByteArray("new bytes"));
 
         for (const char* id : {"6", "", "5 OR 1=1", "5;", "&H5", "99999999999999999999999"})
-            QCOMPARE(wn::SaveImage(group_->db(), id), QString());
-        QCOMPARE(QDir(wn::folders().tempFolder).entryList(QDir::Files), QStringList{"5_p.gif"});
+            QCOMPARE(wn::SaveImage(group_->db(), id, context_->folders.tempFolder), QString());
+        QCOMPARE(QDir(context_->folders.tempFolder).entryList(QDir::Files), QStringList{"5_p.gif"});
     }
 
     void parseImagesWithConnection()
@@ -247,27 +251,29 @@ private slots:
         const QByteArray bytes = wn::test::PictureBytes(Qt::red, 4, 4);
         QVERIFY(group_->addImage(12, bytes, "gear.png", 1, "", kGroup, ""));
         QVERIFY(group_->addImage(3, bytes, "flaps.png", 1, "", 0, ""));
-        const QString gear = pictureTag(wn::folders().tempFolder + "/12_gear.png");
-        const QString flaps = pictureTag(wn::folders().tempFolder + "/3_flaps.png");
+        const QString gear = pictureTag(context_->folders.tempFolder + "/12_gear.png");
+        const QString flaps = pictureTag(context_->folders.tempFolder + "/3_flaps.png");
         const QString missing = "<img align=absmiddle src=\"\">";
 
         const QString text = "A {{IMAGE12}} B {{image12}} C {{IMAGE3 D {{IMAGE3}} E {{IMAGE99}} F {{IMAGEabc}} "
                              "$$$<a class='definitionlink' href='t'>Vfe</a>$$$";
-        QCOMPARE(wn::ParseImages(text, &group_->db()),
+        QCOMPARE(wn::ParseImages(text, &group_->db(), context_->folders.tempFolder),
                  "A " + gear + " B " + gear + " C {{IMAGE3 D " + flaps + " E " + missing + " F {{IMAGEabc}} $$$Vfe$$$");
-        QCOMPARE(readFile(wn::folders().tempFolder + "/12_gear.png"), bytes);
-        QCOMPARE(QDir(wn::folders().tempFolder).entryList(QDir::Files), QStringList({"12_gear.png", "3_flaps.png"}));
-        QCOMPARE(wn::ParseImages("nothing here", &group_->db()), "nothing here");
+        QCOMPARE(readFile(context_->folders.tempFolder + "/12_gear.png"), bytes);
+        QCOMPARE(QDir(context_->folders.tempFolder).entryList(QDir::Files),
+                 QStringList({"12_gear.png", "3_flaps.png"}));
+        QCOMPARE(wn::ParseImages("nothing here", &group_->db(), context_->folders.tempFolder),
+                 "nothing here");
     }
 
     void parseImagesTempFolderWithBlank()
     {
-        wn::folders().tempFolder = wn::test::NewScratchFolder("temp #1");
+        context_->folders.tempFolder = wn::test::NewScratchFolder("temp #1");
         QVERIFY(group_->addImage(4, "x", "a b.png", 1, "", kGroup, ""));
-        const QString result = wn::ParseImages("{{IMAGE4}}", &group_->db());
+        const QString result = wn::ParseImages("{{IMAGE4}}", &group_->db(), context_->folders.tempFolder);
         // Served by name: the folder's blank and "#" never reach the address.
         QCOMPARE(result, QString("<img align=absmiddle src=\"wingnote://pages/4_a_b.png\">"));
-        QVERIFY(QFile::exists(wn::folders().tempFolder + "/4_a_b.png"));
+        QVERIFY(QFile::exists(context_->folders.tempFolder + "/4_a_b.png"));
     }
 
     void placeMainMenuImages_data()
@@ -295,7 +301,7 @@ private slots:
         QWidget menu;
         auto* year = new QLabel(&menu);
         auto* topLeft = new QLabel(&menu);
-        wn::PlaceMainMenuImages(year, topLeft);
+        wn::PlaceMainMenuImages(context_->groups, year, topLeft);
         QTEST(year->pos(), "expected");
         QCOMPARE(year->pixmap().size(), QSize(21, 5));
         QCOMPARE(topLeft->pixmap().size(), QSize(33, 11));

@@ -1,6 +1,5 @@
 // The text side of the content library: placeholders, card-text parsing without a database,
 // group codes and the file names the pages share.
-#include "content/aircraft.h"
 #include "content/generated_files.h"
 #include "content/group_codes.h"
 #include "content/images.h"
@@ -9,7 +8,7 @@
 #include "content/replacements.h"
 #include "content/rotor_words.h"
 #include "content/user_details.h"
-#include "store/run_state.h"
+#include "store/app_context.h"
 #include "support/test_environment.h"
 #include "util/folders.h"
 #include "util/settings_store.h"
@@ -26,11 +25,13 @@ const QString kLink = QStringLiteral("$$$<a class='definitionlink'");
 class ContentTextTest : public QObject
 {
     Q_OBJECT
+    wn::AppContext context_;
+    QString temp() const { return context_.folders.tempFolder; }
 
 private slots:
     void init()
     {
-        wn::folders().tempFolder = wn::test::NewScratchFolder("temp with blank");
+        context_.folders.tempFolder = wn::test::NewScratchFolder("temp with blank");
         wn::userDetails() = wn::UserDetails{};
     }
 
@@ -69,8 +70,8 @@ private slots:
     void parseImagesWithoutConnection()
     {
         QFETCH(QString, text);
-        QTEST(wn::ParseImages(text, nullptr), "expected");
-        QVERIFY(QDir(wn::folders().tempFolder).isEmpty()); // no picture written
+        QTEST(wn::ParseImages(text, nullptr, temp()), "expected");
+        QVERIFY(QDir(context_.folders.tempFolder).isEmpty()); // no picture written
     }
 
     void placeholdersKeepTheirSpelling()
@@ -145,11 +146,12 @@ private slots:
                                 "&PROGNAME=Wingnote";
         const QString page = "<a href=\"{{checkridereport}}\">a</a><a href=\"{{CHECKRIDEREPORT}}\">b</a>"
                              "{{CheckRideReport}} {{EMAIL}} {{tid}}";
-        QCOMPARE(wn::DoHTMLReplacements(page), "<a href=\"" + address + "\">a</a><a href=\"" + address +
-                                                   "\">b</a>{{CheckRideReport}} {{EMAIL}} {{tid}}");
+        QCOMPARE(wn::DoHTMLReplacements(page, temp()), "<a href=\"" + address + "\">a</a><a href=\"" +
+                                                           address +
+                                                           "\">b</a>{{CheckRideReport}} {{EMAIL}} {{tid}}");
 
         wn::userDetails() = {"Ann", "van Dyke", "ann@example.com"};
-        QCOMPARE(wn::DoHTMLReplacements("{{checkridereport}}"),
+        QCOMPARE(wn::DoHTMLReplacements("{{checkridereport}}", temp()),
                  "https://www.wingnote.example/quor2/customquestions.asp?chapters=&tid=&EMAIL=ann%40example.com"
                  "&NAME=Ann%20van%20Dyke&PROGNAME=Wingnote");
     }
@@ -157,21 +159,23 @@ private slots:
     void htmlHeaderUsesPageAddresses()
     {
         // The pictures are served by the program, whatever characters the folder's path holds.
-        wn::folders().tempFolder = wn::test::ScratchRoot() + "/a #b&c";
+        context_.folders.tempFolder = wn::test::ScratchRoot() + "/a #b&c";
         const QString base = "wingnote://pages";
-        const QString header = wn::DoHTMLReplacements("<body>{{HTMLHEADER}}</body>");
+        const QString header = wn::DoHTMLReplacements("<body>{{HTMLHEADER}}</body>", temp());
         QCOMPARE(header, "<body><CENTER><TABLE CELLPADDING=3><TR><TD><IMG SRC=\"" + base +
                              "/Wingnote-logo.bmp\"></TD><TD><IMG SRC=\"" + base +
                              "/Wingnote-Ospranelogo.bmp\"></TD></TR></TABLE></CENTER></body>");
-        QCOMPARE(wn::DoHTMLReplacements("{{VEMOBALLOONIMAGE}}"), base + "/Wingnote-VemoBalloon.bmp");
+        QCOMPARE(wn::DoHTMLReplacements("{{VEMOBALLOONIMAGE}}", temp()), base + "/Wingnote-VemoBalloon.bmp");
         // A name needing escapes keeps them; a file elsewhere is no page address.
-        QCOMPARE(wn::PageUrlForPath(wn::folders().tempFolder + "/a b#%.png"), base + "/a%20b%23%25.png");
-        QCOMPARE(wn::PageUrlForPath("/etc/passwd"), QString("file:///etc/passwd"));
-        QCOMPARE(wn::PageUrlForPath(wn::folders().tempFolder + "/sub/x.png").left(8), QString("file:///"));
+        QCOMPARE(wn::PageUrlForPath(context_.folders.tempFolder + "/a b#%.png", temp()),
+                 base + "/a%20b%23%25.png");
+        QCOMPARE(wn::PageUrlForPath("/etc/passwd", temp()), QString("file:///etc/passwd"));
+        QCOMPARE(wn::PageUrlForPath(context_.folders.tempFolder + "/sub/x.png", temp()).left(8),
+                 QString("file:///"));
         // The header names the files the page writer saves.
-        QCOMPARE(wn::ProductLogoFileName(), wn::folders().tempFolder + "/Wingnote-logo.bmp");
-        QCOMPARE(wn::MakerLogoFileName(), wn::folders().tempFolder + "/Wingnote-Ospranelogo.bmp");
-        QCOMPARE(wn::BackgroundImageFileName(), wn::folders().tempFolder + "/Wingnote-QUIZBG.bmp");
+        QCOMPARE(wn::ProductLogoFileName(temp()), context_.folders.tempFolder + "/Wingnote-logo.bmp");
+        QCOMPARE(wn::MakerLogoFileName(temp()), context_.folders.tempFolder + "/Wingnote-Ospranelogo.bmp");
+        QCOMPARE(wn::BackgroundImageFileName(temp()), context_.folders.tempFolder + "/Wingnote-QUIZBG.bmp");
     }
 
     void getGroupCode_data()
@@ -192,8 +196,8 @@ private slots:
     {
         QFETCH(QString, list);
         QFETCH(qint64, groupId);
-        wn::runState().catalog.GroupCodeList = list;
-        QTEST(wn::GetGroupCode(groupId), "expected");
+        context_.groups.catalog.GroupCodeList = list;
+        QTEST(context_.groups.catalog.GroupCode(groupId), "expected");
     }
 
     void isHelicopterCode_data()
@@ -304,20 +308,21 @@ private slots:
 
     void aircraftFromSettings()
     {
-        QCOMPARE(wn::aircraft().AirID, qint64(0));
-        QCOMPARE(wn::aircraft().AirType, qint64(0));
-        QCOMPARE(wn::aircraft().AirName, QString());
-        const wn::AircraftIdentity absent = wn::ReadAircraftFromSettings(3);
+        QCOMPARE(context_.groups.aircraft.AirID, qint64(0));
+        QCOMPARE(context_.groups.aircraft.AirType, qint64(0));
+        QCOMPARE(context_.groups.aircraft.AirName, QString());
+        const wn::AircraftIdentity absent = wn::ReadAircraftFromSettings(context_.settings, 3);
         QCOMPARE(absent.AirID, qint64(0));
         QCOMPARE(absent.AirName, QString());
-        wn::settingsStore().put("Wingnote", "User", "AirID3", "7");
-        wn::settingsStore().put("Wingnote", "User", "AirType3", "x");
-        wn::settingsStore().put("Wingnote", "User", "AirName3", "N123AB");
-        const wn::AircraftIdentity stored = wn::ReadAircraftFromSettings(3);
+        context_.settings.put("Wingnote", "User", "AirID3", "7");
+        context_.settings.put("Wingnote", "User", "AirType3", "x");
+        context_.settings.put("Wingnote", "User", "AirName3", "N123AB");
+        const wn::AircraftIdentity stored = wn::ReadAircraftFromSettings(context_.settings, 3);
         QCOMPARE(stored.AirID, qint64(7));
         QCOMPARE(stored.AirType, qint64(0));
         QCOMPARE(stored.AirName, "N123AB");
-        QCOMPARE(wn::ReadAircraftFromSettings(4).AirID, qint64(0)); // keys belong to their row
+        QCOMPARE(wn::ReadAircraftFromSettings(context_.settings, 4).AirID,
+                 qint64(0)); // keys belong to their row
     }
 };
 

@@ -15,11 +15,12 @@
 class BrowserWindowTest : public QObject
 {
     Q_OBJECT
+    QString temp_; // the run's Temp folder
 private slots:
     void initTestCase()
     {
-        wn::folders().tempFolder = wn::test::NewScratchFolder("temp");
-        wn::WriteStaticPages();
+        temp_ = wn::test::NewScratchFolder("temp");
+        wn::WriteStaticPages(temp_);
     }
 
     void captionAndPage_data()
@@ -41,14 +42,14 @@ private slots:
         QFETCH(int, menuIndex);
         QFETCH(QString, pageKey);
         QFETCH(QString, file);
-        wn::frmOneWebBrowser window(menuIndex, pageKey);
+        wn::frmOneWebBrowser window(temp_, menuIndex, pageKey);
         QTEST(window.windowTitle(), "caption");
         QCOMPARE(QFileInfo(window.shownFile()).fileName(), file);
     }
 
     void showsThePageInItsBrowser()
     {
-        wn::frmOneWebBrowser window(1, "HOWTOUSE");
+        wn::frmOneWebBrowser window(temp_, 1, "HOWTOUSE");
         QSignalSpy loaded(window.browser(), &QWebEngineView::loadFinished);
         window.show();
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() && window.browser()->url().scheme() == "wingnote", 30000);
@@ -74,7 +75,7 @@ private slots:
     void closesByKeysAndButton()
     {
         QFETCH(int, how);
-        wn::frmOneWebBrowser window(1, "HOWTOUSE");
+        wn::frmOneWebBrowser window(temp_, 1, "HOWTOUSE");
         QSignalSpy loaded(window.browser(), &QWebEngineView::loadFinished);
         QSignalSpy closed(&window, &QDialog::rejected);
         window.show();
@@ -114,7 +115,7 @@ private slots:
         });
         const QString site = QString("http://127.0.0.1:%1/").arg(server.serverPort());
         const QString secret = QUrl::fromLocalFile(wn::test::ScratchRoot() + "/secret.txt").toString();
-        QFile page(wn::DownloadedPageFileName(wn::StaticPage::HowToUse));
+        QFile page(wn::DownloadedPageFileName(temp_, wn::StaticPage::HowToUse));
         QVERIFY(page.open(QIODevice::WriteOnly));
         page.write(("<html><head><title>Downloaded help</title>"
                     "<meta http-equiv=\"refresh\" content=\"1;url=" + site + "refresh\">"
@@ -124,7 +125,7 @@ private slots:
                     "<img src=\"x\" onerror=\"document.title='pwned'\"><iframe src=\"" + secret + "\"></iframe>"
                     "<img src=\"" + site + "img\"></body></html>").toUtf8());
         page.close();
-        wn::frmOneWebBrowser window(1, "HOWTOUSE");
+        wn::frmOneWebBrowser window(temp_, 1, "HOWTOUSE");
         QSignalSpy loaded(window.browser(), &QWebEngineView::loadFinished);
         window.show();
         QTRY_VERIFY_WITH_TIMEOUT(window.browser()->url().scheme() == "wingnote" && !loaded.isEmpty(), 30000);

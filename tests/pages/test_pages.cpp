@@ -25,19 +25,20 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 class PagesTest : public QObject
 {
     Q_OBJECT
+    QString temp_; // the run's Temp folder
 private slots:
     void init()
     {
-        wn::folders().tempFolder = wn::test::NewScratchFolder("temp");
+        temp_ = wn::test::NewScratchFolder("temp");
         wn::userDetails() = wn::UserDetails{};
     }
 
     void builtInPagesAreWrittenWithTheirReplacements()
     {
-        wn::WriteStaticPages();
+        wn::WriteStaticPages(temp_);
         for (auto page : {wn::StaticPage::HowToUse, wn::StaticPage::UpdateHelp, wn::StaticPage::Checklist}) {
-            const QString path = wn::BuiltInPageFileName(page);
-            QVERIFY2(path.startsWith(wn::folders().tempFolder + "/Wingnote-"), qPrintable(path));
+            const QString path = wn::BuiltInPageFileName(temp_, page);
+            QVERIFY2(path.startsWith(temp_ + "/Wingnote-"), qPrintable(path));
             const QString text = QString::fromUtf8(readBytes(path));
             QVERIFY2(!text.isEmpty(), qPrintable(path));
             QVERIFY(text.contains("charset=utf-8"));
@@ -45,42 +46,46 @@ private slots:
             QVERIFY(text.contains("Wingnote-logo.bmp"));
             QVERIFY(text.endsWith("</html>\r\n"));
         }
-        const QString howTo = QString::fromUtf8(readBytes(wn::BuiltInPageFileName(wn::StaticPage::HowToUse)));
+        const QString howTo =
+            QString::fromUtf8(readBytes(wn::BuiltInPageFileName(temp_, wn::StaticPage::HowToUse)));
         QVERIFY(howTo.contains("<title>Wingnote - How to Use this Software</title>"));
         QVERIFY(howTo.contains("'Update/Select Aircraft'") && howTo.contains("'Study Flashcards'"));
         QVERIFY(howTo.contains("Keyboard Shortcuts") && howTo.contains("Tailwinds!"));
         // Helicopter users learn where the rotor direction is chosen and what it changes.
         QVERIFY(howTo.contains("<b>Main Rotor: Counterclockwise</b> or <b>Clockwise</b>"));
-        const QString checklist = QString::fromUtf8(readBytes(wn::BuiltInPageFileName(wn::StaticPage::Checklist)));
+        const QString checklist =
+            QString::fromUtf8(readBytes(wn::BuiltInPageFileName(temp_, wn::StaticPage::Checklist)));
         QVERIFY(!checklist.contains("{{checkridereport}}"));
         QVERIFY(checklist.contains("customquestions.asp?chapters=&tid=&EMAIL=&NAME=&PROGNAME=Wingnote"));
     }
 
     void fileNames()
     {
-        const QString t = wn::folders().tempFolder;
-        QCOMPARE(wn::DownloadedPageFileName(wn::StaticPage::HowToUse), t + "/Wingnote-HowToUseDL.htm");
-        QCOMPARE(wn::PreparedPageFileName(wn::StaticPage::UpdateHelp), t + "/Wingnote-UpdateHelpDLR.htm");
-        QCOMPARE(wn::DownloadedPageFileName(wn::StaticPage::Checklist), t + "/Wingnote-ChCheckDL.htm");
-        QCOMPARE(wn::PreparedPageFileName(wn::StaticPage::Checklist), QString());
+        const QString t = temp_;
+        QCOMPARE(wn::DownloadedPageFileName(temp_, wn::StaticPage::HowToUse), t + "/Wingnote-HowToUseDL.htm");
+        QCOMPARE(wn::PreparedPageFileName(temp_, wn::StaticPage::UpdateHelp),
+                 t + "/Wingnote-UpdateHelpDLR.htm");
+        QCOMPARE(wn::DownloadedPageFileName(temp_, wn::StaticPage::Checklist), t + "/Wingnote-ChCheckDL.htm");
+        QCOMPARE(wn::PreparedPageFileName(temp_, wn::StaticPage::Checklist), QString());
     }
 
     void builtInPageWithoutDownload()
     {
-        wn::WriteStaticPages();
-        QCOMPARE(wn::ResolvePage(wn::StaticPage::HowToUse), wn::BuiltInPageFileName(wn::StaticPage::HowToUse));
-        QVERIFY(!QFile::exists(wn::PreparedPageFileName(wn::StaticPage::HowToUse)));
+        wn::WriteStaticPages(temp_);
+        QCOMPARE(wn::ResolvePage(temp_, wn::StaticPage::HowToUse),
+                 wn::BuiltInPageFileName(temp_, wn::StaticPage::HowToUse));
+        QVERIFY(!QFile::exists(wn::PreparedPageFileName(temp_, wn::StaticPage::HowToUse)));
     }
 
     void downloadedPageIsPreparedOnEveryRequest()
     {
-        wn::WriteStaticPages();
-        const QString downloaded = wn::DownloadedPageFileName(wn::StaticPage::HowToUse);
+        wn::WriteStaticPages(temp_);
+        const QString downloaded = wn::DownloadedPageFileName(temp_, wn::StaticPage::HowToUse);
         const QByteArray original = "<html>\r\n<body>{{HTMLHEADER}}\r\n<a href=\"{{CHECKRIDEREPORT}}\">x</a>\r\n</body></html>\r\n";
         writeBytes(downloaded, original);
 
-        const QString shown = wn::ResolvePage(wn::StaticPage::HowToUse);
-        QCOMPARE(shown, wn::PreparedPageFileName(wn::StaticPage::HowToUse));
+        const QString shown = wn::ResolvePage(temp_, wn::StaticPage::HowToUse);
+        QCOMPARE(shown, wn::PreparedPageFileName(temp_, wn::StaticPage::HowToUse));
         const QByteArray prepared = readBytes(shown);
         // each line ends with a lone CR, the file with one more CR LF
         QVERIFY(prepared.startsWith("<html>\r<body>"));
@@ -91,23 +96,23 @@ private slots:
 
         // the user's details show up at the next request
         wn::userDetails().email = "ann@example.org";
-        wn::ResolvePage(wn::StaticPage::HowToUse);
+        wn::ResolvePage(temp_, wn::StaticPage::HowToUse);
         QVERIFY(readBytes(shown).contains("EMAIL=ann%40example.org&"));
     }
 
     void latin1DownloadStaysLatin1()
     {
-        const QString downloaded = wn::DownloadedPageFileName(wn::StaticPage::UpdateHelp);
+        const QString downloaded = wn::DownloadedPageFileName(temp_, wn::StaticPage::UpdateHelp);
         writeBytes(downloaded, "<p>Caf\xe9 \xfc" "ber</p>\r\n");
-        const QByteArray prepared = readBytes(wn::ResolvePage(wn::StaticPage::UpdateHelp));
+        const QByteArray prepared = readBytes(wn::ResolvePage(temp_, wn::StaticPage::UpdateHelp));
         QCOMPARE(prepared, QByteArray("<p>Caf\xe9 \xfc" "ber</p>\r\r\n"));
     }
 
     void unreadableDownloadGivesAnEmptyPage()
     {
-        const QString downloaded = wn::DownloadedPageFileName(wn::StaticPage::UpdateHelp);
+        const QString downloaded = wn::DownloadedPageFileName(temp_, wn::StaticPage::UpdateHelp);
         writeBytes(downloaded, "");
-        QCOMPARE(readBytes(wn::ResolvePage(wn::StaticPage::UpdateHelp)), QByteArray("\r\n"));
+        QCOMPARE(readBytes(wn::ResolvePage(temp_, wn::StaticPage::UpdateHelp)), QByteArray("\r\n"));
     }
 };
 

@@ -3,7 +3,7 @@
 // the settings screen hands it over.
 #include "quiz/demo_run.h"
 #include "store/database_ops.h"
-#include "store/run_state.h"
+#include "store/app_context.h"
 #include "store/schema.h"
 #include "support/test_environment.h"
 #include "util/folders.h"
@@ -25,11 +25,10 @@ struct Card
     qint64 chapter = 10;
 };
 
-// Points the program's folders at a fresh scratch folder.
-inline QString UseScratchFolders()
+// Points the run's folders at a fresh scratch folder.
+inline QString UseScratchFolders(Folders& f)
 {
     const QString root = NewScratchFolder(QStringLiteral("quiz"));
-    Folders& f = folders();
     f.userFolder = root;
     f.tempFolder = root + QStringLiteral("/Temp");
     f.dataFolder = root + QStringLiteral("/WingnoteData");
@@ -41,10 +40,11 @@ inline QString UseScratchFolders()
 }
 
 // Writes the cards (all in test 1, chapters 10 "Systems" and 20 "Weather") into a new
-// protected group file and loads them as a subject-order run.
-inline bool MakeRun(const QList<Card>& cards, WholeTestRun& run, QString* path = nullptr)
+// protected group file, makes it the context's current group and loads them as a
+// subject-order run on the context's connection.
+inline bool MakeRun(AppContext& context, const QList<Card>& cards, WholeTestRun& run, QString* path = nullptr)
 {
-    const QString file = folders().dataFolder + QStringLiteral("/Fixture %1.dat").arg(cards.size());
+    const QString file = context.folders.dataFolder + QStringLiteral("/Fixture %1.dat").arg(cards.size());
     QFile::remove(file);
     {
         DatabasePtr db = CreateDatabaseFile(file, true);
@@ -76,7 +76,7 @@ inline bool MakeRun(const QList<Card>& cards, WholeTestRun& run, QString* path =
         if (!tx.commit())
             return false;
     }
-    TestGroupTable& catalog = runState().catalog;
+    TestGroupTable& catalog = context.groups.catalog;
     catalog.rows.assign(1, TestGroupEntry{});
     catalog.rows.front().GroupID = QStringLiteral("101");
     catalog.rows.front().GroupName = QStringLiteral("Fixture");
@@ -85,7 +85,7 @@ inline bool MakeRun(const QList<Card>& cards, WholeTestRun& run, QString* path =
     catalog.CurrentGroupIndex = 0;
     if (path)
         *path = file;
-    return LoadWholeTestRun(file, 1, run);
+    return LoadWholeTestRun(context.groups, file, 1, run).ok();
 }
 
 // The stored marks of a card, read through a connection of its own.

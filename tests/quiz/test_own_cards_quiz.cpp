@@ -44,13 +44,13 @@ QVariant RunJs(QWebEnginePage& page, const QString& script)
     return result;
 }
 
-QString personalGroupWith(const QByteArray& csv)
+QString personalGroupWith(const QByteArray& csv, const QString& dataFolder)
 {
     const auto source = ParseImportSource(csv, QStringLiteral("hostile.csv"));
     if (!source)
         return {};
     const ImportOutcome outcome = ImportJob::run(
-        *source, source->guessed, ImportTarget{{}, QStringLiteral("Own"), folders().dataFolder});
+        *source, source->guessed, ImportTarget{{}, QStringLiteral("Own"), dataFolder});
     if (!outcome.ok)
         qWarning("%s", qPrintable(outcome.message));
     return outcome.ok ? outcome.groupPath : QString();
@@ -67,13 +67,16 @@ class OwnCardsQuizTest : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<AppContext> context_;
+
 private slots:
     void initTestCase()
     {
-        UseScratchFolders();
-        QVERIFY(WriteFlagPicture(FlagOnBlueFilename()));
-        QVERIFY(EnsureUserDataFile(folders().userDataPath));
-        runState().SessionsAvailable = false;
+        context_ = std::make_unique<AppContext>();
+        UseScratchFolders(context_->folders);
+        QVERIFY(WriteFlagPicture(FlagOnBlueFilename(context_->folders.tempFolder)));
+        QVERIFY(EnsureUserDataFile(context_->folders.userDataPath));
+        context_->run.SessionsAvailable = false;
     }
 
     // Hostile HTML in an import file, imported as HTML and shown as the card pages show it.
@@ -91,10 +94,10 @@ private slots:
         };
         for (int i = 0; i < answers.size(); ++i)
             csv += QStringLiteral("Q%1<script>%2</script>\t%3\n").arg(i + 1).arg(set, answers[i]).toUtf8();
-        const QString group = personalGroupWith(csv);
+        const QString group = personalGroupWith(csv, context_->folders.dataFolder);
         QVERIFY(!group.isEmpty());
         WholeTestRun run;
-        QVERIFY(LoadWholeTestRun(group, kPersonalTestId, run));
+        QVERIFY(LoadWholeTestRun(context_->groups, group, kPersonalTestId, run));
         QCOMPARE(run.rows.size(), std::size_t(answers.size()));
         for (const SelectionRow& row : run.rows) {
             QVERIFY2(!row.QuestionText.contains("script", Qt::CaseInsensitive), qPrintable(row.QuestionText));
@@ -108,7 +111,7 @@ private slots:
 
         run.handOver.GroupId = 900000;
         run.handOver.Settings.AnswerMode = 1; // answers shown at once
-        frmQuiz quiz(run.handOver);
+        frmQuiz quiz(*context_, run.handOver);
         quiz.resize(1000, 700);
         quiz.show();
         QSignalSpy loaded(&quiz, &frmQuiz::pageLoaded);
@@ -133,14 +136,15 @@ private slots:
     void notesAndEditsFromTheRun()
     {
         const QString group = personalGroupWith("question,answer,chapter\nWhat is Vne?,Never exceed,Speeds\n"
-                                                "What is Vso?,Stall in landing configuration,Speeds\n");
+                                                "What is Vso?,Stall in landing configuration,Speeds\n",
+                                                context_->folders.dataFolder);
         QVERIFY(!group.isEmpty());
         WholeTestRun run;
-        QVERIFY(LoadWholeTestRun(group, kPersonalTestId, run));
+        QVERIFY(LoadWholeTestRun(context_->groups, group, kPersonalTestId, run));
         DatabasePtr db = OpenProtected(group);
         run.handOver.GroupId = GroupIdOfFile(*db);
-        run.handOver.NotesPath = folders().userDataPath;
-        frmQuiz quiz(run.handOver);
+        run.handOver.NotesPath = context_->folders.userDataPath;
+        frmQuiz quiz(*context_, run.handOver);
         quiz.resize(1000, 700);
         quiz.show();
         QSignalSpy loaded(&quiz, &frmQuiz::pageLoaded);
@@ -157,7 +161,7 @@ private slots:
         emit note->noteSaved(note->edit()->toPlainText());
         note->close();
         const qint64 first = run.rows.front().QuestionID;
-        QCOMPARE(ReadCardNote(folders().userDataPath, run.handOver.GroupId, first).value(),
+        QCOMPARE(ReadCardNote(context_->folders.userDataPath, run.handOver.GroupId, first).value(),
                  QStringLiteral("V-N-E: <never> exceed"));
         quiz.engine().answerButtonClicked();
         QTRY_VERIFY_WITH_TIMEOUT(bodyText(quiz).contains(QStringLiteral("My note: V-N-E: <never> exceed")),
@@ -183,10 +187,10 @@ private slots:
     void publisherCardsStayReadOnly()
     {
         WholeTestRun run;
-        QVERIFY(MakeRun({Card{101, QStringLiteral("First?"), QStringLiteral("One.")}}, run));
+        QVERIFY(MakeRun(*context_, {Card{101, QStringLiteral("First?"), QStringLiteral("One.")}}, run));
         run.handOver.GroupId = 101;
-        run.handOver.NotesPath = folders().userDataPath;
-        frmQuiz quiz(run.handOver);
+        run.handOver.NotesPath = context_->folders.userDataPath;
+        frmQuiz quiz(*context_, run.handOver);
         quiz.show();
         QSignalSpy loaded(&quiz, &frmQuiz::pageLoaded);
         QVERIFY(quiz.startRun());
@@ -198,7 +202,7 @@ private slots:
         // A note on a publisher's card is fine.
         QVERIFY(quiz.findChild<QToolButton*>(QStringLiteral("cmdNote"))->isVisible());
         QVERIFY(quiz.engine().saveNote(QStringLiteral("ask the instructor")));
-        QCOMPARE(ReadCardNote(folders().userDataPath, 101, 101).value(),
+        QCOMPARE(ReadCardNote(context_->folders.userDataPath, 101, 101).value(),
                  QStringLiteral("ask the instructor"));
     }
 };

@@ -1,6 +1,6 @@
 // Progress figures on a small fixture group with a known history, the CSV export, the
 // progress screen, its reset and a history that cannot be read.
-#include "quiz/card_marks.h"
+#include "store/card_marks.h"
 #include "quiz_fixture.h"
 #include "selection/progress_window.h"
 #include "store/progress_figures.h"
@@ -34,6 +34,7 @@ class ProgressTest : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<AppContext> context_;
     WholeTestRun run_;
     QString group_;
     ReviewTarget target_;
@@ -43,16 +44,17 @@ class ProgressTest : public QObject
     // 106 Neutral today, 107 without an answer (no card for the selection).
     void makeHistory()
     {
-        UseScratchFolders();
+        context_ = std::make_unique<AppContext>();
+        UseScratchFolders(context_->folders);
         run_ = WholeTestRun{};
         QVERIFY(
-            MakeRun({Card{101, "A?", "a"}, Card{102, "B?", "b"}, Card{103, "C?", "c"}, Card{104, "D?", "d"},
+            MakeRun(*context_, {Card{101, "A?", "a"}, Card{102, "B?", "b"}, Card{103, "C?", "c"}, Card{104, "D?", "d"},
                      Card{105, "E?", "e", QVariant(), false, 20}, Card{106, "F?", "f", QVariant(), false, 20},
                      Card{107, "G?", "", QVariant(), false, 20}},
                     run_, &group_));
-        QVERIFY(EnsureUserDataFile(folders().userDataPath));
-        target_ = {folders().userDataPath, kGroup};
-        Database& db = *run_.db;
+        QVERIFY(EnsureUserDataFile(context_->folders.userDataPath));
+        target_ = {context_->folders.userDataPath, kGroup};
+        Database& db = *context_->groups.connection();
         QVERIFY(WriteDifficulty(db, 101, 2, target_, 3, At(kToday - 2)).ok());
         QVERIFY(WriteDifficulty(db, 102, 1, target_, 3, At(kToday)).ok());
         QVERIFY(WriteFlag(db, 104, true, target_, 3, At(kToday)).ok());
@@ -65,7 +67,7 @@ private slots:
     void figuresOfTheFixture()
     {
         makeHistory();
-        const Result<ProgressFigures> figures = ComputeProgress(*run_.db, 1, target_, kToday);
+        const Result<ProgressFigures> figures = ComputeProgress(*context_->groups.connection(), 1, target_, kToday);
         QVERIFY2(figures.ok(), qPrintable(figures.message()));
         QVERIFY(figures->historyProblem.isEmpty());
         QCOMPARE(figures->testName, QStringLiteral("Oral Exam"));
@@ -98,7 +100,7 @@ private slots:
         perDay[29] = 2; // the flag of 104 is no study
         QCOMPARE(figures->studiedPerDay, perDay);
 
-        const Result<DueSummary> summary = ComputeDueSummary(*run_.db, target_, kToday);
+        const Result<DueSummary> summary = ComputeDueSummary(*context_->groups.connection(), target_, kToday);
         QVERIFY(summary.ok());
         QCOMPARE(summary->due, 2);
         QCOMPARE(summary->fresh, 2);
@@ -106,15 +108,15 @@ private slots:
         QCOMPARE(DueSummaryText({1, 0}), QStringLiteral("1 card due today \u00b7 0 new"));
 
         // Without a history every card is new; with a clock far ahead every studied card is due.
-        const Result<ProgressFigures> bare = ComputeProgress(*run_.db, 1, ReviewTarget{}, kToday);
+        const Result<ProgressFigures> bare = ComputeProgress(*context_->groups.connection(), 1, ReviewTarget{}, kToday);
         QCOMPARE(bare->total.fresh, 6);
-        QCOMPARE(ComputeProgress(*run_.db, 1, target_, kToday + 5000)->total.due, 4);
+        QCOMPARE(ComputeProgress(*context_->groups.connection(), 1, target_, kToday + 5000)->total.due, 4);
     }
 
     void csvExport()
     {
         makeHistory();
-        const Result<ProgressFigures> figures = ComputeProgress(*run_.db, 1, target_, kToday);
+        const Result<ProgressFigures> figures = ComputeProgress(*context_->groups.connection(), 1, target_, kToday);
         QVERIFY(figures.ok());
         const QString path = ScratchRoot() + QStringLiteral("/progress.csv");
         QVERIFY(ExportProgressCsv(*figures, path).ok());

@@ -46,9 +46,9 @@ QVariant RunJs(QWebEnginePage& page, const QString& script)
 
 struct Browser
 {
-    Browser()
+    explicit Browser(QString tempFolder) : temp(std::move(tempFolder))
     {
-        SecurePage(page, true);
+        SecurePage(page, true, temp);
         view.setPage(page);
         view.resize(900, 700);
         view.show();
@@ -56,10 +56,10 @@ struct Browser
     // Shown as the quiz window shows a card page: served, with the page's own scripts only.
     bool load(const BuiltPage& built)
     {
-        const QString path = folders().tempFolder + QStringLiteral("/Wingnote-CurrQ.htm");
+        const QString path = temp + QStringLiteral("/Wingnote-CurrQ.htm");
         if (!SendQAToDisplay(built, path))
             return false;
-        return loadUrl(PageUrl(path));
+        return loadUrl(PageUrl(path, temp));
     }
     bool loadUrl(const QUrl& url)
     {
@@ -70,6 +70,7 @@ struct Browser
     ChoiceState choiceState() { return ChoiceStateFromScriptResult(RunJs(*page, ChoiceStateScript())); }
     QString js(const QString& script) { return RunJs(*page, script).toString(); }
 
+    QString temp; // the run's Temp folder, which the pages are served from
     QWebEngineView view;
     QuizWebPage* page = new QuizWebPage(&view);
 };
@@ -98,16 +99,18 @@ private:
 
 // A card shown as a flashcard with its answer: the texts go into the page as the publisher
 // wrote them.
-BuiltPage CardPage(const QString& question, const QString& answer)
+BuiltPage CardPage(const QString& temp, const QString& question, const QString& answer)
 {
     PageContext context;
     context.FeedbackFooter = FeedbackFooter(FeedbackContext{});
-    context.FlagPicturePath = FlagOnBlueFilename();
+    context.FlagPicturePath = FlagOnBlueFilename(temp);
+    context.TempFolder = temp;
     context.Year = 2026;
     return QuizBG(question, answer, false, context);
 }
 
-BuiltPage ChoicePage(const QString& cardText, int fontOffset = 0, ColorScheme scheme = ColorScheme::Light)
+BuiltPage ChoicePage(const QString& temp, const QString& cardText, int fontOffset = 0,
+                     ColorScheme scheme = ColorScheme::Light)
 {
     PageContext context;
     context.Scheme = scheme;
@@ -115,7 +118,8 @@ BuiltPage ChoicePage(const QString& cardText, int fontOffset = 0, ColorScheme sc
     context.CorrectCount = 2;
     context.IncorrectCount = 1;
     context.FeedbackFooter = FeedbackFooter(FeedbackContext{});
-    context.FlagPicturePath = FlagOnBlueFilename();
+    context.FlagPicturePath = FlagOnBlueFilename(temp);
+    context.TempFolder = temp;
     return QuizBG(cardText, QString(), false, context);
 }
 
@@ -124,13 +128,15 @@ BuiltPage ChoicePage(const QString& cardText, int fontOffset = 0, ColorScheme sc
 class QuizBrowserTest : public QObject
 {
     Q_OBJECT
+    AppContext context_; // the test's run
+    QString temp() const { return context_.folders.tempFolder; }
 
 private slots:
     void initTestCase()
     {
-        UseScratchFolders();
-        QVERIFY(WriteMultipleChoiceIcons(folders().tempFolder));
-        QVERIFY(WriteFlagPicture(FlagOnBlueFilename()));
+        UseScratchFolders(context_.folders);
+        QVERIFY(WriteMultipleChoiceIcons(temp()));
+        QVERIFY(WriteFlagPicture(FlagOnBlueFilename(temp())));
     }
 
     void choiceClick_data()
@@ -153,8 +159,8 @@ private slots:
         QFETCH(int, state);
         QFETCH(QString, line);
         QFETCH(QStringList, pictures);
-        Browser browser;
-        QVERIFY(browser.load(ChoicePage(ChoiceText(QStringLiteral("Vne is marked by?"),
+        Browser browser(temp());
+        QVERIFY(browser.load(ChoicePage(temp(), ChoiceText(QStringLiteral("Vne is marked by?"),
                                                    {QStringLiteral("a green arc"), QStringLiteral("a red line"),
                                                     QStringLiteral("a white arc")},
                                                    QStringLiteral("B")))));
@@ -190,8 +196,8 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(int, state);
-        Browser browser;
-        QVERIFY(browser.load(ChoicePage(ChoiceText(QStringLiteral("Vne is marked by?"),
+        Browser browser(temp());
+        QVERIFY(browser.load(ChoicePage(temp(), ChoiceText(QStringLiteral("Vne is marked by?"),
                                                    {QStringLiteral("a green arc"), QStringLiteral("a red line"),
                                                     QStringLiteral("a white arc")},
                                                    QStringLiteral("B")))));
@@ -215,8 +221,8 @@ private slots:
     // The dark scheme recolours the card, the choices and the instruction band.
     void darkPageColours()
     {
-        Browser browser;
-        QVERIFY(browser.load(ChoicePage(ChoiceText(QStringLiteral("Which?"), {QStringLiteral("x"), QStringLiteral("y")},
+        Browser browser(temp());
+        QVERIFY(browser.load(ChoicePage(temp(), ChoiceText(QStringLiteral("Which?"), {QStringLiteral("x"), QStringLiteral("y")},
                                                    QStringLiteral("B")),
                                         0, ColorScheme::Dark)));
         const PageColours dark = PageColoursFor(ColorScheme::Dark);
@@ -228,7 +234,7 @@ private slots:
         QCOMPARE(browser.js(QStringLiteral("getComputedStyle(document.body).backgroundColor")), rgb(dark.pageBackground));
         QCOMPARE(browser.js(QStringLiteral("getComputedStyle(document.getElementById('1')).backgroundColor")),
                  rgb(dark.cardBackground));
-        QVERIFY(browser.load(CardPage(QStringLiteral("Q"), QString())));
+        QVERIFY(browser.load(CardPage(temp(), QStringLiteral("Q"), QString())));
         // The light page: the instruction line stands on its own band.
         const PageColours light = PageColoursFor(ColorScheme::Light);
         QCOMPARE(browser.js(QStringLiteral("getComputedStyle(document.querySelector('body>center')).backgroundColor")),
@@ -241,12 +247,13 @@ private slots:
 
     void awkwardTextsReachThePageIntact()
     {
-        Browser browser;
+        Browser browser(temp());
         const QStringList choices{QStringLiteral("It's \"Vne\""), QStringLiteral("line one\r\nline two"),
                                   QStringLiteral("</script><b>bold</b>"), QStringLiteral("Überziehwarnung 日本 ✈"),
                                   QStringLiteral("C:\\temp\\'x'")};
-        QVERIFY(browser.load(ChoicePage(ChoiceText(QStringLiteral("Which \"one\" isn't </script> broken?"), choices,
-                                                   QStringLiteral("D")))));
+        QVERIFY(browser.load(
+            ChoicePage(temp(), ChoiceText(QStringLiteral("Which \"one\" isn't </script> broken?"), choices,
+                                          QStringLiteral("D")))));
         QCOMPARE(browser.js(QStringLiteral("document.getElementById('question_id').innerText")).simplified(),
                  QStringLiteral("Which \"one\" isn't broken?"));
         const QStringList shown{QStringLiteral("It's \"Vne\""), QStringLiteral("line one\nline two"), QStringLiteral("bold"),
@@ -259,8 +266,8 @@ private slots:
 
     void continueLinksAreCaughtBeforeNavigating()
     {
-        Browser browser;
-        QVERIFY(browser.load(ChoicePage(
+        Browser browser(temp());
+        QVERIFY(browser.load(ChoicePage(temp(), 
             ChoiceText(QStringLiteral("Q"), {QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("A")))));
         const QUrl url = browser.page->url();
         browser.js(QStringLiteral("document.getElementById('2').click()"));
@@ -288,8 +295,8 @@ private slots:
         QFETCH(QString, card);
         QFETCH(QString, element);
         QFETCH(QString, size);
-        Browser browser;
-        QVERIFY(browser.load(ChoicePage(card, 5)));
+        Browser browser(temp());
+        QVERIFY(browser.load(ChoicePage(temp(), card, 5)));
         QCOMPARE(browser.js(QStringLiteral("getComputedStyle(document.querySelector('%1')).fontSize").arg(element)), size);
     }
 
@@ -364,8 +371,8 @@ private slots:
             return text.replace(QStringLiteral("{SERVER}"), server.url())
                 .replace(QStringLiteral("{SECRET}"), QUrl::fromLocalFile(secret).toString());
         };
-        Browser browser;
-        QVERIFY(browser.load(CardPage(fill(question), fill(answer))));
+        Browser browser(temp());
+        QVERIFY(browser.load(CardPage(temp(), fill(question), fill(answer))));
         const QUrl shown = browser.page->url();
         QCOMPARE(shown.scheme(), QStringLiteral("wingnote"));
         if (!action.isEmpty())
@@ -389,17 +396,19 @@ private slots:
 
     void publisherFormattingAndPicturesStay()
     {
-        QFile picture(folders().tempFolder + QStringLiteral("/12_gear map.png"));
+        QFile picture(temp() + QStringLiteral("/12_gear map.png"));
         QVERIFY(picture.open(QIODevice::WriteOnly));
         QImage image(7, 5, QImage::Format_RGB32);
         image.fill(Qt::green);
         QVERIFY(image.save(&picture, "PNG"));
         picture.close();
-        Browser browser;
-        QVERIFY(browser.load(CardPage(
-            QStringLiteral("<b id=\"b\" style=\"color:#ff0000\">Bold red</b>"),
-            QStringLiteral("<style>.x{text-decoration:underline}</style><span id=\"s\" class=\"x\">u</span>") +
-                QStringLiteral("<img id=\"p\" src=\"%1\">").arg(PageUrlForPath(picture.fileName())))));
+        Browser browser(temp());
+        QVERIFY(browser.load(
+            CardPage(temp(), QStringLiteral("<b id=\"b\" style=\"color:#ff0000\">Bold red</b>"),
+                     QStringLiteral(
+                         "<style>.x{text-decoration:underline}</style><span id=\"s\" class=\"x\">u</span>") +
+                         QStringLiteral("<img id=\"p\" src=\"%1\">")
+                             .arg(PageUrlForPath(picture.fileName(), temp())))));
         QCOMPARE(browser.js(QStringLiteral("getComputedStyle(document.getElementById('b')).color")),
                  QStringLiteral("rgb(255, 0, 0)"));
         QCOMPARE(browser.js(QStringLiteral("getComputedStyle(document.getElementById('s')).textDecorationLine")),
@@ -429,7 +438,7 @@ private slots:
     {
         QFETCH(QString, url);
         QFETCH(bool, served);
-        const QString temp = folders().tempFolder;
+        const QString temp = context_.folders.tempFolder;
         const auto write = [](const QString& path, const QByteArray& bytes) {
             QFile file(path);
             return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -440,7 +449,7 @@ private slots:
         QVERIFY(write(temp + QStringLiteral("/sub/inner.htm"), "<title>TOPSECRET</title>"));
         QFile::remove(temp + QStringLiteral("/link.htm"));
         QVERIFY(QFile::link(ScratchRoot() + QStringLiteral("/secret.txt"), temp + QStringLiteral("/link.htm")));
-        Browser browser;
+        Browser browser(temp);
         QCOMPARE(browser.loadUrl(QUrl(url)), served);
         QVERIFY(!browser.page->title().contains(QStringLiteral("TOPSECRET")));
         QCOMPARE(browser.page->title() == QStringLiteral("plain"), served);
@@ -471,12 +480,12 @@ private slots:
     {
         QFETCH(QByteArray, lead);
         QFETCH(QString, mode);
-        QFile page(folders().tempFolder + QStringLiteral("/Wingnote-Doctype.htm"));
+        QFile page(temp() + QStringLiteral("/Wingnote-Doctype.htm"));
         QVERIFY(page.open(QIODevice::WriteOnly));
         page.write(lead + "<title>page</title><script>document.title='pwned'</script>ok");
         page.close();
-        Browser browser;
-        QVERIFY(browser.loadUrl(PageUrl(page.fileName())));
+        Browser browser(temp());
+        QVERIFY(browser.loadUrl(PageUrl(page.fileName(), temp())));
         QCOMPARE(browser.js(QStringLiteral("document.compatMode")), mode);
         QCOMPARE(browser.page->title(), QStringLiteral("page"));
         QCOMPARE(
@@ -488,14 +497,14 @@ private slots:
     {
         WholeTestRun run;
         QString file;
-        QVERIFY(MakeRun({Card{101, QStringLiteral("First?"), QStringLiteral("One.")},
+        QVERIFY(MakeRun(context_, {Card{101, QStringLiteral("First?"), QStringLiteral("One.")},
                          Card{102, ChoiceText(QStringLiteral("Which?"), {QStringLiteral("x"), QStringLiteral("y")},
                                               QStringLiteral("B")),
                               QString()},
                          Card{103, QStringLiteral("Third?"), QStringLiteral("Three.")}},
                         run, &file));
-        runState().SessionsAvailable = false;
-        frmQuiz quiz(run.handOver);
+        context_.run.SessionsAvailable = false;
+        frmQuiz quiz(context_, run.handOver);
         // The main menu's caption, then the group.
         QCOMPARE(quiz.windowTitle(), QStringLiteral("Wingnote Aircraft Flashcards - wingnote.example - Fixture"));
         quiz.resize(1000, 700);

@@ -1,5 +1,4 @@
 // The run engine on a real group file, with a recording view in place of the window.
-#include "quiz/card_marks.h"
 #include "quiz/frm_quiz.h"
 #include "quiz/quiz_engine.h"
 #include "quiz/quiz_session.h"
@@ -67,9 +66,9 @@ QList<Card> MixedCards()
             Card{103, QStringLiteral("Third?"), QStringLiteral("Three.")}};
 }
 
-QString PageFile()
+QString PageFile(const QString& tempFolder)
 {
-    QFile file(folders().tempFolder + QStringLiteral("/Wingnote-CurrQ.htm"));
+    QFile file(tempFolder + QStringLiteral("/Wingnote-CurrQ.htm"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
@@ -79,23 +78,25 @@ class QuizEngineTest : public QObject
 {
     Q_OBJECT
 
+    AppContext context_; // one run for all cases, as the program has
     WholeTestRun run_;
     QString file_;
 
     void setUpRun(const QList<Card>& cards)
     {
-        UseScratchFolders();
+        UseScratchFolders(context_.folders);
         run_ = WholeTestRun{};
-        QVERIFY(MakeRun(cards, run_, &file_));
+        QVERIFY(MakeRun(context_, cards, run_, &file_));
     }
 
 private slots:
     void init()
     {
-        runState().ResumingSession = false;
-        settingsStore().put(QStringLiteral("Wingnote"), QStringLiteral("Settings"), QStringLiteral("FontSize"), QStringLiteral("0"));
-        settingsStore().put(QStringLiteral("Wingnote"), QStringLiteral("Settings"), QStringLiteral("QASetting"),
-                           QStringLiteral("NORMAL"));
+        context_.run.ResumingSession = false;
+        context_.settings.put(QStringLiteral("Wingnote"), QStringLiteral("Settings"),
+                              QStringLiteral("FontSize"), QStringLiteral("0"));
+        context_.settings.put(QStringLiteral("Wingnote"), QStringLiteral("Settings"),
+                              QStringLiteral("QASetting"), QStringLiteral("NORMAL"));
     }
 
     void wrapsAroundAtBothEnds_data()
@@ -122,7 +123,7 @@ private slots:
         setUpRun(PlainCards(4));
         run_.handOver.Settings.AnswerMode = answerMode;
         RecordingView view;
-        QuizEngine engine(run_.handOver, view);
+        QuizEngine engine(context_, run_.handOver, view);
         QVERIFY(engine.start());
         QVERIFY(!engine.navigationEnabled(0) && !engine.navigationEnabled(1));
         QVERIFY(engine.navigationEnabled(2) && engine.navigationEnabled(3));
@@ -144,7 +145,7 @@ private slots:
                                                   "WHERE QuestionID IN (101, 102)")));
         }
         RecordingView view;
-        QuizEngine engine(run_.handOver, view);
+        QuizEngine engine(context_, run_.handOver, view);
         QVERIFY(engine.start());
         engine.ShowAnswer();
         const QString line = QStringLiteral("Reference: 14 CFR 91.3(a) &amp; AIM 1-1-1</FONT>");
@@ -164,7 +165,7 @@ private slots:
     {
         setUpRun(PlainCards(3));
         RecordingView view;
-        QuizEngine engine(run_.handOver, view);
+        QuizEngine engine(context_, run_.handOver, view);
         QVERIFY(engine.start());
         const int pages = view.pages;
         engine.navigationClicked(0);
@@ -182,7 +183,7 @@ private slots:
         run_.handOver.Settings.OrderMode = 0;
         run_.handOver.RandomOrder = {0, 3, 1, 2};
         RecordingView view;
-        QuizEngine engine(run_.handOver, view);
+        QuizEngine engine(context_, run_.handOver, view);
         QVERIFY(engine.start());
         QCOMPARE(engine.currentRow().QuestionID, 103);
         engine.keyReleased(Qt::Key_Right);
@@ -194,7 +195,7 @@ private slots:
     {
         setUpRun(PlainCards(1));
         RecordingView view;
-        QuizEngine engine(run_.handOver, view);
+        QuizEngine engine(context_, run_.handOver, view);
         QVERIFY(engine.start());
         for (int i = 0; i < 4; ++i)
             QVERIFY(!engine.navigationEnabled(i));
@@ -214,7 +215,7 @@ private slots:
         run_.handOver.Settings.OrderMode = 0;
         run_.handOver.RandomOrder = {0, 1, 1, 3};
         RecordingView view;
-        QuizEngine engine(run_.handOver, view);
+        QuizEngine engine(context_, run_.handOver, view);
         QVERIFY(!engine.start());
         QCOMPARE(view.failures.size(), 1);
         QVERIFY(view.failures.first().contains(QStringLiteral("permutation")));
@@ -239,7 +240,7 @@ private slots:
         setUpRun(PlainCards(3));
         run_.handOver.Settings.AskMode = 1;
         RecordingView view;
-        QuizEngine engine(run_.handOver, view);
+        QuizEngine engine(context_, run_.handOver, view);
         QVERIFY(engine.start());
         // Card 2 is skipped once, so the run is not over after three moves.
         for (const int key : {Qt::Key_Space, Qt::Key_Space, Qt::Key_Right, Qt::Key_Space, Qt::Key_Space})
@@ -264,7 +265,7 @@ private slots:
         run_.handOver.Settings.AnswerMode = 2;
         run_.handOver.AnswerSecondsNumber = 5;
         RecordingView view;
-        QuizEngine engine(run_.handOver, view);
+        QuizEngine engine(context_, run_.handOver, view);
         QVERIFY(engine.start());
         QVERIFY(engine.answerTimer().isActive());
         QCOMPARE(engine.answerTimer().interval(), 1000);
@@ -277,13 +278,13 @@ private slots:
             seen << engine.countdownNumber() + QLatin1Char(' ') + engine.countdownUnit();
         }
         QCOMPARE(seen, (QStringList{"5 seconds.", "4 seconds.", "3 seconds.", "2 seconds.", "1 second."}));
-        QVERIFY(!PageFile().contains(QStringLiteral("Answer 1.")));
+        QVERIFY(!PageFile(context_.folders.tempFolder).contains(QStringLiteral("Answer 1.")));
         engine.countdownTick();
         QVERIFY(!engine.countdownVisible());
         QVERIFY(!engine.answerTimer().isActive());
         QVERIFY(engine.state().AnswerShown);
         QVERIFY(engine.state().SeenFlags[1]);
-        QVERIFY(PageFile().contains(QStringLiteral("Answer 1.")));
+        QVERIFY(PageFile(context_.folders.tempFolder).contains(QStringLiteral("Answer 1.")));
         // The next card starts its own countdown.
         engine.keyReleased(Qt::Key_Right);
         QVERIFY(engine.countdownVisible());
@@ -315,7 +316,7 @@ private slots:
         QFETCH(int, incorrect);
         setUpRun(MixedCards());
         RecordingView view;
-        QuizEngine engine(run_.handOver, view);
+        QuizEngine engine(context_, run_.handOver, view);
         QVERIFY(engine.start());
         engine.keyReleased(Qt::Key_Right);
         QVERIFY(engine.state().IsChoicePage);
@@ -357,7 +358,7 @@ private slots:
     {
         setUpRun(MixedCards());
         RecordingView view;
-        QuizEngine engine(run_.handOver, view);
+        QuizEngine engine(context_, run_.handOver, view);
         QVERIFY(engine.start());
         engine.keyReleased(Qt::Key_Right);
         view.choice = ChoiceState::Correct;
@@ -399,11 +400,11 @@ private slots:
                   Card{2, ChoiceText(QStringLiteral("Which way %UP%?"), {QStringLiteral("%LEFT% one"), QStringLiteral("%UP%")},
                                      QStringLiteral("A")),
                        QString()}});
-        runState().catalog.CurrentGroupCode = groupCode;
+        context_.groups.catalog.CurrentGroupCode = groupCode;
         run_.handOver.Settings.RotorDirection = direction;
         run_.handOver.Settings.MultipleChoiceMode = multipleChoiceMode;
         RecordingView view;
-        QuizEngine engine(run_.handOver, view);
+        QuizEngine engine(context_, run_.handOver, view);
         QVERIFY(engine.start());
         QString pages = engine.lastPage();
         engine.answerButtonClicked();
@@ -422,7 +423,7 @@ private slots:
             QVERIFY2(pages.contains(text), qPrintable(text));
         for (const QString& text : notShown)
             QVERIFY2(!pages.contains(text), qPrintable(text));
-        runState().catalog.CurrentGroupCode.clear();
+        context_.groups.catalog.CurrentGroupCode.clear();
     }
 
     void helpTellsHowTheRotorChoiceWorks()
@@ -437,7 +438,7 @@ private slots:
     {
         setUpRun(MixedCards());
         RecordingView view;
-        QuizEngine engine(run_.handOver, view);
+        QuizEngine engine(context_, run_.handOver, view);
         QVERIFY(engine.start());
         engine.keyReleased(Qt::Key_Right);
         view.holdQueries = true;
@@ -464,7 +465,7 @@ private slots:
         run_.handOver.Settings.AnswerMode = 2;
         run_.handOver.AnswerSecondsNumber = 2;
         RecordingView view;
-        QuizEngine engine(run_.handOver, view);
+        QuizEngine engine(context_, run_.handOver, view);
         QVERIFY(engine.start());
         engine.keyReleased(Qt::Key_Right);
         const int pages = view.pages;
@@ -490,7 +491,7 @@ private slots:
         QFETCH(int, correct);
         setUpRun(MixedCards());
         RecordingView view;
-        QuizEngine engine(run_.handOver, view);
+        QuizEngine engine(context_, run_.handOver, view);
         QVERIFY(engine.start());
         engine.keyReleased(Qt::Key_Right);
         view.choice = ChoiceState(result);
@@ -500,14 +501,14 @@ private slots:
         QCOMPARE(engine.state().CorrectCount, correct);
         QCOMPARE(view.pages, pages + 1);
         QCOMPARE(engine.state().FontOffset, 1);
-        QVERIFY(PageFile().contains(QStringLiteral("font-size:11 pt")));
+        QVERIFY(PageFile(context_.folders.tempFolder).contains(QStringLiteral("font-size:11 pt")));
     }
 
     void fontSizeLimits()
     {
         setUpRun(PlainCards(1));
         RecordingView view;
-        QuizEngine engine(run_.handOver, view);
+        QuizEngine engine(context_, run_.handOver, view);
         QVERIFY(engine.start());
         for (int i = 0; i < 6; ++i)
             engine.fontSizeClicked(1);
@@ -516,9 +517,10 @@ private slots:
         for (int i = 0; i < 30; ++i)
             engine.keyReleased(Qt::Key_Plus, Qt::KeypadModifier);
         QCOMPARE(engine.state().FontOffset, 25);
-        QCOMPARE(settingsStore().get(QStringLiteral("Wingnote"), QStringLiteral("Settings"), QStringLiteral("FontSize")),
+        QCOMPARE(context_.settings.get(QStringLiteral("Wingnote"), QStringLiteral("Settings"),
+                                       QStringLiteral("FontSize")),
                  QStringLiteral("25"));
-        QVERIFY(PageFile().contains(QStringLiteral("font-size:35 pt")));
+        QVERIFY(PageFile(context_.folders.tempFolder).contains(QStringLiteral("font-size:35 pt")));
     }
 
     void fontKeys_data()
@@ -542,7 +544,7 @@ private slots:
         QFETCH(int, offset);
         setUpRun(PlainCards(1));
         RecordingView view;
-        QuizEngine engine(run_.handOver, view);
+        QuizEngine engine(context_, run_.handOver, view);
         QVERIFY(engine.start());
         QCOMPARE(engine.keyReleased(key, Qt::KeyboardModifiers(modifiers)), offset != 99);
         QCOMPARE(engine.state().FontOffset, offset == 99 ? 0 : offset);
@@ -556,7 +558,7 @@ private slots:
         cards << Card{104, QStringLiteral("Fourth?"), QStringLiteral("Four."), QVariant(2)};
         setUpRun(cards);
         RecordingView view;
-        QuizEngine engine(run_.handOver, view);
+        QuizEngine engine(context_, run_.handOver, view);
         QVERIFY(engine.start());
         QCOMPARE(engine.summary().cardCount, 4);
         QCOMPARE(engine.summary().cardsSeen, 1);
@@ -642,18 +644,19 @@ private slots:
     {
         setUpRun(PlainCards(2));
         RecordingView view;
-        QuizEngine engine(run_.handOver, view);
+        QuizEngine engine(context_, run_.handOver, view);
         QVERIFY(engine.start());
         engine.orderClicked();
         QCOMPARE(engine.state().QASetting, QStringLiteral("REVERSED"));
         QVERIFY(!engine.state().AnswerShown);
         engine.keyReleased(Qt::Key_Space);
-        QString page = PageFile();
+        QString page = PageFile(context_.folders.tempFolder);
         QVERIFY(page.indexOf(QStringLiteral("Answer 1.")) < page.indexOf(QStringLiteral("Question 1?")));
         engine.orderClicked();
-        page = PageFile();
+        page = PageFile(context_.folders.tempFolder);
         QVERIFY(page.indexOf(QStringLiteral("Answer 1.")) > page.indexOf(QStringLiteral("Question 1?")));
-        QCOMPARE(settingsStore().get(QStringLiteral("Wingnote"), QStringLiteral("Settings"), QStringLiteral("QASetting")),
+        QCOMPARE(context_.settings.get(QStringLiteral("Wingnote"), QStringLiteral("Settings"),
+                                       QStringLiteral("QASetting")),
                  QStringLiteral("NORMAL"));
     }
 
@@ -682,7 +685,7 @@ private slots:
         cards[0].difficulty = stored;
         setUpRun(cards);
         RecordingView view;
-        QuizEngine engine(run_.handOver, view);
+        QuizEngine engine(context_, run_.handOver, view);
         QVERIFY(engine.start());
         QCOMPARE(engine.state().DifficultyIndex, shown);
         for (const int key : keys)
@@ -709,18 +712,18 @@ private slots:
         QFETCH(int, key);
         setUpRun(PlainCards(2));
         RecordingView view;
-        QuizEngine engine(run_.handOver, view);
+        QuizEngine engine(context_, run_.handOver, view);
         QVERIFY(engine.start());
         engine.keyReleased(Qt::Key_Space);
         engine.keyReleased(key);
         QVERIFY(engine.state().CardFlagged);
         QCOMPARE(StoredMarksOf(file_, 101)->second, 1);
-        QVERIFY(PageFile().contains(QStringLiteral(">Question Flagged</FONT>")));
+        QVERIFY(PageFile(context_.folders.tempFolder).contains(QStringLiteral(">Question Flagged</FONT>")));
         QVERIFY(engine.state().AnswerShown); // a complete page stays complete
         engine.keyReleased(key);
         QVERIFY(!engine.state().CardFlagged);
         QCOMPARE(StoredMarksOf(file_, 101)->second, 0);
-        QVERIFY(!PageFile().contains(QStringLiteral("Question Flagged")));
+        QVERIFY(!PageFile(context_.folders.tempFolder).contains(QStringLiteral("Question Flagged")));
         QVERIFY(engine.state().MarksChanged);
     }
 
@@ -728,7 +731,7 @@ private slots:
     {
         setUpRun(MixedCards());
         RecordingView view;
-        QuizEngine engine(run_.handOver, view);
+        QuizEngine engine(context_, run_.handOver, view);
         QVERIFY(engine.start());
         engine.keyReleased(Qt::Key_Right);
         const int pages = view.pages;
@@ -744,7 +747,7 @@ private slots:
         cards[0].difficulty = 2;
         setUpRun(cards);
         RecordingView view;
-        QuizEngine engine(run_.handOver, view);
+        QuizEngine engine(context_, run_.handOver, view);
         QVERIFY(engine.start());
         {
             // Another program makes the card's row refuse changes.
@@ -760,7 +763,7 @@ private slots:
         engine.keyReleased(Qt::Key_F);
         QCOMPARE(view.failures.size(), 2);
         QVERIFY(!engine.state().CardFlagged);
-        QVERIFY(!PageFile().contains(QStringLiteral("Question Flagged")));
+        QVERIFY(!PageFile(context_.folders.tempFolder).contains(QStringLiteral("Question Flagged")));
         QVERIFY(!engine.state().MarksChanged);
         QCOMPARE(StoredMarksOf(file_, 101)->first, QVariant(qint64(2)));
     }
@@ -769,7 +772,7 @@ private slots:
     {
         setUpRun(PlainCards(2));
         RecordingView view;
-        QuizEngine engine(run_.handOver, view);
+        QuizEngine engine(context_, run_.handOver, view);
         QVERIFY(engine.start());
         {
             DatabasePtr other = OpenProtected(file_);
@@ -801,11 +804,12 @@ private slots:
         hand.Settings.strSearch = QStringLiteral("flap");
         hand.Settings.DifficultyChecks = {1, 0, 1, 1};
         RecordingView view;
-        QuizEngine engine(hand, view);
+        QuizEngine engine(context_, hand, view);
         QVERIFY(engine.start());
         engine.keyReleased(Qt::Key_Right);
         engine.keyReleased(Qt::Key_Plus, Qt::KeypadModifier);
-        const SessionParams params = QuizSessionParams(engine, QStringLiteral("101"), helicopter);
+        const SessionParams params =
+            QuizSessionParams(engine, QStringLiteral("101"), helicopter, context_.groups.aircraft);
         QStringList names;
         for (const auto& param : params)
             names << param.first;
@@ -818,11 +822,10 @@ private slots:
             expected << "RandomNumber";
         QCOMPARE(names, expected);
 
-        const QString path = folders().userDataPath;
+        const QString path = context_.folders.userDataPath;
         QVERIFY(EnsureUserDataFile(path));
         SessionStore store(path);
-        QString error;
-        QVERIFY(SaveQuizSession(store, params, &error));
+        QVERIFY(SaveQuizSession(store, params));
         SessionStore reader(path);
         QCOMPARE(reader.GetSessionParam(QStringLiteral("QuestionID"), QString()),
                  QString::number(engine.currentRow().QuestionID));
@@ -842,19 +845,20 @@ private slots:
     void sessionThatCannotBeStoredIsAFailure()
     {
         setUpRun(PlainCards(1));
-        const QString path = folders().userDataPath;
+        const QString path = context_.folders.userDataPath;
         {
             QFile junk(path);
             QVERIFY(junk.open(QIODevice::WriteOnly));
             junk.write("not a database at all, but the user's file all the same");
         }
         RecordingView view;
-        QuizEngine engine(run_.handOver, view);
+        QuizEngine engine(context_, run_.handOver, view);
         QVERIFY(engine.start());
         SessionStore store(path);
-        QString error;
-        QVERIFY(!SaveQuizSession(store, QuizSessionParams(engine, QStringLiteral("101"), false), &error));
-        QVERIFY(!error.isEmpty());
+        const Status saved = SaveQuizSession(
+            store, QuizSessionParams(engine, QStringLiteral("101"), false, context_.groups.aircraft));
+        QVERIFY(!saved);
+        QVERIFY(!saved.message().isEmpty());
         QFile junk(path);
         QVERIFY(junk.open(QIODevice::ReadOnly));
         QVERIFY(junk.readAll().startsWith("not a database"));
@@ -873,16 +877,15 @@ private slots:
         QFETCH(int, orderMode);
         QFETCH(qint64, card);
         setUpRun(PlainCards(4));
-        const QString path = folders().userDataPath;
+        const QString path = context_.folders.userDataPath;
         QVERIFY(EnsureUserDataFile(path));
         {
             SessionStore store(path);
             QVERIFY(SaveQuizSession(store, {{QStringLiteral("QASetting"), QStringLiteral("REVERSED")},
-                                            {QStringLiteral("FontSize"), QStringLiteral("3")}},
-                                    nullptr));
+                                            {QStringLiteral("FontSize"), QStringLiteral("3")}}));
         }
-        sessionStore().setPath(path);
-        runState().ResumingSession = true;
+        context_.sessions.setPath(path);
+        context_.run.ResumingSession = true;
         QuizHandOver& hand = run_.handOver;
         hand.Settings.OrderMode = orderMode;
         hand.RandomOrder = {0, 4, 3, 1, 2};
@@ -890,15 +893,15 @@ private slots:
         hand.RandomStartPosition = 3;
         hand.Settings.AnswerMode = 1;
         RecordingView view;
-        QuizEngine engine(hand, view);
+        QuizEngine engine(context_, hand, view);
         QVERIFY(engine.start());
-        sessionStore().CloseSession();
-        runState().ResumingSession = false;
+        context_.sessions.CloseSession();
+        context_.run.ResumingSession = false;
         QCOMPARE(engine.state().Position, 3);
         QCOMPARE(engine.currentRow().QuestionID, card);
         QCOMPARE(engine.state().QASetting, QStringLiteral("REVERSED"));
         QCOMPARE(engine.state().FontOffset, 3);
-        const QString page = PageFile();
+        const QString page = PageFile(context_.folders.tempFolder);
         QVERIFY(page.contains(QStringLiteral("font-size:13 pt")));
         QVERIFY(page.indexOf(QStringLiteral("Answer ")) < page.indexOf(QStringLiteral("Question ")));
     }

@@ -63,7 +63,7 @@ private slots:
     void flagBannerStandsAboveTheContentOnlyWhenFlagged()
     {
         const PageContext context = Context();
-        const QString banner = FlaggedHTMLTable(context.FlagPicturePath);
+        const QString banner = FlaggedHTMLTable(context.FlagPicturePath, context.TempFolder);
         QVERIFY(banner.startsWith(QStringLiteral(
             "<table width=\"95%\" border=\"0\" align=\"center\"><tr VALIGN=MIDDLE ALIGN=RIGHT><td VALIGN=MIDDLE><FONT "
             "FACE=\"Verdana\" Size=\"-1\" COLOR=\"#FFFFFF\">Question Flagged</FONT>&nbsp;<IMG SRC=\"")));
@@ -123,10 +123,12 @@ private slots:
         const qsizetype meta = page.toUtf8().indexOf("<meta charset=\"utf-8\">");
         QVERIFY(meta > 600);
         QVERIFY2(meta < 1000, qPrintable(QString::number(meta)));
-        QVERIFY(page.contains(QStringLiteral("<html><head><meta charset=\"utf-8\">") + PageFontRules(0) + QStringLiteral("\r\n") +
-                              PageStyleBlock(Context().BackgroundPath) + QStringLiteral("\r\n") +
-                              PageSchemeStyle(ColorScheme::Light) + QStringLiteral("\r\n<title>")));
-        const QString style = PageStyleBlock(QStringLiteral("/tmp/Wing note/bg (1).bmp"));
+        QVERIFY(page.contains(QStringLiteral("<html><head><meta charset=\"utf-8\">") + PageFontRules(0) +
+                              QStringLiteral("\r\n") +
+                              PageStyleBlock(Context().BackgroundPath, Context().TempFolder) +
+                              QStringLiteral("\r\n") + PageSchemeStyle(ColorScheme::Light) +
+                              QStringLiteral("\r\n<title>")));
+        const QString style = PageStyleBlock(QStringLiteral("/tmp/Wing note/bg (1).bmp"), QString());
         QVERIFY(style.startsWith(QStringLiteral("<style type=\"text/css\">\r\n<!--\r\nhtml {\r\n")));
         QVERIFY(style.contains(QStringLiteral("\r\n background-image:url(file:///tmp/Wing%20note/bg%20(1).bmp);\r\n")) ||
                 style.contains(QStringLiteral("\r\n background-image:url(file:///tmp/Wing%20note/bg%20%281%29.bmp);\r\n")));
@@ -193,7 +195,8 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(int, direction);
         QFETCH(QString, named);
-        const QString part = BuildAnswerPart(question, answer, nullptr, direction, QStringLiteral("<p>FOOTER"));
+        const QString part =
+            BuildAnswerPart(question, answer, nullptr, QString(), direction, QStringLiteral("<p>FOOTER"));
         QVERIFY(part.startsWith(answer));
         QVERIFY(part.endsWith(QStringLiteral("<p>FOOTER")));
         const QString opening = QStringLiteral(
@@ -225,8 +228,8 @@ private slots:
         QFETCH(QString, reference);
         QFETCH(QString, shown);
         // A rotor card, so that the order against the helicopter note shows as well.
-        const QString part = BuildAnswerPart(QStringLiteral("Q"), QStringLiteral("Pedal %LEFT%"), nullptr, 0,
-                                             QStringLiteral("<p>FOOTER"), reference);
+        const QString part = BuildAnswerPart(QStringLiteral("Q"), QStringLiteral("Pedal %LEFT%"), nullptr,
+                                             QString(), 0, QStringLiteral("<p>FOOTER"), reference);
         QCOMPARE(part.contains(QStringLiteral("Reference:")), !shown.isEmpty());
         QCOMPARE(ReferenceLine(reference).isEmpty(), shown.isEmpty());
         QVERIFY(part.startsWith(QStringLiteral("Pedal %LEFT%") + ReferenceLine(reference) + QStringLiteral("<BR><P><CENTER>")));
@@ -241,7 +244,7 @@ private slots:
     {
         userDetails() = UserDetails{QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral(" ann+x@example.org ")};
         const QString part = BuildAnswerPart(QStringLiteral("Q"), QStringLiteral("<a href='SendIssue.asp?id=4'>report</a>"),
-                                             nullptr, 0, QString());
+                                             nullptr, QString(), 0, QString());
         QCOMPARE(part, QStringLiteral("<a href='sendissue.asp?SNAME=Ann%20Lee&SEMAIL=ann%2Bx%40example.org&id=4'>report</a>"));
     }
 
@@ -265,8 +268,8 @@ private slots:
 
     void answerOfOnlyMarkupStillShowsTheFooter()
     {
-        const QString part = BuildAnswerPart(QStringLiteral("Q"), QStringLiteral("<img src=\"x.png\">"), nullptr, 0,
-                                             FeedbackFooter(FeedbackContext{}));
+        const QString part = BuildAnswerPart(QStringLiteral("Q"), QStringLiteral("<img src=\"x.png\">"),
+                                             nullptr, QString(), 0, FeedbackFooter(FeedbackContext{}));
         const BuiltPage page = QuizBG(QStringLiteral("Q"), part, false, Context());
         QVERIFY(page.AnswerShown);
         QVERIFY(BodyOf(page.html).contains(QStringLiteral("<P>") + Table(part, 10)));

@@ -1,7 +1,7 @@
 // The review log and its schedule: the rule as a table of cases, the log written with the mark
 // in one transaction (also across a SIGKILL), a run logging what the user does, and histories
 // that cannot be read.
-#include "quiz/card_marks.h"
+#include "store/card_marks.h"
 #include "quiz/quiz_engine.h"
 #include "quiz_fixture.h"
 #include "store/review_log.h"
@@ -90,16 +90,18 @@ class ReviewLogTest : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<AppContext> context_;
     WholeTestRun run_;
     QString group_;
     QString userData_;
 
     void setUp(const QList<Card>& cards)
     {
-        UseScratchFolders();
+        context_ = std::make_unique<AppContext>();
+        UseScratchFolders(context_->folders);
         run_ = WholeTestRun{};
-        QVERIFY(MakeRun(cards, run_, &group_));
-        userData_ = folders().userDataPath;
+        QVERIFY(MakeRun(*context_, cards, run_, &group_));
+        userData_ = context_->folders.userDataPath;
         QVERIFY(EnsureUserDataFile(userData_));
         run_.handOver.Review = {userData_, kGroup};
     }
@@ -203,9 +205,9 @@ private slots:
     {
         setUp(plainCards(2));
         const QDateTime at = At(2461000);
-        QVERIFY(WriteDifficulty(*run_.db, 101, 2, run_.handOver.Review, 4.25, at).ok());
-        QVERIFY(WriteFlag(*run_.db, 101, true, run_.handOver.Review, 5.0, at).ok());
-        QVERIFY(LogCardEvent(*run_.db, 102, ReviewEvent::AnswerShown, run_.handOver.Review, 1.0, at).ok());
+        QVERIFY(WriteDifficulty(*context_->groups.connection(), 101, 2, run_.handOver.Review, 4.25, at).ok());
+        QVERIFY(WriteFlag(*context_->groups.connection(), 101, true, run_.handOver.Review, 5.0, at).ok());
+        QVERIFY(LogCardEvent(*context_->groups.connection(), 102, ReviewEvent::AnswerShown, run_.handOver.Review, 1.0, at).ok());
         const QList<LogRow> rows = LogRows(userData_);
         QCOMPARE(Events(rows), (QStringList{"hard", "flag", "answer"}));
         QCOMPARE(rows[0].mark, 2);
@@ -216,17 +218,17 @@ private slots:
         QCOMPARE(StoredMarksOf(group_, 101)->first.toInt(), 2);
 
         // The group file is left with rollback journals, and nothing stays attached.
-        Statement mode(*run_.db, QStringLiteral("PRAGMA journal_mode"));
+        Statement mode(*context_->groups.connection(), QStringLiteral("PRAGMA journal_mode"));
         QVERIFY(mode.next());
         QCOMPARE(mode.text(0), QStringLiteral("delete"));
-        Statement attached(*run_.db, QStringLiteral("PRAGMA database_list"));
+        Statement attached(*context_->groups.connection(), QStringLiteral("PRAGMA database_list"));
         int databases = 0;
         while (attached.next())
             ++databases;
         QCOMPARE(databases, 1);
 
         // A mark for a card the file does not have writes neither mark nor row.
-        QVERIFY(!WriteDifficulty(*run_.db, 999, 1, run_.handOver.Review, 1.0).ok());
+        QVERIFY(!WriteDifficulty(*context_->groups.connection(), 999, 1, run_.handOver.Review, 1.0).ok());
         QCOMPARE(LogRows(userData_).size(), 3);
 
         // The schedule follows the log.
@@ -242,15 +244,15 @@ private slots:
     void scheduleIsFoldedAgainFromTheLog()
     {
         setUp(plainCards(2));
-        QVERIFY(WriteDifficulty(*run_.db, 101, 1, run_.handOver.Review, 1.0, At(2461000)).ok());
-        QVERIFY(WriteDifficulty(*run_.db, 101, 1, run_.handOver.Review, 1.0, At(2461003)).ok());
-        QVERIFY(WriteDifficulty(*run_.db, 102, 2, run_.handOver.Review, 1.0, At(2461003)).ok());
+        QVERIFY(WriteDifficulty(*context_->groups.connection(), 101, 1, run_.handOver.Review, 1.0, At(2461000)).ok());
+        QVERIFY(WriteDifficulty(*context_->groups.connection(), 101, 1, run_.handOver.Review, 1.0, At(2461003)).ok());
+        QVERIFY(WriteDifficulty(*context_->groups.connection(), 102, 2, run_.handOver.Review, 1.0, At(2461003)).ok());
         {
             DatabasePtr db = OpenProtected(userData_);
             QVERIFY(db->exec(QStringLiteral("DROP TABLE ReviewSchedule")));
         }
         // The next write finds the table missing and folds it from the whole log.
-        QVERIFY(LogCardEvent(*run_.db, 102, ReviewEvent::AnswerShown, run_.handOver.Review, 1.0, At(2461004)).ok());
+        QVERIFY(LogCardEvent(*context_->groups.connection(), 102, ReviewEvent::AnswerShown, run_.handOver.Review, 1.0, At(2461004)).ok());
         Result<ReviewHistory> history = ReviewHistory::open(userData_);
         QVERIFY(history.ok());
         const auto schedules = history->schedules(kGroup);
@@ -264,7 +266,7 @@ private slots:
     void killedRightAfterTheMarkKeepsBoth()
     {
         setUp(plainCards(2));
-        run_.db.reset();
+        context_->groups.close();
         QProcess child;
         child.setProgram(QCoreApplication::applicationFilePath());
         child.setArguments({QStringLiteral("--mark-child"), group_, userData_, QStringLiteral("102")});
@@ -299,7 +301,7 @@ private slots:
                     QString()}});
         SilentView view;
         view.choice = ChoiceState::Incorrect;
-        QuizEngine engine(run_.handOver, view);
+        QuizEngine engine(*context_, run_.handOver, view);
         QVERIFY(engine.start());
         engine.keyReleased(Qt::Key_Space); // the answer
         engine.keyReleased(Qt::Key_E);
@@ -319,7 +321,7 @@ private slots:
             DatabasePtr db = OpenProtected(userData_);
             QVERIFY(db->columnNames(QStringLiteral("ReviewLog")).isEmpty());
         }
-        QVERIFY(WriteDifficulty(*run_.db, 101, 1, run_.handOver.Review, 1.0).ok());
+        QVERIFY(WriteDifficulty(*context_->groups.connection(), 101, 1, run_.handOver.Review, 1.0).ok());
         QCOMPARE(Events(LogRows(userData_)), QStringList{"easy"});
         // The saved sessions of the same file still work.
         SessionStore sessions(userData_);
@@ -363,7 +365,7 @@ private slots:
         file.close();
 
         // Studying goes on: the mark is stored, the history is not touched.
-        QVERIFY(WriteDifficulty(*run_.db, 101, 2, run_.handOver.Review, 1.0).ok());
+        QVERIFY(WriteDifficulty(*context_->groups.connection(), 101, 2, run_.handOver.Review, 1.0).ok());
         QCOMPARE(StoredMarksOf(group_, 101)->first.toInt(), 2);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
@@ -374,18 +376,18 @@ private slots:
         QVERIFY2(history.message().contains(reason), qPrintable(history.message()));
         QVERIFY(history.message().contains(userData_));
         // Nor does a reset clear anything.
-        QVERIFY(!ResetGroupProgress(*run_.db, run_.handOver.Review).ok());
+        QVERIFY(!ResetGroupProgress(*context_->groups.connection(), run_.handOver.Review).ok());
         QCOMPARE(StoredMarksOf(group_, 101)->first.toInt(), 2);
     }
 
     void resetClearsTheGroupsHistoryAndMarks()
     {
         setUp(plainCards(3));
-        QVERIFY(WriteDifficulty(*run_.db, 101, 2, run_.handOver.Review, 1.0).ok());
-        QVERIFY(WriteFlag(*run_.db, 102, true, run_.handOver.Review, 1.0).ok());
+        QVERIFY(WriteDifficulty(*context_->groups.connection(), 101, 2, run_.handOver.Review, 1.0).ok());
+        QVERIFY(WriteFlag(*context_->groups.connection(), 102, true, run_.handOver.Review, 1.0).ok());
         // Another group's history stays.
-        QVERIFY(LogCardEvent(*run_.db, 103, ReviewEvent::Easy, ReviewTarget{userData_, 555}, 1.0).ok());
-        const Result<ResetCounts> reset = ResetGroupProgress(*run_.db, run_.handOver.Review);
+        QVERIFY(LogCardEvent(*context_->groups.connection(), 103, ReviewEvent::Easy, ReviewTarget{userData_, 555}, 1.0).ok());
+        const Result<ResetCounts> reset = ResetGroupProgress(*context_->groups.connection(), run_.handOver.Review);
         QVERIFY2(reset.ok(), qPrintable(reset.message()));
         QCOMPARE(reset->logRows, 2);
         QCOMPARE(reset->markedCards, 2);

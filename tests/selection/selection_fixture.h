@@ -2,7 +2,7 @@
 // A small protected test-group file built card by card, made the current group, for the
 // tests of the selection.
 #include "store/database_ops.h"
-#include "store/run_state.h"
+#include "store/app_context.h"
 #include "store/schema.h"
 
 #include <QTest>
@@ -13,7 +13,9 @@ namespace wn::test {
 class SelectionGroup
 {
 public:
-    SelectionGroup(const QString& path, const QString& groupCode = QStringLiteral("TST"), int catalogIndex = 0)
+    // catalog: the test context's, where the file becomes the current group.
+    SelectionGroup(TestGroupTable& catalog, const QString& path,
+                   const QString& groupCode = QStringLiteral("TST"), int catalogIndex = 0)
         : path_(path)
     {
         db_ = CreateDatabaseFile(path, true);
@@ -25,7 +27,6 @@ public:
             db_->exec(QStringLiteral("PRAGMA synchronous=OFF"));
             db_->exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
         }
-        TestGroupTable& catalog = runState().catalog;
         catalog.rows.assign(std::size_t(catalogIndex) + 1, TestGroupEntry{});
         TestGroupEntry& row = catalog.rows.back();
         row.GroupID = QStringLiteral("77");

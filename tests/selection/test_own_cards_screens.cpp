@@ -8,6 +8,7 @@
 #include "store/database_ops.h"
 #include "store/personal_group.h"
 #include "support/test_environment.h"
+#include "util/settings_store.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -124,8 +125,9 @@ private slots:
                                 "answer text."));
         QVERIFY2(values.size() >= 3 && std::is_sorted(values.begin(), values.end()) && values.last() == 4000,
                  qPrintable(QString::number(values.size())));
+        SettingsStore settings; // in the isolated default folder
         TestGroupTable catalog;
-        catalog.GetTestGroups(data, false, false);
+        catalog.GetTestGroups(settings, data, false, false);
         QCOMPARE(catalog.FindGroupName(QStringLiteral("900000")), QStringLiteral("deck"));
 
         // A file that cannot be imported says why, and nothing can be started.

@@ -4,9 +4,7 @@
 #include "selection_fixture.h"
 #include "shell/app_style.h"
 #include "shell/screen_hooks.h"
-#include "store/session_store.h"
 #include "support/test_environment.h"
-#include "util/settings_store.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -64,6 +62,7 @@ QStringList listTexts(const QListWidget* list)
 class QuizSettingsScreenTest : public QObject
 {
     Q_OBJECT
+    wn::AppContext context_; // one run for all cases, as the program has
     std::unique_ptr<wn::test::SelectionGroup> group_;
     std::unique_ptr<wn::frmQuizSettings> screen_;
 
@@ -80,10 +79,11 @@ private slots:
 
     void init()
     {
-        wn::runState().ResumingSession = false;
+        context_.run.ResumingSession = false;
         for (const char* key : {"TEST0", "WHICH", "ORDER", "ASK", "ANSWERS", "MC", "SECONDS"})
-            wn::settingsStore().put("Wingnote", "QSET", key, QString());
-        group_ = std::make_unique<wn::test::SelectionGroup>(wn::test::NewScratchFolder("group") + "/Fixture.dat");
+            context_.settings.put("Wingnote", "QSET", key, QString());
+        group_ = std::make_unique<wn::test::SelectionGroup>(
+            context_.groups.catalog, wn::test::NewScratchFolder("group") + "/Fixture.dat");
         QVERIFY(group_->isOpen());
         QVERIFY(group_->addTest(1, "Oral Exam"));
         QVERIFY(group_->addChapter(10, "Electrical", 1));
@@ -92,7 +92,7 @@ private slots:
         QVERIFY(group_->addCard(2, 20, 1, 2, "Magneto check", "Drop of 125 rpm", 2));
         QVERIFY(group_->addCard(3, 20, 1, 3, "Oil pressure", "Green arc", QVariant()));
         group_->close();
-        screen_ = std::make_unique<wn::frmQuizSettings>();
+        screen_ = std::make_unique<wn::frmQuizSettings>(context_);
         QVERIFY(screen_->Load());
         QVERIFY(settled());
     }
@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(cards, 1);
         QVERIFY(hiddenDuringRun);
         QVERIFY(screen_->isVisible());
-        QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", "WHICH"), QString("1,0,1,0"));
+        QCOMPARE(context_.settings.get("Wingnote", "QSET", "WHICH"), QString("1,0,1,0"));
         // Marks changed: the list was built again from the file.
         screen_->chkWhich[2]->click(); // Neutral off: only Easy cards
         QVERIFY(settled());
@@ -274,7 +274,7 @@ private slots:
         screen_->RunQuiz(); // as the timer of a resumed session would
         QCOMPARE(catcher.texts, QStringList{"You have not selected any chapter. Please select at lease one of them."});
         QCOMPARE(runs, 0);
-        QCOMPARE(wn::settingsStore().get("Wingnote-TST", "Chapters", "Chapter20"), QString("NO"));
+        QCOMPARE(context_.settings.get("Wingnote-TST", "Chapters", "Chapter20"), QString("NO"));
         screen_->cmdSelect[0]->click();
         QVERIFY(screen_->imgToGo->isEnabled());
     }
@@ -286,9 +286,9 @@ private slots:
         screen_->cboSeconds->setCurrentText("20");
         QVERIFY(screen_->close());
         QVERIFY(screen_->isUnloaded());
-        QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", "ORDER"), QString("1"));
-        QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", "ANSWERS"), QString("2"));
-        QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", "SECONDS"), QString("20"));
+        QCOMPARE(context_.settings.get("Wingnote", "QSET", "ORDER"), QString("1"));
+        QCOMPARE(context_.settings.get("Wingnote", "QSET", "ANSWERS"), QString("2"));
+        QCOMPARE(context_.settings.get("Wingnote", "QSET", "SECONDS"), QString("20"));
     }
 
     void mainRotorChoice_data()
@@ -304,20 +304,21 @@ private slots:
         QFETCH(QString, groupCode);
         QFETCH(bool, offered);
         screen_->close();
-        wn::settingsStore().put("Wingnote-" + groupCode, "QSET", "ROTOR", QString());
-        group_ = std::make_unique<wn::test::SelectionGroup>(wn::test::NewScratchFolder("rotor") + "/Rotor.dat", groupCode);
+        context_.settings.put("Wingnote-" + groupCode, "QSET", "ROTOR", QString());
+        group_ = std::make_unique<wn::test::SelectionGroup>(
+            context_.groups.catalog, wn::test::NewScratchFolder("rotor") + "/Rotor.dat", groupCode);
         QVERIFY(group_->addTest(1, "Oral Exam"));
         QVERIFY(group_->addChapter(10, "Tail rotor", 1));
         QVERIFY(group_->addCard(1, 10, 1, 1, "Which pedal, %LEFT% or %RIGHT%?", "%LEFT%", 1));
         group_->close();
-        screen_ = std::make_unique<wn::frmQuizSettings>();
+        screen_ = std::make_unique<wn::frmQuizSettings>(context_);
         QVERIFY(screen_->Load());
         QVERIFY(settled());
         QCOMPARE(screen_->picRotorSettings->isVisible(), offered);
         QVERIFY(screen_->optRotorDirection[0]->isChecked()); // counterclockwise until chosen otherwise
         if (!offered) {
             QVERIFY(screen_->close());
-            QCOMPARE(wn::settingsStore().get("Wingnote-" + groupCode, "QSET", "ROTOR"), QString());
+            QCOMPARE(context_.settings.get("Wingnote-" + groupCode, "QSET", "ROTOR"), QString());
             return;
         }
         QCOMPARE(screen_->optRotorDirection[1]->text(), QString("Clockwise"));
@@ -331,9 +332,9 @@ private slots:
         screen_->imgToGo->click();
         QCOMPARE(direction, 1);
         QVERIFY(screen_->close());
-        QCOMPARE(wn::settingsStore().get("Wingnote-" + groupCode, "QSET", "ROTOR"), QString("1"));
+        QCOMPARE(context_.settings.get("Wingnote-" + groupCode, "QSET", "ROTOR"), QString("1"));
         // Kept for this aircraft when the screen opens again.
-        screen_ = std::make_unique<wn::frmQuizSettings>();
+        screen_ = std::make_unique<wn::frmQuizSettings>(context_);
         QVERIFY(screen_->Load());
         QVERIFY(screen_->optRotorDirection[1]->isChecked());
     }
@@ -343,16 +344,16 @@ private slots:
         screen_->close();
         const QString path = wn::test::NewScratchFolder("session") + "/UserData.dat";
         QVERIFY(wn::EnsureUserDataFile(path));
-        wn::sessionStore().setPath(path);
-        QVERIFY(wn::sessionStore().OpenSessionForWrite());
+        context_.sessions.setPath(path);
+        QVERIFY(context_.sessions.OpenSessionForWrite());
         const QList<QPair<QString, QString>> params{{"TestID", "1"},       {"chkWhich", "1,1,1,0"},
                                                     {"optOrder", "0"},     {"Chapters", "20"},
                                                     {"QuestionID", "3"},   {"RandomNumber", "2|1"},
                                                     {"txtSearch", ""}};
         for (const auto& [name, value] : params)
-            wn::sessionStore().PutSessionParam(name, value);
-        QVERIFY(wn::sessionStore().CloseSession());
-        wn::runState().ResumingSession = true;
+            context_.sessions.PutSessionParam(name, value);
+        QVERIFY(context_.sessions.CloseSession());
+        context_.run.ResumingSession = true;
         wn::QuizHandOver seen;
         int runs = 0;
         wn::screenHooks().runQuiz = [&](QWidget*, wn::QuizHandOver& run) {
@@ -360,8 +361,8 @@ private slots:
             seen = run;
             return wn::QuizOutcome{};
         };
-        wn::settingsStore().put("Wingnote", "QSET", "ORDER", "1");
-        screen_ = std::make_unique<wn::frmQuizSettings>();
+        context_.settings.put("Wingnote", "QSET", "ORDER", "1");
+        screen_ = std::make_unique<wn::frmQuizSettings>(context_);
         QVERIFY(screen_->Load());
         QCOMPARE(runs, 0); // not before the timer
         QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 5000);
@@ -370,25 +371,25 @@ private slots:
         QCOMPARE(seen.RandomStartPosition, 1);     // the stored order starts with position 2
         QCOMPARE(seen.Settings.OrderMode, 0);
         // A resumed run does not store its choices; closing the screen does.
-        QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", "ORDER"), QString("1"));
+        QCOMPARE(context_.settings.get("Wingnote", "QSET", "ORDER"), QString("1"));
         screen_->close();
-        QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", "ORDER"), QString("0"));
-        wn::runState().ResumingSession = false;
-        wn::sessionStore().CloseSession();
+        QCOMPARE(context_.settings.get("Wingnote", "QSET", "ORDER"), QString("0"));
+        context_.run.ResumingSession = false;
+        context_.sessions.CloseSession();
     }
 
     void unreadableFileKeepsSettings()
     {
         screen_->close();
-        wn::settingsStore().put("Wingnote", "QSET", "ORDER", "1");
-        wn::runState().catalog.current().DatabasePath = wn::test::NewScratchFolder("none") + "/Missing.dat";
+        context_.settings.put("Wingnote", "QSET", "ORDER", "1");
+        context_.groups.catalog.current().DatabasePath = wn::test::NewScratchFolder("none") + "/Missing.dat";
         MessageCatcher catcher;
-        screen_ = std::make_unique<wn::frmQuizSettings>();
+        screen_ = std::make_unique<wn::frmQuizSettings>(context_);
         QVERIFY(!screen_->Load());
         QCOMPARE(catcher.texts.size(), 1);
         QVERIFY2(catcher.texts[0].contains("in Sub Form_Load of Form frmQuizSettings"), qPrintable(catcher.texts[0]));
         screen_->close();
-        QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", "ORDER"), QString("1"));
+        QCOMPARE(context_.settings.get("Wingnote", "QSET", "ORDER"), QString("1"));
     }
 
     // A request made while a scan runs supersedes it: the older result never reaches the
@@ -430,7 +431,7 @@ private slots:
             QTest::qWait(100);
             QVERIFY(seen.isEmpty());
             QCOMPARE(listTexts(screen_->lstChapters), shown);
-            QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", "WHICH"), QString("1,0,1,0"));
+            QCOMPARE(context_.settings.get("Wingnote", "QSET", "WHICH"), QString("1,0,1,0"));
             return;
         }
         QVERIFY(settled());
@@ -448,10 +449,11 @@ private slots:
     void closeDuringLargeScanKeepsChoices()
     {
         screen_->close();
-        wn::settingsStore().put("Wingnote", "QSET", "ORDER", "1");
-        wn::settingsStore().put("Wingnote", "QSET", "WHICH", "1,0,1,0");
-        wn::settingsStore().put("Wingnote-TST", "Chapters", "Chapter10", "NO");
-        group_ = std::make_unique<wn::test::SelectionGroup>(wn::test::NewScratchFolder("large") + "/Large.dat");
+        context_.settings.put("Wingnote", "QSET", "ORDER", "1");
+        context_.settings.put("Wingnote", "QSET", "WHICH", "1,0,1,0");
+        context_.settings.put("Wingnote-TST", "Chapters", "Chapter10", "NO");
+        group_ = std::make_unique<wn::test::SelectionGroup>(
+            context_.groups.catalog, wn::test::NewScratchFolder("large") + "/Large.dat");
         QVERIFY(group_->addTest(1, "Oral Exam"));
         QVERIFY(group_->addChapter(10, "Electrical", 1));
         QVERIFY(group_->addChapter(20, "Engine", 2));
@@ -461,7 +463,7 @@ private slots:
                                     id % 2 ? 1 : 2)); // Easy and Hard in turn
         QVERIFY(group_->db().exec("COMMIT"));
         group_->close();
-        screen_ = std::make_unique<wn::frmQuizSettings>();
+        screen_ = std::make_unique<wn::frmQuizSettings>(context_);
         QSignalSpy finished(screen_.get(), &wn::frmQuizSettings::scanFinished);
         QVERIFY(screen_->Load());
         QVERIFY(screen_->isScanning());
@@ -471,11 +473,11 @@ private slots:
         QVERIFY(!QGuiApplication::overrideCursor());
         QVERIFY(!finished.wait(200));
         QCOMPARE(screen_->lstChapters->count(), 0);
-        QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", "ORDER"), QString("1"));
-        QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", "WHICH"), QString("1,0,1,0"));
-        QCOMPARE(wn::settingsStore().get("Wingnote-TST", "Chapters", "Chapter10"), QString("NO"));
+        QCOMPARE(context_.settings.get("Wingnote", "QSET", "ORDER"), QString("1"));
+        QCOMPARE(context_.settings.get("Wingnote", "QSET", "WHICH"), QString("1,0,1,0"));
+        QCOMPARE(context_.settings.get("Wingnote-TST", "Chapters", "Chapter10"), QString("NO"));
         // The next screen on the file finds them and the whole list.
-        screen_ = std::make_unique<wn::frmQuizSettings>();
+        screen_ = std::make_unique<wn::frmQuizSettings>(context_);
         QVERIFY(screen_->Load());
         QVERIFY(settled());
         QVERIFY(screen_->optOrder[1]->isChecked());
@@ -483,7 +485,7 @@ private slots:
         QCOMPARE(listTexts(screen_->lstChapters),
                  (QStringList{"Electrical (5000 cards)", "Engine (5000 cards)"}));
         QCOMPARE(screen_->lstChapters->item(0)->checkState(), Qt::Unchecked);
-        wn::settingsStore().put("Wingnote-TST", "Chapters", "Chapter10", "YES");
+        context_.settings.put("Wingnote-TST", "Chapters", "Chapter10", "YES");
     }
 };
 

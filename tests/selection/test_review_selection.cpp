@@ -22,6 +22,8 @@ class ReviewSelectionTest : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<AppContext> context_; // a fresh run per test
+
     std::unique_ptr<SelectionGroup> group_;
     QString userData_;
 
@@ -33,7 +35,8 @@ class ReviewSelectionTest : public QObject
     void makeGroup()
     {
         const QString folder = NewScratchFolder(QStringLiteral("due"));
-        group_ = std::make_unique<SelectionGroup>(folder + QStringLiteral("/Due.dat"));
+        context_ = std::make_unique<AppContext>();
+        group_ = std::make_unique<SelectionGroup>(context_->groups.catalog, folder + QStringLiteral("/Due.dat"));
         QVERIFY(group_->isOpen());
         QVERIFY(group_->addTest(1, QStringLiteral("Oral")));
         QVERIFY(group_->addChapter(10, QStringLiteral("Systems"), 1));
@@ -96,8 +99,8 @@ private slots:
     {
         QFETCH(bool, caching);
         makeGroup();
-        SelectionEngine engine(caching ? SelectionEngine::Caching::KeepBetweenRuns
-                                       : SelectionEngine::Caching::None);
+        SelectionEngine engine(*context_, caching ? SelectionEngine::Caching::KeepBetweenRuns
+                                                  : SelectionEngine::Caching::None);
         QVERIFY(engine.open(group_->path()));
         SelectionResult all = engine.GenChapters(request(false));
         QCOMPARE(all.status, SelectionStatus::Done);
@@ -129,7 +132,7 @@ private slots:
     void dueForReviewFirst()
     {
         makeGroup();
-        SelectionEngine engine;
+        SelectionEngine engine(*context_);
         QVERIFY(engine.open(group_->path()));
         QCOMPARE(engine.GenChapters(request(false)).status, SelectionStatus::Done);
         // The longest overdue first, ties in subject order, then the new card, then the rest.
@@ -147,7 +150,7 @@ private slots:
             DatabasePtr db = OpenProtected(userData_);
             QVERIFY(db->exec(QStringLiteral("UPDATE ReviewInfo SET Value = '2' WHERE Name = 'version'")));
         }
-        SelectionEngine engine;
+        SelectionEngine engine(*context_);
         QVERIFY(engine.open(group_->path()));
         const SelectionResult result = engine.GenChapters(request(false));
         QCOMPARE(result.status, SelectionStatus::Done);

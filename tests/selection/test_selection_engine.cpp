@@ -54,11 +54,13 @@ SelectionRequest request(const Checks& checks = {1, 1, 1, 0}, const QString& sea
 class SelectionEngineTest : public QObject
 {
     Q_OBJECT
+    std::unique_ptr<wn::AppContext> context_; // a fresh run per test
     std::unique_ptr<wn::test::SelectionGroup> group_;
 
     void newGroup()
     {
-        group_ = std::make_unique<wn::test::SelectionGroup>(wn::test::NewScratchFolder("group") + "/Fixture.dat");
+        group_ = std::make_unique<wn::test::SelectionGroup>(
+            context_->groups.catalog, wn::test::NewScratchFolder("group") + "/Fixture.dat");
         QVERIFY(group_->isOpen());
         QVERIFY(group_->addTest(1, "Oral Exam"));
         QVERIFY(group_->addTest(2, "Checkride"));
@@ -86,13 +88,13 @@ class SelectionEngineTest : public QObject
 private slots:
     void init()
     {
-        wn::runState().ResumingSession = false;
+        context_ = std::make_unique<wn::AppContext>();
         newGroup();
     }
     void cleanup()
     {
         group_.reset();
-        wn::runState().catalog = wn::TestGroupTable();
+        context_.reset();
     }
 
     void filters_data()
@@ -129,7 +131,7 @@ private slots:
         QFETCH(QList<qint64>, expected);
         addMarkedCards();
         group_->close();
-        SelectionEngine engine(caching);
+        SelectionEngine engine(*context_, caching);
         QVERIFY(engine.open(group_->path()));
         // A first run with other filters, so that kept rows are reused by the run under test.
         QCOMPARE(engine.GenChapters(request({0, 1, 0, 0})).status, SelectionStatus::Done);
@@ -144,7 +146,7 @@ private slots:
     {
         addMarkedCards();
         group_->close();
-        SelectionEngine engine;
+        SelectionEngine engine(*context_);
         QVERIFY(engine.open(group_->path()));
         QCOMPARE(engine.GenChapters(request({1, 0, 0, 0})).status, SelectionStatus::Done);
         QCOMPARE(engine.GenChapters(request({0, 0, 0, 1})).status, SelectionStatus::NoDifficulty);
@@ -182,7 +184,7 @@ private slots:
                                 "Answer"));
         QVERIFY(group_->addCard(6, 10, 1, 6, "Low oil&nbsp;pressure {{IMAGE7}}", "Land"));
         group_->close();
-        SelectionEngine engine;
+        SelectionEngine engine(*context_);
         QVERIFY(engine.open(group_->path()));
         const wn::SelectionResult result = engine.GenChapters(request({1, 1, 1, 0}, phrase));
         QCOMPARE(result.status, SelectionStatus::Done);
@@ -197,7 +199,7 @@ private slots:
         QVERIFY(group_->addCard(1, 10, 1, 1, "Vne [1]", "160 kt"));
         QVERIFY(group_->addCard(2, 10, 1, 2, "Vs0", "45 kt"));
         group_->close();
-        SelectionEngine engine;
+        SelectionEngine engine(*context_);
         QVERIFY(engine.open(group_->path()));
         QCOMPARE(engine.GenChapters(request({1, 1, 1, 0}, "vne")).status, SelectionStatus::Done);
         const wn::SelectionResult result = engine.GenChapters(request({1, 1, 1, 0}, "vne [1"));
@@ -228,7 +230,7 @@ private slots:
         QVERIFY(group_->addCard(5, 20, 1, 4, "Magneto three", "D"));
         QVERIFY(group_->addCard(6, 30, 1, 5, "Fuel two", "E"));
         group_->close();
-        SelectionEngine engine;
+        SelectionEngine engine(*context_);
         QVERIFY(engine.open(group_->path()));
         QCOMPARE(engine.GenChapters(request()).status, SelectionStatus::Done);
         QCOMPARE(chapterTexts(engine), (QStringList{"Electrical (1 card)", "Engine (1 card)",
@@ -254,9 +256,9 @@ private slots:
         QVERIFY(group_->addCard(3, 30, 1, 1, "Q", "A"));
         group_->close();
         // Only "YES" exactly checks a chapter; a missing key counts as "YES".
-        wn::settingsStore().put("Wingnote-TST", "Chapters", "Chapter10", "NO");
-        wn::settingsStore().put("Wingnote-TST", "Chapters", "Chapter20", "yes");
-        SelectionEngine engine;
+        context_->settings.put("Wingnote-TST", "Chapters", "Chapter10", "NO");
+        context_->settings.put("Wingnote-TST", "Chapters", "Chapter20", "yes");
+        SelectionEngine engine(*context_);
         QVERIFY(engine.open(group_->path()));
         QCOMPARE(engine.GenChapters(request()).status, SelectionStatus::Done);
         QCOMPARE(engine.chapters()[0].Checked, false);
@@ -266,8 +268,8 @@ private slots:
         // Saved and read back through the group code's own settings.
         engine.chapters()[0].Checked = true;
         engine.chapters()[2].Checked = false;
-        wn::SaveCheckBoxSettings(engine.chapters());
-        QCOMPARE(wn::settingsStore().get("Wingnote-TST", "Chapters", "Chapter30"), QString("NO"));
+        wn::SaveCheckBoxSettings(*context_, engine.chapters());
+        QCOMPARE(context_->settings.get("Wingnote-TST", "Chapters", "Chapter30"), QString("NO"));
         QCOMPARE(engine.GenChapters(request()).status, SelectionStatus::Done);
         QCOMPARE(engine.chapters()[0].Checked, true);
         QCOMPARE(engine.chapters()[2].Checked, false);
@@ -292,7 +294,7 @@ private slots:
         QVERIFY(group_->addChapter(10, "Electrical", 1));
         QVERIFY(group_->addCard(1, 10, 1, 1, "Q1", "A", 1));
         QVERIFY(group_->addCard(2, 10, 1, 2, "Q2", "A", 2));
-        SelectionEngine engine;
+        SelectionEngine engine(*context_);
         QVERIFY(engine.open(group_->path()));
         QCOMPARE(engine.GenChapters(request({1, 0, 0, 0})).status, SelectionStatus::Done);
         QCOMPARE(matchedIds(engine), QList<qint64>{1});
@@ -321,7 +323,7 @@ private slots:
         QVERIFY(group_->addChapter(10, "Electrical", 1));
         QVERIFY(group_->addCard(1, 10, 1, 1, "Alternator", "A", 2, 0));
         group_->close();
-        SelectionEngine engine;
+        SelectionEngine engine(*context_);
         QVERIFY(engine.open(group_->path()));
         SelectionRequest r = request(checks, phrase);
         if (!offer && phrase.isEmpty())
@@ -346,7 +348,7 @@ private slots:
         QVERIFY(group_->addChapter(10, "Electrical", 1));
         QVERIFY(group_->addCard(1, 10, 1, 1, "Q1", "A"));
         group_->close();
-        SelectionEngine engine(SelectionEngine::Caching::None);
+        SelectionEngine engine(*context_, SelectionEngine::Caching::None);
         QVERIFY(engine.open(group_->path()));
         QCOMPARE(engine.GenChapters(request()).status, SelectionStatus::Done);
         {
@@ -364,22 +366,29 @@ private slots:
 
     void emptyTestsTable()
     {
-        wn::DatabasePtr empty = wn::CreateDatabaseFile(wn::test::NewScratchFolder("empty") + "/Empty.dat", true);
-        QVERIFY(empty && wn::CreateGroupSchema(*empty));
-        QString error;
-        QVERIFY(wn::ReadTests(*empty, &error).empty());
-        QVERIFY(error.isEmpty());
-        QVERIFY(!wn::HasMultipleChoiceCards(*empty));
+        const QString path = wn::test::NewScratchFolder("empty") + "/Empty.dat";
+        {
+            wn::DatabasePtr empty = wn::CreateDatabaseFile(path, true);
+            QVERIFY(empty && wn::CreateGroupSchema(*empty));
+        }
+        wn::GroupFiles& groups = context_->groups;
+        QVERIFY(groups.openFile(path));
+        const wn::Result<std::vector<wn::TestEntry>> tests = groups.readTests();
+        QVERIFY(tests.ok());
+        QVERIFY(tests->empty());
+        QVERIFY(!groups.hasMultipleChoiceCards());
     }
 
     void multipleChoiceDetection()
     {
         QVERIFY(group_->addChapter(10, "Electrical", 1));
         QVERIFY(group_->addCard(1, 10, 1, 1, "<!--multiplechoice-->lower case is no marker", "A"));
-        QVERIFY(!wn::HasMultipleChoiceCards(group_->db()));
+        wn::GroupFiles& groups = context_->groups;
+        QVERIFY(groups.openFile(group_->path()));
+        QVERIFY(!groups.hasMultipleChoiceCards());
         // In another test and without an answer: still counts.
         QVERIFY(group_->addCard(2, 10, 2, 1, "<!--MULTIPLECHOICE-->A?Pick", QVariant()));
-        QVERIFY(wn::HasMultipleChoiceCards(group_->db()));
+        QVERIFY(groups.hasMultipleChoiceCards());
     }
 
     void cancelKeepsLists()
@@ -387,7 +396,7 @@ private slots:
         QVERIFY(group_->addChapter(10, "Electrical", 1));
         QVERIFY(group_->addManyCards(10, 20000));
         group_->close();
-        SelectionEngine engine;
+        SelectionEngine engine(*context_);
         QVERIFY(engine.open(group_->path()));
         QCOMPARE(engine.GenChapters(request({1, 1, 1, 0}, "question 12")).status, SelectionStatus::Done);
         const int before = engine.matchCount();
@@ -418,7 +427,7 @@ private slots:
         QVERIFY(group_->addCard(1, 10, 1, 1, "Alternator output", "28 V", 1));
         QVERIFY(group_->addCard(2, 20, 1, 2, "Magneto check", "Drop of 125 rpm", 2));
         group_->close();
-        SelectionEngine engine;
+        SelectionEngine engine(*context_);
         QVERIFY(engine.open(group_->path()));
         wn::SelectionScanner scanner(engine);
         QSignalSpy finished(&scanner, &wn::SelectionScanner::finished);
@@ -448,7 +457,7 @@ private slots:
         QVERIFY(group_->addChapter(10, "Electrical", 1));
         QVERIFY(group_->addManyCards(10, 20000));
         group_->close();
-        SelectionEngine engine;
+        SelectionEngine engine(*context_);
         QVERIFY(engine.open(group_->path()));
         wn::SelectionScanner scanner(engine);
         QList<double> fractions;

@@ -2,10 +2,8 @@
 // temporary folder) and a real saved-session database.
 #include "selection/quiz_settings_store.h"
 #include "selection/selection_engine.h"
-#include "store/run_state.h"
-#include "store/session_store.h"
+#include "store/app_context.h"
 #include "support/test_environment.h"
-#include "util/settings_store.h"
 
 
 using Checks = std::array<int, 4>;
@@ -14,27 +12,28 @@ namespace {
 
 const std::vector<wn::TestEntry> kTests{{5, " Oral Exam "}, {3, "Checkride"}, {9, "Review"}};
 
-void putQset(const QString& key, const QString& value)
-{
-    wn::settingsStore().put("Wingnote", "QSET", key, value);
-}
-
 } // namespace
 
 class SelectionSettingsTest : public QObject
 {
     Q_OBJECT
+    wn::AppContext context_; // one run for all cases, as the program has
+
+    void putQset(const QString& key, const QString& value)
+    {
+        context_.settings.put("Wingnote", "QSET", key, value);
+    }
 
     void startSession(const QList<QPair<QString, QString>>& params)
     {
         const QString path = wn::test::NewScratchFolder("session") + "/UserData.dat";
         QVERIFY(wn::EnsureUserDataFile(path));
-        wn::sessionStore().setPath(path);
-        QVERIFY(wn::sessionStore().OpenSessionForWrite());
+        context_.sessions.setPath(path);
+        QVERIFY(context_.sessions.OpenSessionForWrite());
         for (const auto& [name, value] : params)
-            wn::sessionStore().PutSessionParam(name, value);
-        QVERIFY(wn::sessionStore().CloseSession());
-        wn::runState().ResumingSession = true;
+            context_.sessions.PutSessionParam(name, value);
+        QVERIFY(context_.sessions.CloseSession());
+        context_.run.ResumingSession = true;
     }
 
 private slots:
@@ -46,20 +45,20 @@ private slots:
             for (const char* key : {"TEST0", "TEST1", "TEST2", "WHICH", "ORDER", "ASK", "ANSWERS", "MC", "SECONDS"})
                 putQset(key, QString());
         }
-        wn::runState().ResumingSession = false;
-        wn::runState().catalog = wn::TestGroupTable();
-        wn::runState().catalog.CurrentGroupIndex = 0;
-        wn::runState().catalog.CurrentGroupCode = "TST";
+        context_.run.ResumingSession = false;
+        context_.groups.catalog = wn::TestGroupTable();
+        context_.groups.catalog.CurrentGroupIndex = 0;
+        context_.groups.catalog.CurrentGroupCode = "TST";
     }
     void cleanup()
     {
-        wn::sessionStore().CloseSession();
-        wn::runState().ResumingSession = false;
+        context_.sessions.CloseSession();
+        context_.run.ResumingSession = false;
     }
 
     void firstUse()
     {
-        const wn::QuizSettings s = wn::GetUserSettings(kTests);
+        const wn::QuizSettings s = wn::GetUserSettings(context_, kTests);
         QCOMPARE(s.TestID, qint64(5));
         QCOMPARE(s.TestName, QString("Oral Exam"));
         QCOMPARE(s.DifficultyChecks, (Checks{1, 1, 1, 0}));
@@ -119,7 +118,7 @@ private slots:
         QFETCH(qint64, test);
         for (const QString& pair : stored)
             putQset(pair.section('=', 0, 0), pair.section('=', 1));
-        const wn::QuizSettings s = wn::GetUserSettings(kTests);
+        const wn::QuizSettings s = wn::GetUserSettings(context_, kTests);
         QCOMPARE(s.DifficultyChecks, checks);
         QCOMPARE(s.OrderMode, order);
         QCOMPARE(s.AskMode, ask);
@@ -131,15 +130,15 @@ private slots:
 
     void testKeyFollowsCatalogPosition()
     {
-        wn::runState().catalog.CurrentGroupIndex = 2;
-        wn::QuizSettings s = wn::GetUserSettings(kTests);
+        context_.groups.catalog.CurrentGroupIndex = 2;
+        wn::QuizSettings s = wn::GetUserSettings(context_, kTests);
         s.TestID = 3;
-        wn::SaveUserSettings(s);
-        QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", "TEST2"), QString("3"));
-        wn::runState().catalog.CurrentGroupIndex = 0;
-        QCOMPARE(wn::GetUserSettings(kTests).TestID, qint64(5));
-        wn::runState().catalog.CurrentGroupIndex = 2;
-        QCOMPARE(wn::GetUserSettings(kTests).TestID, qint64(3));
+        wn::SaveUserSettings(context_, s);
+        QCOMPARE(context_.settings.get("Wingnote", "QSET", "TEST2"), QString("3"));
+        context_.groups.catalog.CurrentGroupIndex = 0;
+        QCOMPARE(wn::GetUserSettings(context_, kTests).TestID, qint64(5));
+        context_.groups.catalog.CurrentGroupIndex = 2;
+        QCOMPARE(wn::GetUserSettings(context_, kTests).TestID, qint64(3));
     }
 
     void saveWritesEveryKey()
@@ -154,14 +153,15 @@ private slots:
         s.MultipleChoiceMode = 1;
         s.QuestionPool = 1;
         s.strSearch = "not stored";
-        wn::SaveUserSettings(s);
+        wn::SaveUserSettings(context_, s);
         const QStringList expected{"TEST0=9", "WHICH=0,1,1,1", "ORDER=1", "IMPORTANT=0", "MC=1", "ASK=1",
                                    "ANSWERS=2", "SECONDS=15"};
         for (const QString& pair : expected)
-            QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", pair.section('=', 0, 0)), pair.section('=', 1));
-        QVERIFY(wn::settingsStore().sync());
+            QCOMPARE(context_.settings.get("Wingnote", "QSET", pair.section('=', 0, 0)),
+                     pair.section('=', 1));
+        QVERIFY(context_.settings.sync());
         // Read back as a new start of the program would.
-        const wn::QuizSettings back = wn::GetUserSettings(kTests);
+        const wn::QuizSettings back = wn::GetUserSettings(context_, kTests);
         QCOMPARE(back.DifficultyChecks, s.DifficultyChecks);
         QCOMPARE(back.AnswerSeconds, QString("15"));
         QCOMPARE(back.QuestionPool, 0);
@@ -179,7 +179,7 @@ private slots:
     {
         QFETCH(QString, groupCode);
         QFETCH(int, rotor);
-        wn::runState().catalog.CurrentGroupCode = groupCode;
+        context_.groups.catalog.CurrentGroupCode = groupCode;
         // Stored values that the session must win over.
         putQset("WHICH", "0,0,1,0");
         putQset("MC", "1");
@@ -192,7 +192,7 @@ private slots:
                       {"cboDuration", "10"},
                       {"txtSearch", "vne"},
                       {"optRotorDirection", "1"}});
-        const wn::QuizSettings s = wn::GetUserSettings(kTests);
+        const wn::QuizSettings s = wn::GetUserSettings(context_, kTests);
         QCOMPARE(s.TestID, qint64(3));
         QCOMPARE(s.DifficultyChecks, (Checks{1, 0, 1, 1}));
         QCOMPARE(s.OrderMode, 1);
@@ -206,16 +206,16 @@ private slots:
 
     void chapterMarksSharedByGroupCode()
     {
-        wn::runState().catalog.CurrentGroupCode = "OHP";
-        wn::SaveCheckBoxSettings({{"Engine", 4, 2, false}, {"Rotor", 6, 1, true}});
-        QCOMPARE(wn::settingsStore().get("Wingnote-OHP", "Chapters", "Chapter4"), QString("NO"));
-        QCOMPARE(wn::settingsStore().get("Wingnote-OHP", "Chapters", "Chapter6"), QString("YES"));
-        QVERIFY(!wn::StoredChapterMark(4));
-        QVERIFY(wn::StoredChapterMark(6));
-        QVERIFY(wn::StoredChapterMark(8)); // never stored
+        context_.groups.catalog.CurrentGroupCode = "OHP";
+        wn::SaveCheckBoxSettings(context_, {{"Engine", 4, 2, false}, {"Rotor", 6, 1, true}});
+        QCOMPARE(context_.settings.get("Wingnote-OHP", "Chapters", "Chapter4"), QString("NO"));
+        QCOMPARE(context_.settings.get("Wingnote-OHP", "Chapters", "Chapter6"), QString("YES"));
+        QVERIFY(!wn::StoredChapterMark(context_, 4));
+        QVERIFY(wn::StoredChapterMark(context_, 6));
+        QVERIFY(wn::StoredChapterMark(context_, 8)); // never stored
         // Another group with another code keeps its own marks.
-        wn::runState().catalog.CurrentGroupCode = "TST";
-        QVERIFY(wn::StoredChapterMark(4));
+        context_.groups.catalog.CurrentGroupCode = "TST";
+        QVERIFY(wn::StoredChapterMark(context_, 4));
     }
 };
 

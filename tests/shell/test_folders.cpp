@@ -131,13 +131,14 @@ private slots:
     void userPathsAndTempFolder()
     {
         const QString user = wn::test::NewScratchFolder("user");
-        wn::folders().programFolder = wn::test::NewScratchFolder("program");
-        wn::folders().userFolder = user;
-        wn::SetUserPaths();
-        wn::EnsureTempFolder();
-        QCOMPARE(wn::folders().dataFolder, user + "/WingnoteData");
-        QCOMPARE(wn::folders().userDataPath, user + "/User/UserData.dat");
-        QCOMPARE(wn::folders().tempFolder, user + "/Temp");
+        wn::Folders folders;
+        folders.programFolder = wn::test::NewScratchFolder("program");
+        folders.userFolder = user;
+        wn::SetUserPaths(folders);
+        wn::EnsureTempFolder(folders);
+        QCOMPARE(folders.dataFolder, user + "/WingnoteData");
+        QCOMPARE(folders.userDataPath, user + "/User/UserData.dat");
+        QCOMPARE(folders.tempFolder, user + "/Temp");
         QVERIFY(QDir(user + "/Temp").exists());
     }
 

@@ -5,11 +5,8 @@
 #include "shell/main_menu_items.h"
 #include "shell/screen_hooks.h"
 #include "store/database_ops.h"
-#include "store/run_state.h"
-#include "store/session_store.h"
+#include "store/app_context.h"
 #include "support/test_environment.h"
-#include "util/folders.h"
-#include "util/settings_store.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,23 +53,23 @@ void acceptMessageBox(QString* text)
     });
 }
 
-QString miniGroupPath()
+QString miniGroupPath(const wn::AppContext& context)
 {
-    return wn::folders().dataFolder + "/Mini Trainer.dat";
+    return context.folders.dataFolder + "/Mini Trainer.dat";
 }
 
 // A session as a save writes it, on a chapter of the fixture's group (chapters: "" for that
 // one, or the value to store).
-void saveSession(const QString& groupId, QString chapters = QString())
+void saveSession(wn::AppContext& context, const QString& groupId, QString chapters = QString())
 {
     if (chapters.isNull()) {
-        wn::DatabasePtr db = wn::OpenProtected(miniGroupPath());
+        wn::DatabasePtr db = wn::OpenProtected(miniGroupPath(context));
         QVERIFY(db);
         wn::Statement link(*db, "SELECT LinkChapter FROM questionstests LIMIT 1");
         QVERIFY(link.next());
         chapters = link.text(0);
     }
-    wn::SessionStore& store = wn::sessionStore();
+    wn::SessionStore& store = context.sessions;
     store.PutSessionParam("GroupID", groupId);
     store.PutSessionParam("AirID", "7");
     store.PutSessionParam("Chapters", chapters);
@@ -100,6 +97,7 @@ class MainMenuTest : public QObject
 {
     Q_OBJECT
     QString user_;
+    std::unique_ptr<wn::AppContext> context_; // a fresh run per case
 
 private slots:
     // The screens are looked at as the program shows them: with the application style sheet.
@@ -108,13 +106,13 @@ private slots:
     void init()
     {
         user_ = wn::test::NewScratchFolder("user");
-        wn::Folders& f = wn::folders();
+        context_ = std::make_unique<wn::AppContext>();
+        wn::Folders& f = context_->folders;
         f.programFolder = wn::test::NewScratchFolder("program");
         f.userFolder = user_;
         f.dataFolder = user_ + "/WingnoteData";
         f.userDataPath = user_ + "/User/UserData.dat";
         QVERIFY(!wn::test::PackGroup(wn::test::MiniGroupSource(), f.dataFolder).isEmpty());
-        wn::runState() = wn::RunState{};
         wn::screenHooks() = wn::ScreenHooks{};
     }
 
@@ -122,17 +120,17 @@ private slots:
     {
         int pagesWritten = 0;
         wn::screenHooks().writeStaticPages = [&] { ++pagesWritten; };
-        wn::frmMainMenu menu;
+        wn::frmMainMenu menu(*context_);
         QVERIFY(menu.Load(nullptr));
         QCOMPARE(menu.windowTitle(), QString("Wingnote Aircraft Flashcards - wingnote.example"));
-        QCOMPARE(wn::runState().catalog.current().GroupID, QString("7"));
-        QCOMPARE(wn::runState().catalog.CurrentGroupCode, QString("MINI"));
+        QCOMPARE(context_->groups.catalog.current().GroupID, QString("7"));
+        QCOMPARE(context_->groups.catalog.CurrentGroupCode, QString("MINI"));
         QCOMPARE(pagesWritten, 1);
         QVERIFY(menu.topLeftImage()->pixmap().width() > 0); // the group's own picture
-        QVERIFY(QFile::exists(wn::folders().tempFolder + "/Wingnote-QUIZBG.bmp"));
-        QVERIFY(QFile::exists(wn::folders().tempFolder + "/Wingnote-logo.bmp"));
+        QVERIFY(QFile::exists(context_->folders.tempFolder + "/Wingnote-QUIZBG.bmp"));
+        QVERIFY(QFile::exists(context_->folders.tempFolder + "/Wingnote-logo.bmp"));
         // the session database exists now, and saving works out of the box
-        QVERIFY(wn::runState().SessionsAvailable);
+        QVERIFY(context_->run.SessionsAvailable);
         // the captions that drive the clicks
         QCOMPARE(menu.itemCaption(0), QString());
         QCOMPARE(menu.itemCaption(2), QString("Study Flashcards"));
@@ -145,7 +143,7 @@ private slots:
 
     void aDoubleClickOpensTheSettingsOnce()
     {
-        wn::frmMainMenu menu;
+        wn::frmMainMenu menu(*context_);
         QVERIFY(menu.Load(nullptr));
         int opened = 0;
         wn::screenHooks().openQuizSettings = [&](QWidget*) {
@@ -171,28 +169,28 @@ private slots:
     void resumePrompt()
     {
         QFETCH(int, answer);
-        wn::frmMainMenu menu;
+        wn::frmMainMenu menu(*context_);
         QVERIFY(menu.Load(nullptr));
-        saveSession("7");
+        saveSession(*context_, "7");
         int opened = 0, shown = 0;
         wn::screenHooks().openQuizSettings = [&](QWidget*) { ++opened; };
         answerDialog(answer, &shown);
         menu.ClickMenuItem(wn::StudyItem);
         QCOMPARE(shown, 1);
         QCOMPARE(opened, 1);
-        QTEST(wn::runState().ResumingSession, "resuming");
-        if (wn::runState().ResumingSession)
-            QVERIFY(wn::sessionStore().SessionIsOpen()); // the settings screen reads from it
-        wn::sessionStore().CloseSession();
-        QTEST(wn::sessionStore().OpenSessionForRead(), "sessionKept");
-        wn::sessionStore().CloseSession();
+        QTEST(context_->run.ResumingSession, "resuming");
+        if (context_->run.ResumingSession)
+            QVERIFY(context_->sessions.SessionIsOpen()); // the settings screen reads from it
+        context_->sessions.CloseSession();
+        QTEST(context_->sessions.OpenSessionForRead(), "sessionKept");
+        context_->sessions.CloseSession();
     }
 
     void noPromptForAGroupNoLongerInstalled()
     {
-        wn::frmMainMenu menu;
+        wn::frmMainMenu menu(*context_);
         QVERIFY(menu.Load(nullptr));
-        saveSession("99");
+        saveSession(*context_, "99");
         int opened = 0, shown = 0;
         wn::screenHooks().openQuizSettings = [&](QWidget*) { ++opened; };
         QTimer guard;
@@ -201,30 +199,30 @@ private slots:
         menu.ClickMenuItem(wn::StudyItem);
         QCOMPARE(opened, 1);
         QCOMPARE(shown, 0);
-        QVERIFY(!wn::runState().ResumingSession);
-        QVERIFY(!wn::sessionStore().SessionIsOpen());
+        QVERIFY(!context_->run.ResumingSession);
+        QVERIFY(!context_->sessions.SessionIsOpen());
     }
 
     void exitStoresTheCurrentGroup()
     {
-        auto* menu = new wn::frmMainMenu;
+        auto* menu = new wn::frmMainMenu(*context_);
         QVERIFY(menu->Load(nullptr));
         menu->show();
         QVERIFY(QTest::qWaitForWindowExposed(menu));
-        wn::runState().catalog.CurrentGroupIndex = 1;
+        context_->groups.catalog.CurrentGroupIndex = 1;
         QTest::keyClick(menu, Qt::Key_E, Qt::AltModifier);
         QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), 5000);
-        QCOMPARE(wn::settingsStore().get("Wingnote", "User", "CurrentGroup"), QString("1"));
+        QCOMPARE(context_->settings.get("Wingnote", "User", "CurrentGroup"), QString("1"));
         delete menu;
     }
 
     void noGroupInstalledSaysSoAndEnds()
     {
-        QDir(wn::folders().dataFolder).removeRecursively();
-        QDir().mkpath(wn::folders().dataFolder);
+        QDir(context_->folders.dataFolder).removeRecursively();
+        QDir().mkpath(context_->folders.dataFolder);
         QString shown;
         acceptMessageBox(&shown);
-        wn::frmMainMenu menu;
+        wn::frmMainMenu menu(*context_);
         QVERIFY(!menu.Load(nullptr));
         QVERIFY2(shown.startsWith("There are no aircraft installed on this computer!\n\n"), qPrintable(shown));
     }
@@ -241,7 +239,7 @@ private slots:
     void unusableGroupFilesAreNamedAtStart()
     {
         QFETCH(bool, withGood);
-        const QString data = wn::folders().dataFolder;
+        const QString data = context_->folders.dataFolder;
         writeBytes(data + "/G01 random.dat", randomBytes(8192));
         writeBytes(data + "/G02 empty.dat", QByteArray());
         const QList<QPair<QString, QString>> damaged{
@@ -250,7 +248,7 @@ private slots:
             {"G13 unlisted.dat", "UPDATE tblSettings SET SValue = '5' WHERE SName = 'GroupID'"},
             {"G14 letters.dat", "UPDATE tblSettings SET SValue = 'seven' WHERE SName = 'GroupID'"}};
         for (const auto& [name, sql] : damaged) {
-            QVERIFY(QFile::copy(miniGroupPath(), data + "/" + name));
+            QVERIFY(QFile::copy(miniGroupPath(*context_), data + "/" + name));
             wn::DatabasePtr db = wn::OpenProtected(data + "/" + name);
             QVERIFY(db && db->exec(sql));
         }
@@ -259,11 +257,11 @@ private slots:
             QVERIFY(other && other->exec("CREATE TABLE contacts (name)"));
         }
         if (!withGood)
-            QVERIFY(QFile::remove(miniGroupPath()));
+            QVERIFY(QFile::remove(miniGroupPath(*context_)));
 
         QString shown;
         acceptMessageBox(&shown);
-        wn::frmMainMenu menu;
+        wn::frmMainMenu menu(*context_);
         QCOMPARE(menu.Load(nullptr), withGood);
         QVERIFY2(shown.startsWith("Wingnote could not use these files in its aircraft folder (" + data + "):\n"),
                  qPrintable(shown));
@@ -279,8 +277,8 @@ private slots:
         QVERIFY(!shown.contains("There are no aircraft installed"));
         if (withGood) {
             QVERIFY(shown.endsWith("The other aircraft are ready to use. Remove or replace these files to stop this message."));
-            QCOMPARE(wn::runState().catalog.current().GroupID, QString("7"));
-            QCOMPARE(wn::runState().catalog.current().DatabasePath, miniGroupPath());
+            QCOMPARE(context_->groups.catalog.current().GroupID, QString("7"));
+            QCOMPARE(context_->groups.catalog.current().DatabasePath, miniGroupPath(*context_));
             QVERIFY(menu.isReady());
             QVERIFY(menu.topLeftImage()->pixmap().width() > 0); // the good group's picture
         } else {
@@ -304,8 +302,8 @@ private slots:
     {
         QFETCH(QString, damage);
         QFETCH(QString, reason);
-        const QString path = wn::folders().userDataPath;
-        QDir().mkpath(wn::folders().userFolder + "/User");
+        const QString path = context_->folders.userDataPath;
+        QDir().mkpath(context_->folders.userFolder + "/User");
         if (damage == "folder") {
             QVERIFY(QDir().mkpath(path));
         } else if (damage == "table") {
@@ -321,9 +319,9 @@ private slots:
 
         QString shown;
         acceptMessageBox(&shown);
-        wn::frmMainMenu menu;
+        wn::frmMainMenu menu(*context_);
         QVERIFY(menu.Load(nullptr));
-        QVERIFY(!wn::runState().SessionsAvailable);
+        QVERIFY(!context_->run.SessionsAvailable);
         QVERIFY2(shown.startsWith("Saved sessions are unavailable: Wingnote cannot use its session file " + path +
                                   " because " + reason),
                  qPrintable(shown));
@@ -337,7 +335,7 @@ private slots:
         wn::screenHooks().openQuizSettings = [&](QWidget*) { ++opened; };
         menu.ClickMenuItem(wn::StudyItem);
         QCOMPARE(opened, 1);
-        QVERIFY(!wn::runState().ResumingSession);
+        QVERIFY(!context_->run.ResumingSession);
     }
 
     // Values no save writes, or chapters the group does not have, would leave the settings
@@ -356,9 +354,9 @@ private slots:
         QFETCH(QString, groupId);
         QFETCH(QString, chapters);
         QFETCH(QString, reason);
-        wn::frmMainMenu menu;
+        wn::frmMainMenu menu(*context_);
         QVERIFY(menu.Load(nullptr));
-        saveSession(groupId, chapters.isEmpty() ? QString() : chapters);
+        saveSession(*context_, groupId, chapters.isEmpty() ? QString() : chapters);
         int opened = 0, prompts = 0;
         wn::screenHooks().openQuizSettings = [&](QWidget*) { ++opened; };
         QTimer guard;
@@ -369,12 +367,12 @@ private slots:
         menu.ClickMenuItem(wn::StudyItem);
         QCOMPARE(prompts, 0);
         QCOMPARE(opened, 1);
-        QVERIFY(!wn::runState().ResumingSession);
+        QVERIFY(!context_->run.ResumingSession);
         QVERIFY2(shown.startsWith("Your saved session cannot be resumed: "), qPrintable(shown));
         QVERIFY2(shown.contains(reason), qPrintable(shown));
-        QVERIFY(!wn::sessionStore().SessionIsOpen());
-        QVERIFY(wn::sessionStore().OpenSessionForRead()); // left for the next save to replace
-        wn::sessionStore().CloseSession();
+        QVERIFY(!context_->sessions.SessionIsOpen());
+        QVERIFY(context_->sessions.OpenSessionForRead()); // left for the next save to replace
+        context_->sessions.CloseSession();
     }
 
     void maintenanceMessage()
@@ -389,11 +387,11 @@ private slots:
     {
         // make the fixture's group a helicopter group
         {
-            wn::DatabasePtr db = wn::OpenProtected(wn::folders().dataFolder + "/Mini Trainer.dat");
+            wn::DatabasePtr db = wn::OpenProtected(context_->folders.dataFolder + "/Mini Trainer.dat");
             QVERIFY(db);
             QVERIFY(db->exec("UPDATE textconst SET ConstValue = 'Yes' WHERE ConstName = 'isHELICOPTER'"));
         }
-        wn::frmMainMenu menu;
+        wn::frmMainMenu menu(*context_);
         QVERIFY(menu.Load(nullptr));
         QVERIFY(menu.showsHelicopterStudyPicture());
     }

@@ -79,8 +79,9 @@ bool cached(const QString& path)
 // What a scan gives, as one text per row.
 QStringList scanned(const QString& folder, bool isStartup = true)
 {
+    wn::SettingsStore settings; // in the isolated default folder
     wn::TestGroupTable t;
-    t.GetTestGroups(folder, isStartup, false);
+    t.GetTestGroups(settings, folder, isStartup, false);
     QStringList rows;
     for (const wn::TestGroupEntry& row : t.rows)
         rows << QStringList{row.GroupID, row.GroupName, row.Installed, row.DateOfRelease,
@@ -95,6 +96,8 @@ QStringList scanned(const QString& folder, bool isStartup = true)
 class CatalogTest : public QObject
 {
     Q_OBJECT
+    wn::SettingsStore settings_; // in the isolated default folder
+
 private slots:
     void sameGroupsInTwoFiles()
     {
@@ -103,7 +106,7 @@ private slots:
             {"b.dat", {{7, "Heli (other name)"}, {3, "Trainer"}, {9, "Twin"}}, "7", "2/5/2026", {}},
         });
         wn::TestGroupTable t;
-        t.GetTestGroups(folder, true, false);
+        t.GetTestGroups(settings_, folder, true, false);
         QCOMPARE(t.rows.size(), std::size_t(3));
         // rows in the order first seen, each file's Groups read by name
         QCOMPARE(t.rows[0].GroupID, QString("7"));
@@ -127,7 +130,7 @@ private slots:
     {
         const QString folder = folderWith({{"x.dat", {{3, "Trainer"}}, "5", "1/5/2026", {}}});
         wn::TestGroupTable t;
-        t.GetTestGroups(folder, false, false);
+        t.GetTestGroups(settings_, folder, false, false);
         QCOMPARE(t.rows.size(), std::size_t(1));
         QCOMPARE(t.rows[0].Installed, QString("0"));
         QVERIFY(!t.NoGroupKnown());
@@ -152,7 +155,7 @@ private slots:
         }
         const QByteArray otherBefore = [&] { QFile f(folder + "/other.dat"); f.open(QIODevice::ReadOnly); return f.readAll(); }();
         wn::TestGroupTable t;
-        t.GetTestGroups(folder, true, false);
+        t.GetTestGroups(settings_, folder, true, false);
         QCOMPARE(t.rows.size(), std::size_t(1));
         QCOMPARE(t.rows[0].Installed, QString("1"));
         QFile other(folder + "/other.dat");
@@ -216,7 +219,7 @@ private slots:
         const QByteArray before = [&] { QFile f(bad); f.open(QIODevice::ReadOnly); return f.readAll(); }();
 
         wn::TestGroupTable t;
-        t.GetTestGroups(folder, true, false);
+        t.GetTestGroups(settings_, folder, true, false);
         QCOMPARE(int(t.UnusableFiles.size()), 1);
         QCOMPARE(t.UnusableFiles[0].path, bad);
         QVERIFY2(t.UnusableFiles[0].reason.startsWith(reason), qPrintable(t.UnusableFiles[0].reason));
@@ -240,7 +243,7 @@ private slots:
     void emptyFolderKnowsNoGroup()
     {
         wn::TestGroupTable t;
-        t.GetTestGroups(wn::test::NewScratchFolder("none"), true, false);
+        t.GetTestGroups(settings_, wn::test::NewScratchFolder("none"), true, false);
         QVERIFY(t.NoGroupKnown());
         QVERIFY(!t.AnyGroupInstalled());
         QCOMPARE(t.rows.size(), std::size_t(1));
@@ -262,7 +265,7 @@ private slots:
         QFETCH(QString, stored);
         const QString folder = folderWith({{"a.dat", {{3, "Trainer"}}, "3", stored, {}}});
         wn::TestGroupTable t;
-        t.GetTestGroups(folder, false, false);
+        t.GetTestGroups(settings_, folder, false, false);
         QTEST(t.rows[0].DateOfRelease, "expected");
     }
 
@@ -282,7 +285,7 @@ private slots:
         const QString folder =
             folderWith({{"a.dat", {{3, "A"}, {7, "B"}, {13, "C"}}, "3", "1/1/2026", available}});
         wn::TestGroupTable t;
-        t.GetTestGroups(folder, false, false);
+        t.GetTestGroups(settings_, folder, false, false);
         QString flags;
         for (const auto& row : t.rows)
             flags += row.Available;
@@ -297,7 +300,7 @@ private slots:
             {"c.dat", {{3, "A"}, {7, "B"}}, "", "1/1/2020", "3"},
         });
         wn::TestGroupTable t;
-        t.GetTestGroups(folder, false, false);
+        t.GetTestGroups(settings_, folder, false, false);
         QCOMPARE(t.AvailableGroupsList, QString("7"));
         QCOMPARE(t.rows[0].Available, QString("0"));
         QCOMPARE(t.rows[1].Available, QString("1"));
@@ -317,12 +320,12 @@ private slots:
         QFETCH(bool, isStartup);
         QFETCH(bool, forceStart);
         const QString folder = folderWith({{"a.dat", {{3, "A"}, {7, "B"}}, "3", "1/1/2026", {}}});
-        wn::settingsStore().put("Wingnote", "Updates", "UpToDate0", "1");
-        wn::settingsStore().put("Wingnote", "Updates", "UpToDate1", "0");
+        settings_.put("Wingnote", "Updates", "UpToDate0", "1");
+        settings_.put("Wingnote", "Updates", "UpToDate1", "0");
         wn::TestGroupTable t;
-        t.GetTestGroups(folder, isStartup, forceStart);
+        t.GetTestGroups(settings_, folder, isStartup, forceStart);
         QTEST(t.rows[0].UpToDate, "expected");
-        QTEST(wn::settingsStore().get("Wingnote", "Updates", "UpToDate0"), "expected");
+        QTEST(settings_.get("Wingnote", "Updates", "UpToDate0"), "expected");
         QCOMPARE(t.rows[1].UpToDate, QString("0")); // only "1" is ever reset
     }
 
@@ -347,7 +350,7 @@ private slots:
             {"b.dat", {{1, "A"}, {2, "B"}, {3, "C"}}, "3", "1/1/2026", {}},
         });
         wn::TestGroupTable t;
-        t.GetTestGroups(folder, true, false);
+        t.GetTestGroups(settings_, folder, true, false);
         t.ChooseCurrentGroup(stored);
         QTEST(t.CurrentGroupIndex, "expected");
         QCOMPARE(t.current().GroupID, t.rows[std::size_t(t.CurrentGroupIndex)].GroupID);

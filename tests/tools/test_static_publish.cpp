@@ -1,7 +1,7 @@
 // The update server's answers written out as static files (wingnote-pack publish) and served
 // by nginx with the configuration the publishing guide gives: every answer equals the
 // reference server's, and the program installs and updates groups through it.
-#include "store/run_state.h"
+#include "store/app_context.h"
 #include "update/group_updates.h"
 #include "update/transfer_status.h"
 #include "update/update_protocol.h"
@@ -62,6 +62,7 @@ quint16 freePort()
 class StaticPublishTest : public QObject
 {
     Q_OBJECT
+    wn::test::UpdateTestContext updateContext_; // the run the update code works on
 
     pack::GroupSource trainer_, trainerV2_, twin_;
     QString publish_;
@@ -231,7 +232,7 @@ private slots:
         QString error;
         QVERIFY(pack::WriteGroup(trainer_, pack::OutputKind::GroupFile, trainerPath, &error));
         runState().catalog = TestGroupTable();
-        runState().catalog.GetTestGroups(folders().dataFolder, true, false);
+        runState().catalog.GetTestGroups(settingsStore(), folders().dataFolder, true, false);
         runState().catalog.ChooseCurrentGroup(QString());
         UseServer(nginxUrl_);
         int trainerRow = -1, twinRow = -1;

@@ -51,7 +51,7 @@ QString cause(Failure failure, const QString& folder)
         if (!writeJunk(path))
             return {};
         TestGroupTable catalog;
-        catalog.GetTestGroups(folder, false, false);
+        catalog.GetTestGroups(settingsStore(), folder, false, false);
         return catalog.UnusableFiles.size() == 1 ? path : QString();
     }
     case Failure::RefusedUpdate: {
@@ -81,6 +81,7 @@ QString cause(Failure failure, const QString& folder)
 class FailureLogTest : public QObject
 {
     Q_OBJECT
+    wn::test::UpdateTestContext updateContext_; // the run the update code works on
 
     QtMessageHandler previous_ = nullptr;
 

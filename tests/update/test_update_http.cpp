@@ -79,6 +79,7 @@ private:
 class UpdateHttpTest : public QObject
 {
     Q_OBJECT
+    wn::test::UpdateTestContext updateContext_; // the run the update code works on
 
 private slots:
     void init() { UseScratchFolders(QStringLiteral("http")); }

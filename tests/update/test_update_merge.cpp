@@ -14,6 +14,7 @@ using namespace wn::test;
 class UpdateMergeTest : public QObject
 {
     Q_OBJECT
+    wn::test::UpdateTestContext updateContext_; // the run the update code works on
 
     QString folder_;
     QString group_;

@@ -77,6 +77,7 @@ QByteArray signatureText(const QByteArray& bytes, const QByteArray& secretKey)
 class UpdateProcessTest : public QObject
 {
     Q_OBJECT
+    wn::test::UpdateTestContext updateContext_; // the run the update code works on
 
     pack::GroupSource trainer_, trainerV2_, twin_, helicopter_;
     QString publish_;
@@ -94,7 +95,7 @@ class UpdateProcessTest : public QObject
     void rebuildCatalog()
     {
         runState().catalog = TestGroupTable();
-        runState().catalog.GetTestGroups(folders().dataFolder, true, false);
+        runState().catalog.GetTestGroups(settingsStore(), folders().dataFolder, true, false);
         runState().catalog.ChooseCurrentGroup(QString());
     }
 

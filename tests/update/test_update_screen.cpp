@@ -70,6 +70,7 @@ void putSetting(const QString& key, const QString& value)
 class UpdateScreenTest : public QObject
 {
     Q_OBJECT
+    wn::test::UpdateTestContext updateContext_; // the run the update code works on
 
 private slots:
     // The screens are looked at as the program shows them: with the application style sheet.
@@ -93,7 +94,7 @@ private slots:
         for (int id : {20, 21, 22, 23})
             putSetting(QStringLiteral("Group%1").arg(id), QStringLiteral("1"));
         runState().catalog = TestGroupTable();
-        runState().catalog.GetTestGroups(folders().dataFolder, true, false);
+        runState().catalog.GetTestGroups(settingsStore(), folders().dataFolder, true, false);
         runState().catalog.ChooseCurrentGroup(QString());
         screenHooks().refreshMainMenu = nullptr;
     }

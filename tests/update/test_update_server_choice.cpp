@@ -10,6 +10,7 @@ using namespace wn::test;
 class UpdateServerChoiceTest : public QObject
 {
     Q_OBJECT
+    wn::test::UpdateTestContext updateContext_; // the run the update code works on
 private slots:
     void baseUrl_data()
     {

@@ -38,6 +38,7 @@ qint64 endedPid()
 class UpdateSwapTest : public QObject
 {
     Q_OBJECT
+    wn::test::UpdateTestContext updateContext_; // the run the update code works on
 
     QString folder_, program_;
     QStringList log_;

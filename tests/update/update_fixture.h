@@ -4,7 +4,7 @@
 // group files in scratch folders and row dumps to compare files.
 #include "content/aircraft.h"
 #include "store/database_ops.h"
-#include "store/run_state.h"
+#include "store/app_context.h"
 #include "store/schema.h"
 #include "support/test_environment.h"
 #include "update/group_updates.h"
@@ -210,7 +210,7 @@ public:
         started << (program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')));
         return true;
     }
-    void RefreshGroups() override { RefreshCatalog(runState().catalog, folders().dataFolder); }
+    void RefreshGroups() override { RefreshCatalog(transitionalContext().groups, folders().dataFolder); }
 
     std::set<int> ticked;
     QList<bool> answers;
@@ -221,10 +221,22 @@ public:
     UpdateOperations* operations = nullptr;
 };
 
+// The run's context for the update code, which still reaches it through the transitional
+// accessors of store/app_context.h: one per test object, registered while it lives.
+class UpdateTestContext
+{
+public:
+    UpdateTestContext() { SetTransitionalContext(&context); }
+    ~UpdateTestContext() { SetTransitionalContext(nullptr); }
+    UpdateTestContext(const UpdateTestContext&) = delete;
+    UpdateTestContext& operator=(const UpdateTestContext&) = delete;
+    AppContext context;
+};
+
 // The program's state as the update operations receive it.
 inline UpdateContext TestContext()
 {
-    return UpdateContext{folders(), settingsStore(), runState().catalog, aircraft()};
+    return UpdateContext{folders(), settingsStore(), transitionalContext().groups};
 }
 
 // How long a helper below waits for an operation to end: far beyond any test's need.

@@ -31,12 +31,13 @@ private slots:
     }
     void buildPath()
     {
-        wn::folders().programFolder = "/opt/wingnote";
-        wn::folders().userFolder = "/home/u/Wingnote";
+        wn::Folders folders;
+        folders.programFolder = "/opt/wingnote";
+        folders.userFolder = "/home/u/Wingnote";
         QFETCH(QString, base);
         QFETCH(QString, name);
-        QTEST(wn::BuildPath(base, name), "expected");
-        QCOMPARE(wn::UserFolderWithSlash(), QString("/home/u/Wingnote/"));
+        QTEST(folders.BuildPath(base, name), "expected");
+        QCOMPARE(folders.UserFolderWithSlash(), QString("/home/u/Wingnote/"));
     }
 
     void applicationDataFolderFollowsXdg()

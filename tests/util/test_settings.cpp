@@ -7,6 +7,8 @@
 class SettingsStoreTest : public QObject
 {
     Q_OBJECT
+    wn::SettingsStore settings_; // in its default folder, which the test environment isolates
+
 private slots:
     void storedValuesComeBack_data()
     {
@@ -20,33 +22,33 @@ private slots:
     void storedValuesComeBack()
     {
         QFETCH(QString, value);
-        wn::settingsStore().put("Wingnote", "QSET", "KEY", value);
-        QVERIFY(wn::settingsStore().sync());
-        QCOMPARE(wn::settingsStore().get("Wingnote", "QSET", "KEY", "default"), value);
+        settings_.put("Wingnote", "QSET", "KEY", value);
+        QVERIFY(settings_.sync());
+        QCOMPARE(settings_.get("Wingnote", "QSET", "KEY", "default"), value);
     }
 
     void filesLiveInTheConfigFolderPerApplication()
     {
-        wn::settingsStore().put("Wingnote-OHP", "Chapters", "Chapter12", "NO");
-        QVERIFY(wn::settingsStore().sync());
+        settings_.put("Wingnote-OHP", "Chapters", "Chapter12", "NO");
+        QVERIFY(settings_.sync());
         const QString file = qEnvironmentVariable("XDG_CONFIG_HOME") + "/Wingnote/Wingnote-OHP.ini";
-        QCOMPARE(wn::settingsStore().folder() + "/Wingnote-OHP.ini", file);
+        QCOMPARE(settings_.folder() + "/Wingnote-OHP.ini", file);
         QFile ini(file);
         QVERIFY(ini.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(ini.readAll());
         QVERIFY(text.contains("[Chapters]") && text.contains("Chapter12=NO"));
-        QCOMPARE(wn::settingsStore().get("Wingnote-OHP", "Chapters", "Chapter13", "YES"), QString("YES"));
+        QCOMPARE(settings_.get("Wingnote-OHP", "Chapters", "Chapter13", "YES"), QString("YES"));
     }
 
     void handEditedListWithoutQuotes()
     {
-        const QString file = wn::settingsStore().folder() + "/Hand.ini";
-        QDir().mkpath(wn::settingsStore().folder());
+        const QString file = settings_.folder() + "/Hand.ini";
+        QDir().mkpath(settings_.folder());
         QFile ini(file);
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[QSET]\nWHICH=0,1\n");
         ini.close();
-        QCOMPARE(wn::settingsStore().get("Hand", "QSET", "WHICH"), QString("0,1"));
+        QCOMPARE(settings_.get("Hand", "QSET", "WHICH"), QString("0,1"));
     }
 };
 

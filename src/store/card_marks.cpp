@@ -1,4 +1,4 @@
-#include "quiz/card_marks.h"
+#include "store/card_marks.h"
 
 #include "store/database.h"
 
