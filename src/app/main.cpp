@@ -14,10 +14,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Wingnote"));
     // The one context of the run: everything below receives it, or the parts it needs.
     wn::AppContext context;
-    wn::SetTransitionalContext(&context); // the update screens' way in, until they take it
     wn::ApplyViewChoice(wn::ReadViewChoice(context.settings));
     wn::WireScreens(context);
-    const int code = wn::RunWingnote(app, context);
-    wn::SetTransitionalContext(nullptr);
-    return code;
+    return wn::RunWingnote(app, context);
 }

@@ -50,7 +50,6 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     wn::RegisterPageScheme();
     QApplication app(argc, argv);
-    wn::ApplyViewChoice(wn::ReadViewChoice(wn::settingsStore()));
     QCommandLineParser parser;
     parser.addOptions({{"group", "Test-group file.", "file"},
                        {"card", "Start at this QuestionID.", "id"},
@@ -64,6 +63,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir scratch;
     wn::AppContext context; // the preview's own run
+    wn::ApplyViewChoice(wn::ReadViewChoice(context.settings));
     wn::Folders& folders = context.folders;
     folders.userFolder = scratch.path();
     folders.tempFolder = scratch.path() + QStringLiteral("/Temp");

@@ -23,19 +23,4 @@ struct AppContext
     RunState run;
 };
 
-// Transitional, for src/update only: the update screens still reach the run's context
-// through these until they take it in their constructors. The program (or a test of the
-// updates) registers its context; nothing else may call them.
-void SetTransitionalContext(AppContext* context);
-AppContext& transitionalContext();
-inline Folders& folders() { return transitionalContext().folders; }
-inline SettingsStore& settingsStore() { return transitionalContext().settings; }
-inline SessionStore& sessionStore() { return transitionalContext().sessions; }
-inline AircraftIdentity& aircraft() { return transitionalContext().groups.aircraft; }
-struct TransitionalRunState
-{
-    TestGroupTable& catalog;
-};
-inline TransitionalRunState runState() { return {transitionalContext().groups.catalog}; }
-
 } // namespace wn

@@ -1,8 +1,6 @@
 #include "update/frm_updates.h"
 
-#include "content/aircraft.h"
 #include "content/group_codes.h"
-#include "content/mark_columns.h"
 #include "shell/error_report.h"
 #include "shell/picture_button.h"
 #include "shell/screen_hooks.h"

@@ -7,7 +7,6 @@
 #include "store/app_context.h"
 #include "quiz/quiz_fixture.h"
 #include "support/test_environment.h"
-#include "content/aircraft.h"
 #include "update/frm_updates.h"
 #include "util/settings_store.h"
 #include "util/folders.h"
@@ -108,7 +107,6 @@ private slots:
     void init() { context_ = std::make_unique<wn::AppContext>(); }
     void cleanup()
     {
-        wn::SetTransitionalContext(nullptr);
         wn::screenHooks() = wn::ScreenHooks{};
         context_.reset();
     }

@@ -2,9 +2,9 @@
 // Real parts for the update tests: a scripted HTTP server on 127.0.0.1 for the replies a
 // real server must never give, a host that records the messages instead of showing them,
 // group files in scratch folders and row dumps to compare files.
-#include "content/aircraft.h"
 #include "store/database_ops.h"
 #include "store/app_context.h"
+#include "store/group_files.h"
 #include "store/schema.h"
 #include "support/test_environment.h"
 #include "update/group_updates.h"
@@ -189,6 +189,29 @@ public:
     std::function<void(const QString&)> onText;
 };
 
+// The run's context of an update test: one per test object, registered while it lives so
+// that the helpers below (and the tests, through folders(), runState() and the like) reach
+// it as the program's composition root hands it to the update screen.
+inline AppContext*& RegisteredContext()
+{
+    static AppContext* context = nullptr;
+    return context;
+}
+inline AppContext& transitionalContext()
+{
+    Q_ASSERT_X(RegisteredContext(), "transitionalContext", "no UpdateTestContext alive");
+    return *RegisteredContext();
+}
+inline Folders& folders() { return transitionalContext().folders; }
+inline SettingsStore& settingsStore() { return transitionalContext().settings; }
+inline SessionStore& sessionStore() { return transitionalContext().sessions; }
+inline AircraftIdentity& aircraft() { return transitionalContext().groups.aircraft; }
+struct RegisteredRunState
+{
+    TestGroupTable& catalog;
+};
+inline RegisteredRunState runState() { return {transitionalContext().groups.catalog}; }
+
 // The update operations' host without a screen: answers questions from a list, records
 // every message, and never ends the test process.
 class RecordingHost : public UpdateHost
@@ -221,13 +244,11 @@ public:
     UpdateOperations* operations = nullptr;
 };
 
-// The run's context for the update code, which still reaches it through the transitional
-// accessors of store/app_context.h: one per test object, registered while it lives.
 class UpdateTestContext
 {
 public:
-    UpdateTestContext() { SetTransitionalContext(&context); }
-    ~UpdateTestContext() { SetTransitionalContext(nullptr); }
+    UpdateTestContext() { RegisteredContext() = &context; }
+    ~UpdateTestContext() { RegisteredContext() = nullptr; }
     UpdateTestContext(const UpdateTestContext&) = delete;
     UpdateTestContext& operator=(const UpdateTestContext&) = delete;
     AppContext context;
