@@ -7,7 +7,7 @@
 #include "selection/progress_window.h"
 #include "selection/quiz_settings_screen.h"
 #include "selection/selection_types.h"
-#include "shell/frm_main_menu.h"
+#include "shell/main_menu_window.h"
 #include "shell/screen_hooks.h"
 #include "shell/web_views.h"
 #include "store/app_context.h"

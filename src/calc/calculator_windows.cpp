@@ -1,6 +1,6 @@
 #include "calc/calculator_windows.h"
-#include "calc/frm_e6b.h"
-#include "calc/frm_simple_calculator.h"
+#include "calc/e6b_window.h"
+#include "calc/simple_calculator_window.h"
 
 namespace wn {
 

@@ -4,8 +4,8 @@
 //   wingnote-e6b-preview --example  the E6B with a worked wind-triangle example filled in
 //   wingnote-e6b-preview --panel N  the E6B with calculator N (0 to 18) selected
 //   wingnote-e6b-preview --simple   the simple calculator
-#include "calc/frm_e6b.h"
-#include "calc/frm_simple_calculator.h"
+#include "calc/e6b_window.h"
+#include "calc/simple_calculator_window.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "quiz/quiz_screen.h"
 
-#include "quiz/frm_quiz.h"
+#include "quiz/quiz_window.h"
 #include "store/app_context.h"
 #include "util/files.h"
 

@@ -1,6 +1,6 @@
 #include "selection/quiz_settings_screen.h"
 
-#include "selection/frm_quiz_settings.h"
+#include "selection/quiz_settings_window.h"
 
 namespace wn {
 

@@ -1,9 +1,9 @@
 // A stand-alone viewer of the settings screen on one group file, for looking at the screen
 // while working on it: wingnote-settings-preview <group.dat> [code] [screenshot.png]
-#include "selection/frm_quiz_settings.h"
+#include "selection/quiz_settings_window.h"
 #include "shell/app_style.h"
-#include "store/database_ops.h"
 #include "store/app_context.h"
+#include "store/database_ops.h"
 
 #include <QApplication>
 #include <QTimer>

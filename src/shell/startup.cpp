@@ -1,14 +1,14 @@
 #include "shell/startup.h"
 
-#include "shell/frm_main_menu.h"
-#include "shell/frm_maintenance.h"
-#include "shell/frm_startup.h"
+#include "shell/main_menu_window.h"
+#include "shell/maintenance_window.h"
 #include "shell/shell_log.h"
 #include "shell/single_instance.h"
+#include "shell/splash_window.h"
 #include "shell/user_folder.h"
+#include "store/app_context.h"
 #include "store/database.h"
 #include "store/database_ops.h"
-#include "store/app_context.h"
 
 #include <QApplication>
 #include <QFileInfo>

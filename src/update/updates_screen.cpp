@@ -1,6 +1,6 @@
 #include "update/updates_screen.h"
 
-#include "update/frm_updates.h"
+#include "update/updates_window.h"
 
 namespace wn {
 

@@ -2,7 +2,7 @@
 // The plug-in that holds the windows with an embedded browser; the program loads it when
 // the quiz or a help page is first opened (app/web_views_loader.cpp). Compiled through its
 // moc file alone (see CMakeLists.txt), so that a new build stamp always reaches the metadata.
-#include "pages/frm_one_web_browser.h"
+#include "pages/help_browser_window.h"
 #include "pages/page_scheme.h"
 #include "quiz/quiz_screen.h"
 #include "shell/web_views.h"

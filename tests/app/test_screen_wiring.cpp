@@ -1,15 +1,15 @@
 // The screens as the program wires them: what one screen changes reaches the others.
 #include "app/screen_wiring.h"
 #include "app/web_views_loader.h"
-#include "shell/frm_main_menu.h"
-#include "shell/screen_hooks.h"
-#include "selection/selection_types.h"
-#include "store/app_context.h"
 #include "quiz/quiz_fixture.h"
+#include "selection/selection_types.h"
+#include "shell/main_menu_window.h"
+#include "shell/screen_hooks.h"
+#include "store/app_context.h"
 #include "support/test_environment.h"
-#include "update/frm_updates.h"
-#include "util/settings_store.h"
+#include "update/updates_window.h"
 #include "util/folders.h"
+#include "util/settings_store.h"
 
 #include <QDateTime>
 #include <QDir>

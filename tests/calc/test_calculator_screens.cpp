@@ -1,8 +1,8 @@
 // The two calculator windows with real widgets: panel switching, calculate and clear, units,
 // notes for odd input, keys and the division-by-zero warning.
 #include "calc/calculator_windows.h"
-#include "calc/frm_e6b.h"
-#include "calc/frm_simple_calculator.h"
+#include "calc/e6b_window.h"
+#include "calc/simple_calculator_window.h"
 #include "support/test_environment.h"
 
 #include <QDeadlineTimer>

@@ -1,4 +1,4 @@
-#include "pages/frm_one_web_browser.h"
+#include "pages/help_browser_window.h"
 #include "pages/page_files.h"
 #include "pages/page_scheme.h"
 #include "support/test_environment.h"

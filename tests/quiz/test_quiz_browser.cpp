@@ -4,10 +4,10 @@
 #include "content/generated_files.h"
 #include "pages/page_scheme.h"
 #include "quiz/choice_icons.h"
-#include "quiz/frm_quiz.h"
 #include "quiz/multiple_choice.h"
 #include "quiz/quiz_page.h"
 #include "quiz/quiz_web_page.h"
+#include "quiz/quiz_window.h"
 #include "quiz_fixture.h"
 #include "shell/app_style.h"
 

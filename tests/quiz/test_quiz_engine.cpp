@@ -1,7 +1,7 @@
 // The run engine on a real group file, with a recording view in place of the window.
-#include "quiz/frm_quiz.h"
 #include "quiz/quiz_engine.h"
 #include "quiz/quiz_session.h"
+#include "quiz/quiz_window.h"
 #include "quiz_fixture.h"
 #include "store/session_store.h"
 #include "util/settings_store.h"

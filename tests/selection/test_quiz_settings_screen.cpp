@@ -1,6 +1,6 @@
 // The real settings screen on a real group file: the search key, the difficulty warning,
 // the seconds list, invalid patterns, GO and the settings kept when it closes.
-#include "selection/frm_quiz_settings.h"
+#include "selection/quiz_settings_window.h"
 #include "selection_fixture.h"
 #include "shell/app_style.h"
 #include "shell/screen_hooks.h"

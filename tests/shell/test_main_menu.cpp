@@ -1,11 +1,11 @@
 #include "shell/app_style.h"
-#include "shell/frm_main_menu.h"
-#include "shell/frm_maintenance.h"
-#include "shell/frm_standard_dialog.h"
 #include "shell/main_menu_items.h"
+#include "shell/main_menu_window.h"
+#include "shell/maintenance_window.h"
 #include "shell/screen_hooks.h"
-#include "store/database_ops.h"
+#include "shell/standard_dialog.h"
 #include "store/app_context.h"
+#include "store/database_ops.h"
 #include "support/test_environment.h"
 
 #include <QApplication>

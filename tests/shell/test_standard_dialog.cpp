@@ -1,4 +1,4 @@
-#include "shell/frm_standard_dialog.h"
+#include "shell/standard_dialog.h"
 #include "support/test_environment.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The updates screen: its rows, tick boxes, bar button, busy state and group selection.
 #include "shell/app_style.h"
 #include "shell/screen_hooks.h"
-#include "update/frm_updates.h"
+#include "update/updates_window.h"
 #include "update_fixture.h"
 
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 #include "shell/shell_resources.h"
-#include "shell/frm_startup.h"
+#include "shell/splash_window.h"
 
 #include "shell/window_routines.h"
 

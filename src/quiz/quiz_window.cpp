@@ -1,4 +1,4 @@
-#include "quiz/frm_quiz.h"
+#include "quiz/quiz_window.h"
 
 #include "calc/calculator_windows.h"
 #include "content/group_codes.h"
@@ -7,10 +7,10 @@
 #include "quiz/quiz_resources.h"
 #include "quiz/quiz_session.h"
 #include "quiz/quiz_web_page.h"
+#include "shell/app_style.h"
 #include "shell/card_editor.h"
 #include "shell/error_report.h"
-#include "shell/frm_main_menu.h"
-#include "shell/app_style.h"
+#include "shell/main_menu_window.h"
 #include "shell/picture_button.h"
 #include "store/app_context.h"
 #include "util/files.h"

@@ -1,6 +1,6 @@
-#include "calc/frm_e6b.h"
-#include "calc/e6b_run.h"
 #include "calc/calc_resources.h"
+#include "calc/e6b_run.h"
+#include "calc/e6b_window.h"
 #include "calc/window_placement.h"
 
 #include <QButtonGroup>

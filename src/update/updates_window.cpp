@@ -1,4 +1,4 @@
-#include "update/frm_updates.h"
+#include "update/updates_window.h"
 
 #include "content/group_codes.h"
 #include "shell/error_report.h"

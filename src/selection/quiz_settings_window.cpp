@@ -1,4 +1,4 @@
-#include "selection/frm_quiz_settings.h"
+#include "selection/quiz_settings_window.h"
 
 #include "content/group_codes.h"
 #include "content/picture_labels.h"
@@ -9,7 +9,7 @@
 #include "selection/run_builder.h"
 #include "selection/selection_resources.h"
 #include "shell/error_report.h"
-#include "shell/frm_main_menu.h"
+#include "shell/main_menu_window.h"
 #include "shell/picture_button.h"
 #include "shell/screen_hooks.h"
 #include "shell/window_routines.h"

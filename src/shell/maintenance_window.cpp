@@ -1,5 +1,5 @@
+#include "shell/maintenance_window.h"
 #include "shell/shell_resources.h"
-#include "shell/frm_maintenance.h"
 
 #include <QLabel>
 #include <QPixmap>

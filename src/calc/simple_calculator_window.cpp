@@ -1,5 +1,5 @@
-#include "calc/frm_simple_calculator.h"
 #include "calc/calc_resources.h"
+#include "calc/simple_calculator_window.h"
 #include "calc/window_placement.h"
 
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "pages/frm_one_web_browser.h"
+#include "pages/help_browser_window.h"
 
 #include "content/generated_files.h"
 #include "content/site.h"
