@@ -125,20 +125,20 @@ int main(int argc, char** argv)
 
     // 2. Key press to loaded page (served by the program, under its content policy), against a
     // bare view loading the same file from disk.
-    wn::frmQuiz quiz(run_context, run.handOver);
+    wn::QuizWindow quiz(run_context, run.handOver);
     quiz.resize(1100, 760);
     quiz.show();
     QWebEngineView bare;
     bare.resize(1100, 700);
     bare.show();
-    WaitFor(&quiz, &wn::frmQuiz::pageLoaded, [&] { quiz.startRun(); });
+    WaitFor(&quiz, &wn::QuizWindow::pageLoaded, [&] { quiz.startRun(); });
     const QString copy = folders.tempFolder + QStringLiteral("/bare.htm");
     WaitFor(bare.page(), &QWebEnginePage::loadFinished, [&] { bare.load(QUrl::fromLocalFile(copy)); });
 
     std::vector<double> quizMs;
     std::vector<double> bareMs;
     for (int i = 0; i < steps; ++i) {
-        quizMs.push_back(WaitFor(&quiz, &wn::frmQuiz::pageLoaded, [&] {
+        quizMs.push_back(WaitFor(&quiz, &wn::QuizWindow::pageLoaded, [&] {
             QWidget* target = quiz.browser()->focusProxy() ? quiz.browser()->focusProxy() : &quiz;
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);

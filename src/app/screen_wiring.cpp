@@ -31,8 +31,7 @@ void WireScreens(AppContext& context)
     // top-level window of its kind.
     hooks.refreshMainMenu = [] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* menu = qobject_cast<frmMainMenu*>(window))
-                menu->ShowCurrentGroupPictures();
+            if (auto* menu = qobject_cast<MainMenuWindow*>(window)) menu->ShowCurrentGroupPictures();
         }
     };
     hooks.openQuizSettings = [&context](QWidget* owner) { OpenQuizSettings(context, owner); };

@@ -6,13 +6,13 @@ namespace wn {
 
 void ShowE6BCalculator(QWidget* parent)
 {
-    frmE6B window(parent);
+    E6BWindow window(parent);
     window.exec();
 }
 
 void ShowSimpleCalculator(QWidget* parent)
 {
-    frmSimpleCalculator window(parent);
+    SimpleCalculatorWindow window(parent);
     window.exec();
 }
 

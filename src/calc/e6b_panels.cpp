@@ -66,7 +66,7 @@ E6BPanelPlan TemperaturePair(const QString& title, int n, const QString& second,
                                2);
     plan.inputRows[0].unitGroup = 0;
     plan.unitCaptions = {QStringLiteral("°F"), QStringLiteral("°C")};
-    plan.unitName = QStringLiteral("OptIn%1").arg(n);
+    plan.unitName = QStringLiteral("unitOption%1").arg(n);
     return plan;
 }
 
@@ -108,7 +108,7 @@ std::array<E6BPanelPlan, kE6BCalculatorCount> BuildPanels()
                   {{Text(QStringLiteral("Calculated Density Altitude = ")), Box(0)}}, 1);
     p[7].inputRows[1].unitGroup = 0;
     p[7].unitCaptions = {QStringLiteral("F°"), QStringLiteral("C°")};
-    p[7].unitName = QStringLiteral("optIn7");
+    p[7].unitName = QStringLiteral("unitOption7");
 
     p[8] = Simple(QStringLiteral("Runway Crosswinds"),
                   {QStringLiteral("Runway Compass Heading"), QStringLiteral("Wind (From) Compass Direction "),
@@ -143,14 +143,14 @@ std::array<E6BPanelPlan, kE6BCalculatorCount> BuildPanels()
     p[14].inputRows[0].unitGroup = 0;
     p[14].inputRows[1].unitGroup = 1;
     p[14].unitCaptions = {QStringLiteral("°F"), QStringLiteral("°C"), QStringLiteral("°F"), QStringLiteral("°C")};
-    p[14].unitName = QStringLiteral("OptIn14");
+    p[14].unitName = QStringLiteral("unitOption14");
 
     p[15] = Simple(QStringLiteral("Pressure Conversion"), {QStringLiteral("Pressure")},
                    QStringLiteral("Calculate Barometric Pressure"), QStringLiteral("Clear Barometric Pressure Values"),
                    {{Text(QStringLiteral("Converted Barometric Pressure =  ")), Box(0)}}, 1);
     p[15].inputRows[0].unitGroup = 0;
     p[15].unitCaptions = {QStringLiteral("Millibars"), QStringLiteral("Inches Mercury ")};
-    p[15].unitName = QStringLiteral("OptIn15");
+    p[15].unitName = QStringLiteral("unitOption15");
 
     p[16] = Simple(QStringLiteral("Miles Per Hour To Knots"), {QStringLiteral("MPH or Statute Miles")},
                    QStringLiteral("Calculate Knots"), QStringLiteral("Clear Speed/Distance Values"),

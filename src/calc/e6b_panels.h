@@ -32,7 +32,7 @@ struct E6BPanelPlan
     int inputCount = 0;
     QList<E6BInputRow> inputRows;
     QStringList unitCaptions; // 0, 2 or 4 members; members 0 and 2 are the defaults
-    QString unitName;         // "optIn7" or "OptIn<n>"
+    QString unitName;         // "unitOption7" or "unitOption<n>"
     QString calculateCaption;
     QString clearCaption;
     int resultCount = 0;

@@ -18,23 +18,25 @@ int main(int argc, char** argv)
     const QStringList args = QApplication::arguments();
 
     if (args.contains(QStringLiteral("--simple"))) {
-        wn::frmSimpleCalculator calculator;
+        wn::SimpleCalculatorWindow calculator;
         calculator.show();
         return QApplication::exec();
     }
 
-    wn::frmE6B window;
+    wn::E6BWindow window;
     if (args.contains(QStringLiteral("--example"))) {
         // Course 360, wind 20 kt from 090, 100 kt true airspeed.
-        window.findChild<QListWidget*>(QStringLiteral("lstCalc"))->setCurrentRow(2);
+        window.findChild<QListWidget*>(QStringLiteral("calculatorList"))->setCurrentRow(2);
         const char* const values[] = {"20", "90", "100", "0"};
         for (int i = 0; i < 4; ++i)
-            window.findChild<QLineEdit*>(QStringLiteral("txtIn2_%1").arg(i))->setText(QString::fromLatin1(values[i]));
-        window.findChild<QPushButton*>(QStringLiteral("cmdCalc2_0"))->click();
+            window.findChild<QLineEdit*>(QStringLiteral("inputEdit2_%1").arg(i))
+                ->setText(QString::fromLatin1(values[i]));
+        window.findChild<QPushButton*>(QStringLiteral("commandButton2_0"))->click();
     }
     const qsizetype panel = args.indexOf(QStringLiteral("--panel"));
     if (panel >= 0 && panel + 1 < args.size())
-        window.findChild<QListWidget*>(QStringLiteral("lstCalc"))->setCurrentRow(args[panel + 1].toInt());
+        window.findChild<QListWidget*>(QStringLiteral("calculatorList"))
+            ->setCurrentRow(args[panel + 1].toInt());
     window.show();
     return QApplication::exec();
 }

@@ -21,9 +21,9 @@ namespace wn {
 namespace {
 
 const char* const kStyle = R"(
-QListWidget#lstCalc { font-size: 13px; }
-QListWidget#lstCalc::item { padding: 4px 6px; border: none; color: #10243a; }
-QListWidget#lstCalc::item:selected { background: #2f5f8f; color: white; }
+QListWidget#calculatorList { font-size: 13px; }
+QListWidget#calculatorList::item { padding: 4px 6px; border: none; color: #10243a; }
+QListWidget#calculatorList::item:selected { background: #2f5f8f; color: white; }
 QGroupBox { font-weight: bold; font-size: 14px; border: 1px solid #b8c4d0; border-radius: 6px;
             margin-top: 14px; padding: 14px 12px 10px 12px; background: #fbfcfe; }
 QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; color: #1f3f5f; }
@@ -47,11 +47,10 @@ QLabel* Caption(const QString& text, const QString& name, QWidget* parent)
 
 } // namespace
 
-frmE6B::frmE6B(QWidget* parent)
-    : QDialog(parent)
+E6BWindow::E6BWindow(QWidget* parent) : QDialog(parent)
 {
     EnsureCalcResources();
-    setObjectName(QStringLiteral("frmE6B"));
+    setObjectName(QStringLiteral("E6BWindow"));
     setWindowTitle(QStringLiteral("E6B Calculators"));
     setWindowIcon(QIcon(QStringLiteral(":/calc/e6b.svg")));
     setStyleSheet(QString::fromUtf8(kStyle));
@@ -65,13 +64,13 @@ frmE6B::frmE6B(QWidget* parent)
     auto* selectLabel = new QLabel(QStringLiteral("Select Calculator:"), this);
     selectLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));
     left->addWidget(selectLabel);
-    lstCalc = new QListWidget(this);
-    lstCalc->setObjectName(QStringLiteral("lstCalc"));
-    lstCalc->addItems(E6BCalculatorTitles());
-    lstCalc->setMinimumWidth(lstCalc->sizeHintForColumn(0) + 30);
-    lstCalc->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    selectLabel->setBuddy(lstCalc);
-    left->addWidget(lstCalc, 1);
+    calculatorList = new QListWidget(this);
+    calculatorList->setObjectName(QStringLiteral("calculatorList"));
+    calculatorList->addItems(E6BCalculatorTitles());
+    calculatorList->setMinimumWidth(calculatorList->sizeHintForColumn(0) + 30);
+    calculatorList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    selectLabel->setBuddy(calculatorList);
+    left->addWidget(calculatorList, 1);
     layout->addLayout(left);
 
     stack_ = new QStackedWidget(this);
@@ -79,19 +78,20 @@ frmE6B::frmE6B(QWidget* parent)
         stack_->addWidget(BuildPanel(n));
     layout->addWidget(stack_, 1);
 
-    connect(lstCalc, &QListWidget::currentRowChanged, this, &frmE6B::ShowPanel);
-    lstCalc->setCurrentRow(0);
-    lstCalc->setMinimumHeight(lstCalc->sizeHintForRow(0) * kE6BCalculatorCount + 2 * lstCalc->frameWidth());
+    connect(calculatorList, &QListWidget::currentRowChanged, this, &E6BWindow::ShowPanel);
+    calculatorList->setCurrentRow(0);
+    calculatorList->setMinimumHeight(calculatorList->sizeHintForRow(0) * kE6BCalculatorCount +
+                                     2 * calculatorList->frameWidth());
 }
 
-QGroupBox* frmE6B::BuildPanel(int n)
+QGroupBox* E6BWindow::BuildPanel(int n)
 {
     const E6BPanelPlan& plan = E6BPanel(n);
     Panel& panel = panels_[std::size_t(n)];
 
     auto* box = new QGroupBox(plan.title);
-    box->setObjectName(QStringLiteral("fraCalc_%1").arg(n));
-    panel.fraCalc = box;
+    box->setObjectName(QStringLiteral("panelBox_%1").arg(n));
+    panel.panelBox = box;
     auto* column = new QVBoxLayout(box);
     column->setSpacing(12);
 
@@ -101,9 +101,9 @@ QGroupBox* frmE6B::BuildPanel(int n)
     inputs->setVerticalSpacing(8);
     for (int i = 0; i < plan.inputCount; ++i) {
         auto* edit = new QLineEdit(box);
-        edit->setObjectName(QStringLiteral("txtIn%1_%2").arg(n).arg(i));
+        edit->setObjectName(QStringLiteral("inputEdit%1_%2").arg(n).arg(i));
         edit->setAlignment(Qt::AlignRight);
-        panel.txtIn.append(edit);
+        panel.inputEdits.append(edit);
         connect(edit, &QLineEdit::returnPressed, this, [this, n] { RunCalculator(n, 0); });
     }
     for (int u = 0; u < plan.unitCaptions.size(); ++u) {
@@ -122,11 +122,12 @@ QGroupBox* frmE6B::BuildPanel(int n)
     const QStringList positionTips = {QStringLiteral("Degrees"), QStringLiteral("Minutes"), QStringLiteral("Seconds")};
     for (int row = 0; row < plan.inputRows.size(); ++row) {
         const E6BInputRow& input = plan.inputRows[row];
-        inputs->addWidget(Caption(QStringLiteral("Enter"), QStringLiteral("lblLeft%1_%2").arg(n).arg(row), box), row, 0);
+        inputs->addWidget(
+            Caption(QStringLiteral("Enter"), QStringLiteral("leftLabel%1_%2").arg(n).arg(row), box), row, 0);
         auto* boxes = new QHBoxLayout;
         boxes->setSpacing(4);
         for (int k = 0; k < input.boxes.size(); ++k) {
-            QLineEdit* edit = panel.txtIn[input.boxes[k]];
+            QLineEdit* edit = panel.inputEdits[input.boxes[k]];
             if (input.boxes.size() > 1) {
                 edit->setFixedWidth(52);
                 edit->setToolTip(positionTips.value(k));
@@ -141,7 +142,8 @@ QGroupBox* frmE6B::BuildPanel(int n)
         }
         boxes->addStretch();
         inputs->addLayout(boxes, row, 1);
-        inputs->addWidget(Caption(input.caption, QStringLiteral("lblRight%1_%2").arg(n).arg(row), box), row, 2);
+        inputs->addWidget(Caption(input.caption, QStringLiteral("rightLabel%1_%2").arg(n).arg(row), box), row,
+                          2);
         if (input.unitGroup >= 0) {
             inputs->addWidget(panel.units[input.unitGroup * 2], row, 3);
             inputs->addWidget(panel.units[input.unitGroup * 2 + 1], row, 4);
@@ -155,11 +157,11 @@ QGroupBox* frmE6B::BuildPanel(int n)
     const QString captions[2] = {plan.calculateCaption, plan.clearCaption};
     for (int b = 0; b < 2; ++b) {
         auto* button = new QPushButton(captions[b], box);
-        button->setObjectName(QStringLiteral("cmdCalc%1_%2").arg(n).arg(b));
+        button->setObjectName(QStringLiteral("commandButton%1_%2").arg(n).arg(b));
         button->setProperty("role", roles[b]);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, n, b] { RunCalculator(n, b); });
-        panel.cmdCalc[std::size_t(b)] = button;
+        panel.commandButtons[std::size_t(b)] = button;
         buttons->addWidget(button);
     }
     buttons->addStretch();
@@ -172,12 +174,12 @@ QGroupBox* frmE6B::BuildPanel(int n)
 
     for (int i = 0; i < plan.resultCount; ++i) {
         auto* out = new QLineEdit(plan.resultDefaults.value(i), box);
-        out->setObjectName(QStringLiteral("txtOut%1_%2").arg(n).arg(i));
+        out->setObjectName(QStringLiteral("outputEdit%1_%2").arg(n).arg(i));
         out->setReadOnly(true);
         out->setFocusPolicy(Qt::ClickFocus);
         out->setAlignment(Qt::AlignCenter);
         out->setFixedWidth(n == 15 ? 130 : 80);
-        panel.txtOut.append(out);
+        panel.outputEdits.append(out);
     }
     // Sentences of the form "caption [box]" line up in a grid; longer sentences (crosswind,
     // the two-temperature panels) read left to right.
@@ -186,7 +188,7 @@ QGroupBox* frmE6B::BuildPanel(int n)
         simpleLines = simpleLines && line.size() == 2 && line[0].box < 0 && line[1].box >= 0;
     int captionIndex = 0;
     auto addCaption = [&](const QString& text) {
-        return Caption(text, QStringLiteral("lblOut%1_%2").arg(n).arg(captionIndex++), box);
+        return Caption(text, QStringLiteral("outputLabel%1_%2").arg(n).arg(captionIndex++), box);
     };
     QLayout* results = nullptr;
     if (simpleLines) {
@@ -195,7 +197,7 @@ QGroupBox* frmE6B::BuildPanel(int n)
         grid->setVerticalSpacing(8);
         for (int row = 0; row < plan.resultLines.size(); ++row) {
             const QList<E6BResultPiece>& line = plan.resultLines[row];
-            QLineEdit* out = panel.txtOut[line[1].box];
+            QLineEdit* out = panel.outputEdits[line[1].box];
             out->setAccessibleName(line[0].caption.trimmed());
             grid->addWidget(addCaption(line[0].caption), row, 0);
             grid->addWidget(out, row, 1);
@@ -211,7 +213,7 @@ QGroupBox* frmE6B::BuildPanel(int n)
             QString lastCaption;
             for (const E6BResultPiece& piece : line) {
                 if (piece.box >= 0) {
-                    QLineEdit* out = panel.txtOut[piece.box];
+                    QLineEdit* out = panel.outputEdits[piece.box];
                     out->setAccessibleName(lastCaption.trimmed());
                     sentence->addWidget(out);
                 } else {
@@ -227,7 +229,7 @@ QGroupBox* frmE6B::BuildPanel(int n)
     column->addLayout(results);
 
     panel.hint = new QLabel(box);
-    panel.hint->setObjectName(QStringLiteral("lblHint%1").arg(n));
+    panel.hint->setObjectName(QStringLiteral("hintLabel%1").arg(n));
     panel.hint->setProperty("role", "hint");
     panel.hint->setWordWrap(true);
     panel.hint->hide();
@@ -236,7 +238,7 @@ QGroupBox* frmE6B::BuildPanel(int n)
     return box;
 }
 
-void frmE6B::ShowPanel(int k)
+void E6BWindow::ShowPanel(int k)
 {
     if (k < 0 || k >= kE6BCalculatorCount)
         return;
@@ -244,7 +246,7 @@ void frmE6B::ShowPanel(int k)
     stack_->setCurrentIndex(k);
 }
 
-void frmE6B::RunCalculator(int n, int button)
+void E6BWindow::RunCalculator(int n, int button)
 {
     if (n < 0 || n >= kE6BCalculatorCount)
         return;
@@ -252,10 +254,10 @@ void frmE6B::RunCalculator(int n, int button)
     Panel& panel = panels_[std::size_t(n)];
 
     if (button == 1) {
-        for (QLineEdit* edit : panel.txtIn)
+        for (QLineEdit* edit : panel.inputEdits)
             edit->clear();
-        for (int i = 0; i < panel.txtOut.size(); ++i)
-            panel.txtOut[i]->setText(plan.resultDefaults.value(i));
+        for (int i = 0; i < panel.outputEdits.size(); ++i)
+            panel.outputEdits[i]->setText(plan.resultDefaults.value(i));
         for (int u = 0; u < panel.units.size(); u += 2)
             panel.units[u]->setChecked(true);
         panel.hint->clear();
@@ -264,20 +266,20 @@ void frmE6B::RunCalculator(int n, int button)
     }
 
     QStringList inputs;
-    for (QLineEdit* edit : panel.txtIn)
+    for (QLineEdit* edit : panel.inputEdits)
         inputs.append(edit->text());
     std::array<bool, 4> units{};
     for (int u = 0; u < panel.units.size() && u < 4; ++u)
         units[std::size_t(u)] = panel.units[u]->isChecked();
 
     const E6BRunResult run = RunE6BCalculation(n, inputs, units);
-    for (int i = 0; i < panel.txtOut.size(); ++i)
-        panel.txtOut[i]->setText(run.results.value(i));
+    for (int i = 0; i < panel.outputEdits.size(); ++i)
+        panel.outputEdits[i]->setText(run.results.value(i));
     panel.hint->setText(run.hint);
     panel.hint->setVisible(!run.hint.isEmpty());
 }
 
-void frmE6B::showEvent(QShowEvent* event)
+void E6BWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!centred_) {

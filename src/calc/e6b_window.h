@@ -18,14 +18,14 @@ namespace wn {
 
 // The E6B calculators: the list of the nineteen calculators and, beside it, the panel of the
 // selected one. Control arrays carry the member index in their object names: panel n is
-// "fraCalc_<n>", its boxes "txtIn<n>_<i>" and "txtOut<n>_<i>", its buttons "cmdCalc<n>_0"
-// (Calculate) and "cmdCalc<n>_1" (Clear), its unit choices "optIn7_<i>" or "OptIn<n>_<i>",
-// and its note line "lblHint<n>".
-class frmE6B : public QDialog
+// "panelBox_<n>", its boxes "inputEdit<n>_<i>" and "outputEdit<n>_<i>", its buttons "commandButton<n>_0"
+// (Calculate) and "commandButton<n>_1" (Clear), its unit choices "unitOption7_<i>" or "unitOption<n>_<i>",
+// and its note line "hintLabel<n>".
+class E6BWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmE6B(QWidget* parent = nullptr);
+    explicit E6BWindow(QWidget* parent = nullptr);
 
     // button 0 calculates panel n, button 1 clears it.
     void RunCalculator(int n, int button);
@@ -36,18 +36,18 @@ protected:
 private:
     struct Panel
     {
-        QGroupBox* fraCalc = nullptr;
-        QList<QLineEdit*> txtIn;
-        QList<QLineEdit*> txtOut;
+        QGroupBox* panelBox = nullptr;
+        QList<QLineEdit*> inputEdits;
+        QList<QLineEdit*> outputEdits;
         QList<QRadioButton*> units;
-        std::array<QPushButton*, 2> cmdCalc{};
+        std::array<QPushButton*, 2> commandButtons{};
         QLabel* hint = nullptr;
     };
 
     QGroupBox* BuildPanel(int n);
     void ShowPanel(int k);
 
-    QListWidget* lstCalc = nullptr;
+    QListWidget* calculatorList = nullptr;
     QStackedWidget* stack_ = nullptr;
     std::array<Panel, kE6BCalculatorCount> panels_;
     bool centred_ = false;

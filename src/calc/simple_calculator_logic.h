@@ -1,5 +1,5 @@
 #pragma once
-// The pocket calculator behind frmSimpleCalculator: strictly left to right (2 + 3 X 4 is 20),
+// The pocket calculator behind SimpleCalculatorWindow: strictly left to right (2 + 3 X 4 is 20),
 // a leading minus, a decimal point, percent, C and CE. One method per key; the window only
 // forwards keys and shows display() and the warnings.
 #include <QChar>

@@ -16,11 +16,12 @@ namespace {
 const char* const kOperatorCaptions[] = {"/", "+", "X", "-", "="};
 }
 
-frmSimpleCalculator::frmSimpleCalculator(QWidget* parent)
-    : QDialog(parent), logic_(QLocale().decimalPoint().isEmpty() ? QLatin1Char('.') : QLocale().decimalPoint()[0])
+SimpleCalculatorWindow::SimpleCalculatorWindow(QWidget* parent)
+    : QDialog(parent),
+      logic_(QLocale().decimalPoint().isEmpty() ? QLatin1Char('.') : QLocale().decimalPoint()[0])
 {
     EnsureCalcResources();
-    setObjectName(QStringLiteral("frmSimpleCalculator"));
+    setObjectName(QStringLiteral("SimpleCalculatorWindow"));
     setWindowTitle(QStringLiteral("Calculator"));
     setWindowIcon(QIcon(QStringLiteral(":/calc/calculator.svg")));
 
@@ -28,56 +29,59 @@ frmSimpleCalculator::frmSimpleCalculator(QWidget* parent)
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(10);
 
-    Readout = new QLabel(this);
-    Readout->setObjectName(QStringLiteral("Readout"));
-    Readout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    display = new QLabel(this);
+    display->setObjectName(QStringLiteral("display"));
+    display->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Long entries are cut on the left instead of widening the window.
-    Readout->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    Readout->setMinimumHeight(48);
-    Readout->setStyleSheet(QStringLiteral("QLabel { background: #f4f7f2; color: #1d2b1f; border: 1px solid #9aa79c;"
-                                          " border-radius: 4px; padding: 4px 8px; font-size: 22px;"
-                                          " font-family: monospace; }"));
-    layout->addWidget(Readout);
+    display->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    display->setMinimumHeight(48);
+    display->setStyleSheet(
+        QStringLiteral("QLabel { background: #f4f7f2; color: #1d2b1f; border: 1px solid #9aa79c;"
+                       " border-radius: 4px; padding: 4px 8px; font-size: 22px;"
+                       " font-family: monospace; }"));
+    layout->addWidget(display);
 
     keys_ = new QGridLayout;
     keys_->setSpacing(6);
     layout->addLayout(keys_);
 
-    Cancel = AddKey(QStringLiteral("C"), QStringLiteral("Cancel"), 0, 0);
-    CancelEntry = AddKey(QStringLiteral("CE"), QStringLiteral("CancelEntry"), 0, 1);
-    Percent = AddKey(QStringLiteral("%"), QStringLiteral("Percent"), 0, 2);
+    clearButton = AddKey(QStringLiteral("C"), QStringLiteral("clearButton"), 0, 0);
+    clearEntryButton = AddKey(QStringLiteral("CE"), QStringLiteral("clearEntryButton"), 0, 1);
+    percentButton = AddKey(QStringLiteral("%"), QStringLiteral("percentButton"), 0, 2);
     // Down the right column: "/", "X", "-", "+", "=".
     const int operatorRow[5] = {0, 3, 1, 2, 4};
     for (int i = 0; i < 5; ++i)
-        Operator[std::size_t(i)] = AddKey(QString::fromLatin1(kOperatorCaptions[i]),
-                                          QStringLiteral("Operator_%1").arg(i), operatorRow[i], 3);
+        operatorButtons[std::size_t(i)] =
+            AddKey(QString::fromLatin1(kOperatorCaptions[i]), QStringLiteral("operatorButton_%1").arg(i),
+                   operatorRow[i], 3);
     for (int d = 1; d <= 9; ++d)
-        Number[std::size_t(d)] = AddKey(QString::number(d), QStringLiteral("Number_%1").arg(d), 3 - (d - 1) / 3,
-                                        (d - 1) % 3);
-    Number[0] = AddKey(QStringLiteral("0"), QStringLiteral("Number_0"), 4, 0, 2);
-    cmdDecimal = AddKey(QString(logic_.separator()), QStringLiteral("cmdDecimal"), 4, 2);
+        digitButtons[std::size_t(d)] =
+            AddKey(QString::number(d), QStringLiteral("digitButton_%1").arg(d), 3 - (d - 1) / 3, (d - 1) % 3);
+    digitButtons[0] = AddKey(QStringLiteral("0"), QStringLiteral("digitButton_0"), 4, 0, 2);
+    decimalButton = AddKey(QString(logic_.separator()), QStringLiteral("decimalButton"), 4, 2);
 
-    Operator[4]->setStyleSheet(QStringLiteral("QPushButton { background: #2f6f4f; color: white; font-weight: bold; }"
-                                              "QPushButton:pressed { background: #24583e; }"));
+    operatorButtons[4]->setStyleSheet(
+        QStringLiteral("QPushButton { background: #2f6f4f; color: white; font-weight: bold; }"
+                       "QPushButton:pressed { background: #24583e; }"));
 
     for (int d = 0; d <= 9; ++d)
-        connect(Number[std::size_t(d)], &QPushButton::clicked, this, [this, d] {
+        connect(digitButtons[std::size_t(d)], &QPushButton::clicked, this, [this, d] {
             logic_.Digit(d);
             Refresh();
         });
     for (int i = 0; i < 5; ++i)
-        connect(Operator[std::size_t(i)], &QPushButton::clicked, this,
+        connect(operatorButtons[std::size_t(i)], &QPushButton::clicked, this,
                 [this, i] { Show(logic_.Operator(QLatin1Char(kOperatorCaptions[i][0]))); });
-    connect(cmdDecimal, &QPushButton::clicked, this, [this] {
+    connect(decimalButton, &QPushButton::clicked, this, [this] {
         logic_.DecimalPoint();
         Refresh();
     });
-    connect(Percent, &QPushButton::clicked, this, [this] { Show(logic_.Percent()); });
-    connect(Cancel, &QPushButton::clicked, this, [this] {
+    connect(percentButton, &QPushButton::clicked, this, [this] { Show(logic_.Percent()); });
+    connect(clearButton, &QPushButton::clicked, this, [this] {
         logic_.Clear();
         Refresh();
     });
-    connect(CancelEntry, &QPushButton::clicked, this, [this] {
+    connect(clearEntryButton, &QPushButton::clicked, this, [this] {
         logic_.ClearEntry();
         Refresh();
     });
@@ -86,8 +90,8 @@ frmSimpleCalculator::frmSimpleCalculator(QWidget* parent)
     Refresh();
 }
 
-QPushButton* frmSimpleCalculator::AddKey(const QString& caption, const QString& name, int row, int column,
-                                         int columnSpan)
+QPushButton* SimpleCalculatorWindow::AddKey(const QString& caption, const QString& name, int row, int column,
+                                            int columnSpan)
 {
     auto* key = new QPushButton(caption, this);
     key->setObjectName(name);
@@ -100,13 +104,13 @@ QPushButton* frmSimpleCalculator::AddKey(const QString& caption, const QString& 
     return key;
 }
 
-void frmSimpleCalculator::Refresh()
+void SimpleCalculatorWindow::Refresh()
 {
-    Readout->setText(logic_.display());
-    Readout->setAccessibleDescription(logic_.display());
+    display->setText(logic_.display());
+    display->setAccessibleDescription(logic_.display());
 }
 
-void frmSimpleCalculator::Show(SimpleCalculatorLogic::Outcome outcome)
+void SimpleCalculatorWindow::Show(SimpleCalculatorLogic::Outcome outcome)
 {
     Refresh();
     if (outcome == SimpleCalculatorLogic::Outcome::DivideByZero)
@@ -116,31 +120,31 @@ void frmSimpleCalculator::Show(SimpleCalculatorLogic::Outcome outcome)
                              QStringLiteral("The number is too large; the calculator starts over."));
 }
 
-void frmSimpleCalculator::keyPressEvent(QKeyEvent* event)
+void SimpleCalculatorWindow::keyPressEvent(QKeyEvent* event)
 {
     const QString text = event->text();
     const int key = event->key();
     QPushButton* target = nullptr;
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        target = Number[std::size_t(key - Qt::Key_0)];
+        target = digitButtons[std::size_t(key - Qt::Key_0)];
     else if (text == QLatin1String(".") || text == QLatin1String(",") || text == QString(logic_.separator()))
-        target = cmdDecimal;
+        target = decimalButton;
     else if (text == QLatin1String("/"))
-        target = Operator[0];
+        target = operatorButtons[0];
     else if (text == QLatin1String("+"))
-        target = Operator[1];
+        target = operatorButtons[1];
     else if (text == QLatin1String("*") || text.compare(QLatin1String("x"), Qt::CaseInsensitive) == 0)
-        target = Operator[2];
+        target = operatorButtons[2];
     else if (text == QLatin1String("-"))
-        target = Operator[3];
+        target = operatorButtons[3];
     else if (text == QLatin1String("=") || key == Qt::Key_Return || key == Qt::Key_Enter)
-        target = Operator[4];
+        target = operatorButtons[4];
     else if (text == QLatin1String("%"))
-        target = Percent;
+        target = percentButton;
     else if (key == Qt::Key_Escape)
-        target = Cancel;
+        target = clearButton;
     else if (key == Qt::Key_Delete)
-        target = CancelEntry;
+        target = clearEntryButton;
 
     if (!target) {
         QDialog::keyPressEvent(event);
@@ -150,7 +154,7 @@ void frmSimpleCalculator::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
-void frmSimpleCalculator::showEvent(QShowEvent* event)
+void SimpleCalculatorWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!centred_) {

@@ -11,13 +11,13 @@ class QPushButton;
 
 namespace wn {
 
-// The pocket calculator window: display "Readout" and nineteen keys, also usable from the
+// The pocket calculator window: a display and nineteen keys, also usable from the
 // keyboard (digits, "." or ",", + - * x /, = or Enter, %, Esc for C, Delete for CE).
-class frmSimpleCalculator : public QDialog
+class SimpleCalculatorWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmSimpleCalculator(QWidget* parent = nullptr);
+    explicit SimpleCalculatorWindow(QWidget* parent = nullptr);
 
     const SimpleCalculatorLogic& logic() const { return logic_; }
 
@@ -32,13 +32,13 @@ private:
 
     SimpleCalculatorLogic logic_;
     QGridLayout* keys_ = nullptr;
-    QLabel* Readout = nullptr;
-    std::array<QPushButton*, 10> Number{};
-    std::array<QPushButton*, 5> Operator{};
-    QPushButton* cmdDecimal = nullptr;
-    QPushButton* Percent = nullptr;
-    QPushButton* Cancel = nullptr;
-    QPushButton* CancelEntry = nullptr;
+    QLabel* display = nullptr;
+    std::array<QPushButton*, 10> digitButtons{};
+    std::array<QPushButton*, 5> operatorButtons{};
+    QPushButton* decimalButton = nullptr;
+    QPushButton* percentButton = nullptr;
+    QPushButton* clearButton = nullptr;
+    QPushButton* clearEntryButton = nullptr;
     bool centred_ = false;
 };
 

@@ -22,50 +22,51 @@
 namespace wn {
 
 namespace {
+// The form name in the error report's text, as the first release showed it.
+const QString kForm = QStringLiteral("frmOneWebBrowser");
 constexpr int kFrame = TwipsToPixels(100);
 }
 
-QString frmOneWebBrowser::TitleFor(int menuIndex)
+QString HelpBrowserWindow::TitleFor(int menuIndex)
 {
     QString title = menuIndex >= 0 ? MainMenuItemCaption(menuIndex) : QStringLiteral("Update Help");
     title.remove(QLatin1Char('&'));
     return title;
 }
 
-frmOneWebBrowser::frmOneWebBrowser(const QString& tempFolder, int menuIndex, const QString& pageKey,
-                                   QWidget* owner)
+HelpBrowserWindow::HelpBrowserWindow(const QString& tempFolder, int menuIndex, const QString& pageKey,
+                                     QWidget* owner)
     : QDialog(owner, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint)
 {
     EnsureShellResources();
-    setObjectName(QStringLiteral("frmOneWebBrowser"));
-    picOuter = new QWidget(this);
-    picOuter->setObjectName(QStringLiteral("picOuter"));
-    imginner = new QLabel(picOuter);
-    imginner->setObjectName(QStringLiteral("imginner"));
-    imginner->setScaledContents(true);
-    WebBrowser1 = new QWebEngineView(picOuter);
-    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    auto* page = new HelpPage(WebBrowser1);
+    setObjectName(QStringLiteral("HelpBrowserWindow"));
+    frameWidget = new QWidget(this);
+    frameWidget->setObjectName(QStringLiteral("frameWidget"));
+    backgroundLabel = new QLabel(frameWidget);
+    backgroundLabel->setObjectName(QStringLiteral("backgroundLabel"));
+    backgroundLabel->setScaledContents(true);
+    pageView = new QWebEngineView(frameWidget);
+    pageView->setObjectName(QStringLiteral("pageView"));
+    auto* page = new HelpPage(pageView);
     // Downloaded pages run no script and read no file.
     SecurePage(page, false, tempFolder);
-    WebBrowser1->setPage(page);
-    WebBrowser1->setAccessibleName(QStringLiteral("Help page"));
-    cmdClose = new QPushButton(QStringLiteral("Close"), picOuter);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setAutoDefault(false);
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    pageView->setPage(page);
+    pageView->setAccessibleName(QStringLiteral("Help page"));
+    closeButton = new QPushButton(QStringLiteral("Close"), frameWidget);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeButton->setAutoDefault(false);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     // Ctrl+W as in a browser; Esc is the dialog's own, and both are also caught inside the
     // page, which would otherwise keep them.
     auto* closeKey = new QShortcut(QKeySequence::Close, this);
     connect(closeKey, &QShortcut::activated, this, &QDialog::reject);
     connect(page, &QWebEnginePage::loadFinished, this, [this] {
-        if (QWidget* proxy = WebBrowser1->focusProxy())
-            proxy->installEventFilter(this);
+        if (QWidget* proxy = pageView->focusProxy()) proxy->installEventFilter(this);
     });
 
     int line = 10;
-    RunGuarded(this, QStringLiteral("Form_Load"), objectName(), line, [&] {
-        WebBrowser1->setUrl(QUrl(QStringLiteral("about:blank")));
+    RunGuarded(this, QStringLiteral("Form_Load"), kForm, line, [&] {
+        pageView->setUrl(QUrl(QStringLiteral("about:blank")));
         line = 20;
         setWindowTitle(QStringLiteral("Wingnote - ") + TitleFor(menuIndex) + QStringLiteral(" - ") + MakerSiteName());
         line = 30;
@@ -75,7 +76,7 @@ frmOneWebBrowser::frmOneWebBrowser(const QString& tempFolder, int menuIndex, con
         QPixmap background(BackgroundImageFileName(tempFolder));
         if (background.isNull())
             background.load(QStringLiteral(":/shell/pictures/sky.svg"));
-        imginner->setPixmap(background);
+        backgroundLabel->setPixmap(background);
         line = 40;
         if (menuIndex >= 0) {
             if (pageKey == QLatin1String("HOWTOUSE"))
@@ -83,28 +84,28 @@ frmOneWebBrowser::frmOneWebBrowser(const QString& tempFolder, int menuIndex, con
         } else {
             shownFile_ = ResolvePage(tempFolder, StaticPage::UpdateHelp);
         }
-        if (!shownFile_.isEmpty())
-            WebBrowser1->setUrl(PageUrl(shownFile_, tempFolder));
+        if (!shownFile_.isEmpty()) pageView->setUrl(PageUrl(shownFile_, tempFolder));
     });
 }
 
-void frmOneWebBrowser::resizeEvent(QResizeEvent* event)
+void HelpBrowserWindow::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    picOuter->setGeometry(rect());
-    imginner->setGeometry(picOuter->rect());
-    const QSize button = cmdClose->sizeHint();
-    const int w = picOuter->width() - 2 * kFrame;
-    const int h = picOuter->height() - 3 * kFrame - button.height();
+    frameWidget->setGeometry(rect());
+    backgroundLabel->setGeometry(frameWidget->rect());
+    const QSize button = closeButton->sizeHint();
+    const int w = frameWidget->width() - 2 * kFrame;
+    const int h = frameWidget->height() - 3 * kFrame - button.height();
     if (w > 0 && h > 0) // a window made too small keeps the browser as it was
-        WebBrowser1->setGeometry(kFrame, kFrame, w, h);
-    cmdClose->setGeometry(picOuter->width() - kFrame - button.width(), picOuter->height() - kFrame - button.height(),
-                          button.width(), button.height());
+        pageView->setGeometry(kFrame, kFrame, w, h);
+    closeButton->setGeometry(frameWidget->width() - kFrame - button.width(),
+                             frameWidget->height() - kFrame - button.height(), button.width(),
+                             button.height());
 }
 
-bool frmOneWebBrowser::eventFilter(QObject* watched, QEvent* event)
+bool HelpBrowserWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == WebBrowser1->focusProxy() && event->type() == QEvent::KeyPress) {
+    if (watched == pageView->focusProxy() && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape || key->matches(QKeySequence::Close)) {
             reject();
@@ -116,7 +117,7 @@ bool frmOneWebBrowser::eventFilter(QObject* watched, QEvent* event)
 
 void OpenBrowserWindow(const QString& tempFolder, QWidget* owner, int menuIndex, const QString& pageKey)
 {
-    frmOneWebBrowser window(tempFolder, menuIndex, pageKey, owner);
+    HelpBrowserWindow window(tempFolder, menuIndex, pageKey, owner);
     window.exec();
 }
 

@@ -8,17 +8,17 @@ class QWebEngineView;
 namespace wn {
 
 // A window with one browser that shows one of the static pages.
-class frmOneWebBrowser final : public QDialog
+class HelpBrowserWindow final : public QDialog
 {
     Q_OBJECT
 public:
     // menuIndex: the main-menu item that opened the window, or -1 for the update help.
     // tempFolder: where the pages and the background lie.
-    frmOneWebBrowser(const QString& tempFolder, int menuIndex, const QString& pageKey,
-                     QWidget* owner = nullptr);
+    HelpBrowserWindow(const QString& tempFolder, int menuIndex, const QString& pageKey,
+                      QWidget* owner = nullptr);
 
     QString shownFile() const { return shownFile_; }
-    QWebEngineView* browser() const { return WebBrowser1; }
+    QWebEngineView* browser() const { return pageView; }
 
     static QString TitleFor(int menuIndex);
 
@@ -27,10 +27,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* picOuter = nullptr;
-    QLabel* imginner = nullptr;
-    QWebEngineView* WebBrowser1 = nullptr;
-    QPushButton* cmdClose = nullptr;
+    QWidget* frameWidget = nullptr;
+    QLabel* backgroundLabel = nullptr;
+    QWebEngineView* pageView = nullptr;
+    QPushButton* closeButton = nullptr;
     QString shownFile_;
 };
 

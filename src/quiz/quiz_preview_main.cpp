@@ -114,7 +114,7 @@ int main(int argc, char** argv)
     context.run.ResumingSession = start > 1;
     run.handOver.StartPosition = start;
 
-    wn::frmQuiz quiz(context, run.handOver);
+    wn::QuizWindow quiz(context, run.handOver);
     quiz.resize(1120, 720);
     quiz.show();
     if (!quiz.startRun())
@@ -124,7 +124,7 @@ int main(int argc, char** argv)
     const bool answer = parser.isSet(QStringLiteral("answer"));
     const QString click = parser.value(QStringLiteral("click"));
     int loads = 0;
-    QObject::connect(&quiz, &wn::frmQuiz::pageLoaded, &quiz, [&](bool) {
+    QObject::connect(&quiz, &wn::QuizWindow::pageLoaded, &quiz, [&](bool) {
         ++loads;
         if (loads == 1 && answer) {
             quiz.engine().keyReleased(Qt::Key_Space);

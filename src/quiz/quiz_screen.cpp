@@ -10,7 +10,7 @@ QuizOutcome RunQuizScreen(AppContext& context, QWidget* owner, QuizHandOver& run
 {
     QuizOutcome outcome;
     {
-        frmQuiz quiz(context, run, owner);
+        QuizWindow quiz(context, run, owner);
         quiz.setWindowState(quiz.windowState() | Qt::WindowMaximized);
         if (quiz.startRun() && !quiz.engine().finished())
             quiz.exec();

@@ -41,6 +41,7 @@ namespace wn {
 
 namespace {
 
+// The form name in the error report's text, as the first release showed it.
 const QString kForm = QStringLiteral("frmQuiz");
 
 QIcon Picture(const QString& name)
@@ -85,14 +86,14 @@ void SetTip(QWidget* widget, const QString& text)
 }
 
 const char* kStyle = R"(
-#pcbTop, #pcbBottom, #pcbNumber {
+#topBar, #bottomBar, #counterPanel {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #15406b, stop:1 #0c2b4d);
 }
-#pcbTop { border-bottom: 1px solid #061a2f; }
-#pcbBottom { border-top: 1px solid #061a2f; }
-#lblChapter { color: #ffffff; font-weight: bold; font-size: 11pt; }
-#lblRecords, QLabel[countdown="true"] { color: #dbe7f3; font-size: 10pt; }
-QLabel#lblTime1 { color: #ffd166; font-weight: bold; font-size: 12pt; }
+#topBar { border-bottom: 1px solid #061a2f; }
+#bottomBar { border-top: 1px solid #061a2f; }
+#chapterLabel { color: #ffffff; font-weight: bold; font-size: 11pt; }
+#counterLabel, QLabel[countdown="true"] { color: #dbe7f3; font-size: 10pt; }
+QLabel#timeLabel1 { color: #ffd166; font-weight: bold; font-size: 12pt; }
 QToolButton {
     border: 1px solid transparent; border-radius: 6px; padding: 4px; color: #ffffff;
     background: transparent; font-size: 9pt;
@@ -106,11 +107,11 @@ QToolButton[mark] {
 QToolButton[mark="easy"]:checked { background: #2e9d57; border-color: #5fd38a; }
 QToolButton[mark="neutral"]:checked { background: #5a7796; border-color: #9db6cf; }
 QToolButton[mark="hard"]:checked { background: #c8443a; border-color: #f08a80; }
-QToolButton#picAnswer { background: #f0b429; color: #1b2a3a; font-weight: bold; padding: 4px 12px; }
-QToolButton#picAnswer:hover { background: #ffc847; }
-QToolButton#picFlag:checked { background: rgba(242, 75, 60, 60); border-color: #f24b3c; }
+QToolButton#answerButton { background: #f0b429; color: #1b2a3a; font-weight: bold; padding: 4px 12px; }
+QToolButton#answerButton:hover { background: #ffc847; }
+QToolButton#flagButton:checked { background: rgba(242, 75, 60, 60); border-color: #f24b3c; }
 QToolButton:focus { border: 2px solid #ffd166; }
-QToolButton#picEnd, QToolButton#picView { border: 1px solid rgba(255, 255, 255, 90); padding: 4px 12px; }
+QToolButton#endButton, QToolButton#viewButton { border: 1px solid rgba(255, 255, 255, 90); padding: 4px 12px; }
 )";
 
 // Where Tab goes inside the card page: to the next (or previous) link or choice row, or
@@ -128,13 +129,13 @@ QString PageTabScript(bool forward)
 
 } // namespace
 
-frmQuiz::frmQuiz(AppContext& context, QuizHandOver& run, QWidget* owner)
+QuizWindow::QuizWindow(AppContext& context, QuizHandOver& run, QWidget* owner)
     : QDialog(owner), context_(context), engine_(context, run, static_cast<QuizView&>(*this), this)
 {
     EnsureQuizResources();
-    setObjectName(kForm);
+    setObjectName(QStringLiteral("QuizWindow"));
     const TestGroupEntry& group = context_.groups.current();
-    setWindowTitle(frmMainMenu::Caption() + QStringLiteral(" - ") + group.GroupName);
+    setWindowTitle(MainMenuWindow::Caption() + QStringLiteral(" - ") + group.GroupName);
     if (owner)
         setWindowIcon(owner->window()->windowIcon());
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -145,9 +146,9 @@ frmQuiz::frmQuiz(AppContext& context, QuizHandOver& run, QWidget* owner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     buildTopBar();
-    wbQuestion = new QWebEngineView(this);
-    wbQuestion->setObjectName(QStringLiteral("wbQuestion"));
-    page_ = new QuizWebPage(wbQuestion);
+    cardView = new QWebEngineView(this);
+    cardView->setObjectName(QStringLiteral("cardView"));
+    page_ = new QuizWebPage(cardView);
     // Card text is untrusted: served pages, the program's scripts only, no file or network access.
     SecurePage(page_, true, context_.folders.tempFolder);
     // Cards ask for Verdana, Tahoma or Arial; where those are missing the page falls back to
@@ -158,12 +159,12 @@ frmQuiz::frmQuiz(AppContext& context, QuizHandOver& run, QWidget* owner)
     const ColorScheme scheme = CurrentColorScheme();
     page_->setBackgroundColor(PageColoursFor(scheme).pageBackground);
     engine_.setColorScheme(scheme);
-    wbQuestion->setPage(page_);
-    wbQuestion->setContextMenuPolicy(Qt::NoContextMenu);
+    cardView->setPage(page_);
+    cardView->setContextMenuPolicy(Qt::NoContextMenu);
     buildBottomBar();
-    layout->addWidget(pcbTop);
-    layout->addWidget(wbQuestion, 1);
-    layout->addWidget(pcbBottom);
+    layout->addWidget(topBar);
+    layout->addWidget(cardView, 1);
+    layout->addWidget(bottomBar);
 
     connect(page_, &QuizWebPage::continueRequested, this, [this] { engine_.continueLinkFollowed(); });
     connect(page_, &QWebEnginePage::loadFinished, this, [this](bool ok) {
@@ -174,20 +175,20 @@ frmQuiz::frmQuiz(AppContext& context, QuizHandOver& run, QWidget* owner)
     DeleteFilesByMask(context_.folders.userFolder, QStringLiteral("Image*.jpg,*.htm"));
 }
 
-frmQuiz::~frmQuiz()
+QuizWindow::~QuizWindow()
 {
     engine_.answerTimer().stop();
 }
 
-bool frmQuiz::startRun()
+bool QuizWindow::startRun()
 {
     const bool started = engine_.start();
     watchBrowserKeys();
-    pcbTop->setFocus();
+    topBar->setFocus();
     return started;
 }
 
-PictureButton* frmQuiz::pictureButton(const QString& name, const QString& tip, const QString& icon)
+PictureButton* QuizWindow::pictureButton(const QString& name, const QString& tip, const QString& icon)
 {
     auto* button = new PictureButton(this, name, tip);
     // The keys belong to the card: a click must not leave the focus on a button, which would
@@ -199,44 +200,53 @@ PictureButton* frmQuiz::pictureButton(const QString& name, const QString& tip, c
     return button;
 }
 
-void frmQuiz::buildTopBar()
+void QuizWindow::buildTopBar()
 {
-    pcbTop = new QWidget(this);
-    pcbTop->setObjectName(QStringLiteral("pcbTop"));
-    pcbTop->setAttribute(Qt::WA_StyledBackground, true);
-    pcbTop->setFocusPolicy(Qt::StrongFocus);
-    auto* bar = new QHBoxLayout(pcbTop);
+    topBar = new QWidget(this);
+    topBar->setObjectName(QStringLiteral("topBar"));
+    topBar->setAttribute(Qt::WA_StyledBackground, true);
+    topBar->setFocusPolicy(Qt::StrongFocus);
+    auto* bar = new QHBoxLayout(topBar);
     bar->setContentsMargins(14, 6, 10, 6);
     bar->setSpacing(4);
 
-    lblChapter = new QLabel(pcbTop);
-    lblChapter->setObjectName(QStringLiteral("lblChapter"));
-    lblChapter->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-    lblChapter->setMinimumWidth(80);
-    lblChapter->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    lblChapter->installEventFilter(this);
-    lblChapter->setTextFormat(Qt::PlainText);
-    bar->addWidget(lblChapter, 1);
+    chapterLabel = new QLabel(topBar);
+    chapterLabel->setObjectName(QStringLiteral("chapterLabel"));
+    chapterLabel->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    chapterLabel->setMinimumWidth(80);
+    chapterLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    chapterLabel->installEventFilter(this);
+    chapterLabel->setTextFormat(Qt::PlainText);
+    bar->addWidget(chapterLabel, 1);
 
-    imgSaveSession = pictureButton(QStringLiteral("imgSaveSession"), QStringLiteral("Save Session"), QStringLiteral("save"));
-    imgSaveSession->setVisible(context_.run.SessionsAvailable);
-    connect(imgSaveSession, &QToolButton::clicked, this, [this] { SaveSession(); });
+    saveSessionButton = pictureButton(QStringLiteral("saveSessionButton"), QStringLiteral("Save Session"),
+                                      QStringLiteral("save"));
+    saveSessionButton->setVisible(context_.run.SessionsAvailable);
+    connect(saveSessionButton, &QToolButton::clicked, this, [this] { SaveSession(); });
 
-    imgFontSize[0] = pictureButton(QStringLiteral("imgFontSize0"), QStringLiteral("Larger font"), QStringLiteral("font_larger"));
-    imgFontSize[1] = pictureButton(QStringLiteral("imgFontSize1"), QStringLiteral("Smaller font"), QStringLiteral("font_smaller"));
+    fontSizeButtons[0] = pictureButton(QStringLiteral("fontSizeButton0"), QStringLiteral("Larger font"),
+                                       QStringLiteral("font_larger"));
+    fontSizeButtons[1] = pictureButton(QStringLiteral("fontSizeButton1"), QStringLiteral("Smaller font"),
+                                       QStringLiteral("font_smaller"));
     for (int i = 0; i < 2; ++i)
-        connect(imgFontSize[size_t(i)], &QToolButton::clicked, this, [this, i] { engine_.fontSizeClicked(i); });
+        connect(fontSizeButtons[size_t(i)], &QToolButton::clicked, this,
+                [this, i] { engine_.fontSizeClicked(i); });
 
-    picQA = pictureButton(QStringLiteral("picQA"), QStringLiteral("Question/answer order"), QStringLiteral("qa_normal"));
-    connect(picQA, &QToolButton::clicked, this, [this] { engine_.orderClicked(); });
+    questionAnswerButton =
+        pictureButton(QStringLiteral("questionAnswerButton"), QStringLiteral("Question/answer order"),
+                      QStringLiteral("qa_normal"));
+    connect(questionAnswerButton, &QToolButton::clicked, this, [this] { engine_.orderClicked(); });
 
-    picShowCalc[0] = pictureButton(QStringLiteral("picShowCalc0"), QStringLiteral("Calculator"), QStringLiteral("calculator"));
-    picShowCalc[1] = pictureButton(QStringLiteral("picShowCalc1"), QStringLiteral("E6B Calculators"), QStringLiteral("e6b"));
-    connect(picShowCalc[0], &QToolButton::clicked, this, [this] { ShowSimpleCalculator(this); });
-    connect(picShowCalc[1], &QToolButton::clicked, this, [this] { ShowE6BCalculator(this); });
+    calculatorButtons[0] = pictureButton(QStringLiteral("calculatorButton0"), QStringLiteral("Calculator"),
+                                         QStringLiteral("calculator"));
+    calculatorButtons[1] = pictureButton(QStringLiteral("calculatorButton1"),
+                                         QStringLiteral("E6B Calculators"), QStringLiteral("e6b"));
+    connect(calculatorButtons[0], &QToolButton::clicked, this, [this] { ShowSimpleCalculator(this); });
+    connect(calculatorButtons[1], &QToolButton::clicked, this, [this] { ShowE6BCalculator(this); });
 
-    imgHelp = pictureButton(QStringLiteral("imgHelp"), QStringLiteral("About Easy/Neutral/Hard"), QStringLiteral("help"));
-    connect(imgHelp, &QToolButton::clicked, this, [this] { showHelp(); });
+    helpButton = pictureButton(QStringLiteral("helpButton"), QStringLiteral("About Easy/Neutral/Hard"),
+                               QStringLiteral("help"));
+    connect(helpButton, &QToolButton::clicked, this, [this] { showHelp(); });
 
     const struct
     {
@@ -247,16 +257,16 @@ void frmQuiz::buildTopBar()
     } marks[] = {{1, "Easy", "easy", "Mark this card Easy (E)"},
                  {0, "Neutral", "neutral", "Mark this card Neutral (N)"},
                  {2, "Hard", "hard", "Mark this card Hard (H)"}};
-    bar->addWidget(imgSaveSession);
-    bar->addWidget(imgFontSize[0]);
-    bar->addWidget(imgFontSize[1]);
-    bar->addWidget(picQA);
-    bar->addWidget(picShowCalc[0]);
-    bar->addWidget(picShowCalc[1]);
+    bar->addWidget(saveSessionButton);
+    bar->addWidget(fontSizeButtons[0]);
+    bar->addWidget(fontSizeButtons[1]);
+    bar->addWidget(questionAnswerButton);
+    bar->addWidget(calculatorButtons[0]);
+    bar->addWidget(calculatorButtons[1]);
     bar->addSpacing(6);
-    bar->addWidget(imgHelp);
+    bar->addWidget(helpButton);
     for (const auto& mark : marks) {
-        QToolButton* button = pictureButton(QStringLiteral("picEasyHardNeutral%1").arg(mark.index),
+        QToolButton* button = pictureButton(QStringLiteral("difficultyButton%1").arg(mark.index),
                                             QString::fromLatin1(mark.tip), QString());
         button->setText(QString::fromLatin1(mark.caption));
         button->setAccessibleName(QString::fromLatin1(mark.caption));
@@ -265,39 +275,41 @@ void frmQuiz::buildTopBar()
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         const int index = mark.index;
         connect(button, &QToolButton::clicked, this, [this, index] { engine_.difficultyClicked(index); });
-        picEasyHardNeutral[size_t(index)] = button;
+        difficultyButtons[size_t(index)] = button;
         bar->addWidget(button);
     }
     bar->addSpacing(14);
 
-    picAnswer = pictureButton(QStringLiteral("picAnswer"), QStringLiteral("Show the answer (Space)"),
-                              QStringLiteral("answer_show"));
-    picAnswer->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    connect(picAnswer, &QToolButton::clicked, this, [this] { engine_.answerButtonClicked(); });
-    bar->addWidget(picAnswer);
+    answerButton = pictureButton(QStringLiteral("answerButton"), QStringLiteral("Show the answer (Space)"),
+                                 QStringLiteral("answer_show"));
+    answerButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(answerButton, &QToolButton::clicked, this, [this] { engine_.answerButtonClicked(); });
+    bar->addWidget(answerButton);
 
-    picFlag = pictureButton(QStringLiteral("picFlag"), QStringLiteral("Flag this card (F)"),
-                            QStringLiteral("flag_off"))
-                  ->setCaption(QStringLiteral("Flag"));
-    picFlag->setCheckable(true);
-    connect(picFlag, &QToolButton::clicked, this, [this] { engine_.flagClicked(); });
-    bar->addWidget(picFlag);
+    flagButton = pictureButton(QStringLiteral("flagButton"), QStringLiteral("Flag this card (F)"),
+                               QStringLiteral("flag_off"))
+                     ->setCaption(QStringLiteral("Flag"));
+    flagButton->setCheckable(true);
+    connect(flagButton, &QToolButton::clicked, this, [this] { engine_.flagClicked(); });
+    bar->addWidget(flagButton);
 
-    cmdNote = pictureButton(QStringLiteral("cmdNote"), QStringLiteral("My note on this card (T)"), QString());
-    cmdNote->setText(QStringLiteral("Note"));
-    cmdNote->setAccessibleName(QStringLiteral("Note"));
-    cmdNote->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    connect(cmdNote, &QToolButton::clicked, this, [this] { engine_.noteClicked(); });
-    bar->addWidget(cmdNote);
-    cmdEdit = pictureButton(QStringLiteral("cmdEdit"), QStringLiteral("Edit this card (Ctrl+E)"), QString());
-    cmdEdit->setText(QStringLiteral("Edit"));
-    cmdEdit->setAccessibleName(QStringLiteral("Edit"));
-    cmdEdit->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    connect(cmdEdit, &QToolButton::clicked, this, [this] { engine_.editClicked(); });
-    bar->addWidget(cmdEdit);
+    noteButton =
+        pictureButton(QStringLiteral("noteButton"), QStringLiteral("My note on this card (T)"), QString());
+    noteButton->setText(QStringLiteral("Note"));
+    noteButton->setAccessibleName(QStringLiteral("Note"));
+    noteButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(noteButton, &QToolButton::clicked, this, [this] { engine_.noteClicked(); });
+    bar->addWidget(noteButton);
+    editButton =
+        pictureButton(QStringLiteral("editButton"), QStringLiteral("Edit this card (Ctrl+E)"), QString());
+    editButton->setText(QStringLiteral("Edit"));
+    editButton->setAccessibleName(QStringLiteral("Edit"));
+    editButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(editButton, &QToolButton::clicked, this, [this] { engine_.editClicked(); });
+    bar->addWidget(editButton);
 }
 
-void frmQuiz::editNote(const QString& current)
+void QuizWindow::editNote(const QString& current)
 {
     auto* editor = new NoteEditor(current, this);
     editor->setAttribute(Qt::WA_DeleteOnClose);
@@ -305,7 +317,7 @@ void frmQuiz::editNote(const QString& current)
     editor->open();
 }
 
-void frmQuiz::editCard(qint64 cardId)
+void QuizWindow::editCard(qint64 cardId)
 {
     Database* conn = context_.groups.connection();
     if (!conn)
@@ -318,22 +330,22 @@ void frmQuiz::editCard(qint64 cardId)
     editor->open();
 }
 
-void frmQuiz::buildBottomBar()
+void QuizWindow::buildBottomBar()
 {
-    pcbBottom = new QWidget(this);
-    pcbBottom->setObjectName(QStringLiteral("pcbBottom"));
-    pcbBottom->setAttribute(Qt::WA_StyledBackground, true);
-    auto* bar = new QHBoxLayout(pcbBottom);
+    bottomBar = new QWidget(this);
+    bottomBar->setObjectName(QStringLiteral("bottomBar"));
+    bottomBar->setAttribute(Qt::WA_StyledBackground, true);
+    auto* bar = new QHBoxLayout(bottomBar);
     bar->setContentsMargins(10, 4, 10, 4);
     bar->setSpacing(6);
 
-    imgToolBarOspraneLogo = pictureButton(QStringLiteral("imgToolBarOspraneLogo"), QStringLiteral("The maker's web site"),
-                                          QStringLiteral("logo_maker"));
-    imgToolBarOspraneLogo->setIconSize(QSize(24, 24));
-    imgToolbarProduct = pictureButton(QStringLiteral("imgToolbarProduct"), QStringLiteral("Wingnote on the web"),
-                                      QStringLiteral("logo_product"));
-    imgToolbarProduct->setIconSize(QSize(103, 24));
-    for (QToolButton* logo : {imgToolBarOspraneLogo, imgToolbarProduct}) {
+    makerLogoButton = pictureButton(QStringLiteral("makerLogoButton"), QStringLiteral("The maker's web site"),
+                                    QStringLiteral("logo_maker"));
+    makerLogoButton->setIconSize(QSize(24, 24));
+    productButton = pictureButton(QStringLiteral("productButton"), QStringLiteral("Wingnote on the web"),
+                                  QStringLiteral("logo_product"));
+    productButton->setIconSize(QSize(103, 24));
+    for (QToolButton* logo : {makerLogoButton, productButton}) {
         connect(logo, &QToolButton::clicked, this, [] { QDesktopServices::openUrl(QUrl(MakerSiteUrl())); });
         bar->addWidget(logo);
     }
@@ -341,20 +353,21 @@ void frmQuiz::buildBottomBar()
 
     const char* const texts[] = {"Answer will be shown in", "", "seconds."};
     for (int i = 0; i < 3; ++i) {
-        auto* label = new QLabel(QString::fromLatin1(texts[i]), pcbBottom);
-        label->setObjectName(QStringLiteral("lblTime%1").arg(i));
+        auto* label = new QLabel(QString::fromLatin1(texts[i]), bottomBar);
+        label->setObjectName(QStringLiteral("timeLabel%1").arg(i));
         label->setProperty("countdown", true);
         label->setVisible(false);
-        lblTime[size_t(i)] = label;
+        timeLabels[size_t(i)] = label;
         bar->addWidget(label);
     }
     bar->addStretch(1);
 
-    picView = pictureButton(QStringLiteral("picView"), QStringLiteral("Light, dark or as the desktop"), QString());
-    picView->setText(QStringLiteral("View"));
-    picView->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    picView->setPopupMode(QToolButton::InstantPopup);
-    auto* viewMenu = new QMenu(picView);
+    viewButton = pictureButton(QStringLiteral("viewButton"), QStringLiteral("Light, dark or as the desktop"),
+                               QString());
+    viewButton->setText(QStringLiteral("View"));
+    viewButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    viewButton->setPopupMode(QToolButton::InstantPopup);
+    auto* viewMenu = new QMenu(viewButton);
     auto* viewGroup = new QActionGroup(viewMenu);
     const ViewChoice current = ReadViewChoice(context_.settings);
     for (const ViewChoice choice : {ViewChoice::Light, ViewChoice::Dark, ViewChoice::System}) {
@@ -364,46 +377,46 @@ void frmQuiz::buildBottomBar()
         viewGroup->addAction(action);
         connect(action, &QAction::triggered, this, [this, choice] { setViewChoice(choice); });
     }
-    picView->setMenu(viewMenu);
-    bar->addWidget(picView);
+    viewButton->setMenu(viewMenu);
+    bar->addWidget(viewButton);
 
-    picEnd = pictureButton(QStringLiteral("picEnd"), QStringLiteral("End this run (Esc)"), QString());
-    picEnd->setText(QStringLiteral("End"));
-    picEnd->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    connect(picEnd, &QToolButton::clicked, this, &frmQuiz::reject);
-    bar->addWidget(picEnd);
+    endButton = pictureButton(QStringLiteral("endButton"), QStringLiteral("End this run (Esc)"), QString());
+    endButton->setText(QStringLiteral("End"));
+    endButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(endButton, &QToolButton::clicked, this, &QuizWindow::reject);
+    bar->addWidget(endButton);
     bar->addSpacing(10);
 
-    pcbNumber = new QWidget(pcbBottom);
-    pcbNumber->setObjectName(QStringLiteral("pcbNumber"));
-    pcbNumber->setAttribute(Qt::WA_StyledBackground, true);
-    auto* number = new QHBoxLayout(pcbNumber);
+    counterPanel = new QWidget(bottomBar);
+    counterPanel->setObjectName(QStringLiteral("counterPanel"));
+    counterPanel->setAttribute(Qt::WA_StyledBackground, true);
+    auto* number = new QHBoxLayout(counterPanel);
     number->setContentsMargins(0, 0, 0, 0);
     number->setSpacing(2);
-    lblRecords = new QLabel(pcbNumber);
-    lblRecords->setObjectName(QStringLiteral("lblRecords"));
-    lblRecords->setAccessibleDescription(QStringLiteral("Card counter"));
-    number->addWidget(lblRecords);
+    counterLabel = new QLabel(counterPanel);
+    counterLabel->setObjectName(QStringLiteral("counterLabel"));
+    counterLabel->setAccessibleDescription(QStringLiteral("Card counter"));
+    number->addWidget(counterLabel);
     number->addSpacing(8);
     const char* const nav[][2] = {{"nav_first", "First card"},
                                   {"nav_previous", "Previous card"},
                                   {"nav_next", "Next card"},
                                   {"nav_last", "Last card"}};
     for (int i = 0; i < 4; ++i) {
-        QToolButton* button = pictureButton(QStringLiteral("imgPrevNext%1").arg(i), QString::fromLatin1(nav[i][1]),
-                                            QString::fromLatin1(nav[i][0]));
+        QToolButton* button = pictureButton(QStringLiteral("navigationButton%1").arg(i),
+                                            QString::fromLatin1(nav[i][1]), QString::fromLatin1(nav[i][0]));
         connect(button, &QToolButton::clicked, this, [this, i] { engine_.navigationClicked(i); });
-        imgPrevNext[size_t(i)] = button;
+        navigationButtons[size_t(i)] = button;
         number->addWidget(button);
     }
-    bar->addWidget(pcbNumber);
+    bar->addWidget(counterPanel);
 }
 
 // ---- keys --------------------------------------------------------------------------------
 
-void frmQuiz::watchBrowserKeys()
+void QuizWindow::watchBrowserKeys()
 {
-    QWidget* proxy = wbQuestion->focusProxy();
+    QWidget* proxy = cardView->focusProxy();
     if (!proxy || proxy == keySource_)
         return;
     if (keySource_)
@@ -412,10 +425,9 @@ void frmQuiz::watchBrowserKeys()
     keySource_ = proxy;
 }
 
-bool frmQuiz::eventFilter(QObject* watched, QEvent* event)
+bool QuizWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lblChapter && event->type() == QEvent::Resize)
-        elideChapter();
+    if (watched == chapterLabel && event->type() == QEvent::Resize) elideChapter();
     if (watched == keySource_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         auto* key = static_cast<QKeyEvent*>(event);
         // The page would keep Tab among its own links for ever, and may swallow Esc.
@@ -438,7 +450,7 @@ bool frmQuiz::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmQuiz::keyPressEvent(QKeyEvent* event)
+void QuizWindow::keyPressEvent(QKeyEvent* event)
 {
     if (KeyActionFor(event->key(), event->modifiers()) != KeyAction::None) {
         event->accept();
@@ -447,7 +459,7 @@ void frmQuiz::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void frmQuiz::keyReleaseEvent(QKeyEvent* event)
+void QuizWindow::keyReleaseEvent(QKeyEvent* event)
 {
     if (!event->isAutoRepeat() && engine_.keyReleased(event->key(), event->modifiers())) {
         event->accept();
@@ -458,12 +470,12 @@ void frmQuiz::keyReleaseEvent(QKeyEvent* event)
 
 // ---- the view side of the run --------------------------------------------------------------
 
-void frmQuiz::showPage(const QString& pagePath)
+void QuizWindow::showPage(const QString& pagePath)
 {
     page_->load(PageUrl(pagePath, context_.folders.tempFolder));
 }
 
-void frmQuiz::queryChoiceState(std::function<void(ChoiceState)> done)
+void QuizWindow::queryChoiceState(std::function<void(ChoiceState)> done)
 {
     // Whichever comes first: the page's answer, or the bound after which a page that does
     // not answer (still loading, crashed) counts as no choice page.
@@ -475,7 +487,7 @@ void frmQuiz::queryChoiceState(std::function<void(ChoiceState)> done)
             callback(state);
         }
     };
-    QPointer<frmQuiz> self(this);
+    QPointer<QuizWindow> self(this);
     page_->runJavaScript(ChoiceStateScript(), [self, finish](const QVariant& result) {
         if (self)
             finish(ChoiceStateFromScriptResult(result));
@@ -483,90 +495,92 @@ void frmQuiz::queryChoiceState(std::function<void(ChoiceState)> done)
     QTimer::singleShot(3000, this, [finish] { finish(ChoiceState::NoChoicePage); });
 }
 
-void frmQuiz::setFlagBannerInPage(bool flagged, const QString& bannerHtml)
+void QuizWindow::setFlagBannerInPage(bool flagged, const QString& bannerHtml)
 {
     page_->runJavaScript(FlagBannerScript(flagged, bannerHtml));
 }
 
-void frmQuiz::controlsChanged()
+void QuizWindow::controlsChanged()
 {
     const QuizRun& state = engine_.state();
-    if (lblChapter->toolTip() != engine_.chapterText()) {
-        SetTip(lblChapter, engine_.chapterText());
+    if (chapterLabel->toolTip() != engine_.chapterText()) {
+        SetTip(chapterLabel, engine_.chapterText());
         elideChapter();
     }
-    SetText(lblRecords, engine_.recordsText());
-    if (lblRecords->accessibleName() != engine_.recordsText())
-        lblRecords->setAccessibleName(engine_.recordsText());
+    SetText(counterLabel, engine_.recordsText());
+    if (counterLabel->accessibleName() != engine_.recordsText())
+        counterLabel->setAccessibleName(engine_.recordsText());
     for (int i = 0; i < 4; ++i)
-        imgPrevNext[size_t(i)]->setEnabled(engine_.navigationEnabled(i));
-    cmdEdit->setVisible(engine_.canEditCards());
-    cmdNote->setVisible(!engine_.handOver().NotesPath.isEmpty());
+        navigationButtons[size_t(i)]->setEnabled(engine_.navigationEnabled(i));
+    editButton->setVisible(engine_.canEditCards());
+    noteButton->setVisible(!engine_.handOver().NotesPath.isEmpty());
     for (int i = 0; i < 3; ++i)
-        picEasyHardNeutral[size_t(i)]->setChecked(state.DifficultyIndex == i);
-    picFlag->setChecked(state.CardFlagged);
-    SetFace(picFlag, state.CardFlagged ? QStringLiteral("flag_on") : QStringLiteral("flag_off"));
-    SetText(picFlag, state.CardFlagged ? QStringLiteral("Flagged") : QStringLiteral("Flag"));
+        difficultyButtons[size_t(i)]->setChecked(state.DifficultyIndex == i);
+    flagButton->setChecked(state.CardFlagged);
+    SetFace(flagButton, state.CardFlagged ? QStringLiteral("flag_on") : QStringLiteral("flag_off"));
+    SetText(flagButton, state.CardFlagged ? QStringLiteral("Flagged") : QStringLiteral("Flag"));
 
-    picAnswer->setVisible(engine_.answerButtonVisible());
+    answerButton->setVisible(engine_.answerButtonVisible());
     const bool offersAnswer = engine_.answerFace() == QLatin1Char('A') && !state.AnswerShown;
-    SetFace(picAnswer, offersAnswer ? QStringLiteral("answer_show") : QStringLiteral("answer_next"));
-    SetText(picAnswer, offersAnswer ? QStringLiteral("Answer") : QStringLiteral("Next"));
-    SetTip(picAnswer, offersAnswer ? QStringLiteral("Show the answer (Space)") : QStringLiteral("Next card (Space)"));
+    SetFace(answerButton, offersAnswer ? QStringLiteral("answer_show") : QStringLiteral("answer_next"));
+    SetText(answerButton, offersAnswer ? QStringLiteral("Answer") : QStringLiteral("Next"));
+    SetTip(answerButton,
+           offersAnswer ? QStringLiteral("Show the answer (Space)") : QStringLiteral("Next card (Space)"));
 
-    picQA->setVisible(engine_.orderButtonVisible());
-    SetFace(picQA, state.QASetting == QLatin1String("REVERSED") ? QStringLiteral("qa_reversed")
-                                                                 : QStringLiteral("qa_normal"));
+    questionAnswerButton->setVisible(engine_.orderButtonVisible());
+    SetFace(questionAnswerButton, state.QASetting == QLatin1String("REVERSED") ? QStringLiteral("qa_reversed")
+                                                                               : QStringLiteral("qa_normal"));
 
     const bool counting = engine_.countdownVisible();
-    for (QLabel* label : lblTime)
+    for (QLabel* label : timeLabels)
         label->setVisible(counting);
-    SetText(lblTime[1], engine_.countdownNumber());
-    SetText(lblTime[2], engine_.countdownUnit());
-    lblRecords->setVisible(!counting);
+    SetText(timeLabels[1], engine_.countdownNumber());
+    SetText(timeLabels[2], engine_.countdownUnit());
+    counterLabel->setVisible(!counting);
 }
 
-void frmQuiz::elideChapter()
+void QuizWindow::elideChapter()
 {
     const QString text = engine_.chapterText();
-    lblChapter->setText(lblChapter->fontMetrics().elidedText(text, Qt::ElideRight, std::max(40, lblChapter->width())));
+    chapterLabel->setText(
+        chapterLabel->fontMetrics().elidedText(text, Qt::ElideRight, std::max(40, chapterLabel->width())));
 }
 
-void frmQuiz::resizeEvent(QResizeEvent* event)
+void QuizWindow::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     if (!isMinimized())
         elideChapter();
 }
 
-void frmQuiz::tabOutOfPage(bool forward)
+void QuizWindow::tabOutOfPage(bool forward)
 {
-    QPointer<frmQuiz> self(this);
+    QPointer<QuizWindow> self(this);
     page_->runJavaScript(PageTabScript(forward), [self, forward](const QVariant& moved) {
         if (!self || moved.toBool())
             return;
         // Past the page's last link: on to the window's controls below it, or back to the
         // toolbar above it.
         if (forward)
-            self->picView->setFocus(Qt::TabFocusReason);
+            self->viewButton->setFocus(Qt::TabFocusReason);
         else
-            self->picFlag->setFocus(Qt::BacktabFocusReason);
+            self->flagButton->setFocus(Qt::BacktabFocusReason);
     });
 }
 
-void frmQuiz::runFinished()
+void QuizWindow::runFinished()
 {
     showSummary(true);
 }
 
-void frmQuiz::reject()
+void QuizWindow::reject()
 {
     if (ending_)
         return;
     showSummary(false);
 }
 
-void frmQuiz::showSummary(bool seenEveryCard)
+void QuizWindow::showSummary(bool seenEveryCard)
 {
     ending_ = true;
     engine_.answerTimer().stop();
@@ -591,7 +605,7 @@ void frmQuiz::showSummary(bool seenEveryCard)
     box->open();
 }
 
-void frmQuiz::setViewChoice(ViewChoice choice)
+void QuizWindow::setViewChoice(ViewChoice choice)
 {
     WriteViewChoice(context_.settings, choice);
     const ColorScheme scheme = ApplyViewChoice(choice);
@@ -599,7 +613,7 @@ void frmQuiz::setViewChoice(ViewChoice choice)
     engine_.setColorScheme(scheme);
 }
 
-void frmQuiz::reportFailure(const QString& message)
+void QuizWindow::reportFailure(const QString& message)
 {
     QMessageBox::warning(this, QStringLiteral("Wingnote"), message);
 }
@@ -633,13 +647,13 @@ QString QuizHelpText(bool helicopterGroup, int rotorDirection)
     return text;
 }
 
-void frmQuiz::showHelp()
+void QuizWindow::showHelp()
 {
     QMessageBox::information(this, QStringLiteral("About 'Easy/Neutral/Hard'"),
                              QuizHelpText(engine_.wordsRotorTags(), engine_.rotorDirection()));
 }
 
-void frmQuiz::SaveSession()
+void QuizWindow::SaveSession()
 {
     if (!context_.run.SessionsAvailable)
         return;

@@ -24,18 +24,18 @@ QString QuizHelpText(bool helicopterGroup, int rotorDirection);
 
 // The study window: a toolbar, the card page in the embedded browser and a bottom bar with
 // the counter, the countdown and the navigation buttons. The run itself is QuizEngine.
-class frmQuiz final : public QDialog, private QuizView
+class QuizWindow final : public QDialog, private QuizView
 {
     Q_OBJECT
 public:
-    frmQuiz(AppContext& context, QuizHandOver& run, QWidget* owner = nullptr);
-    ~frmQuiz() override;
+    QuizWindow(AppContext& context, QuizHandOver& run, QWidget* owner = nullptr);
+    ~QuizWindow() override;
 
     // Starts the run (the first card is shown); false when the hand-over was unusable.
     bool startRun();
 
     QuizEngine& engine() { return engine_; }
-    QWebEngineView* browser() const { return wbQuestion; }
+    QWebEngineView* browser() const { return cardView; }
     QuizWebPage* webPage() const { return page_; }
 
     void SaveSession();
@@ -81,29 +81,29 @@ private:
     AppContext& context_;
     QuizEngine engine_;
 
-    QWidget* pcbTop = nullptr;
-    QLabel* lblChapter = nullptr;
-    QToolButton* imgSaveSession = nullptr;
-    std::array<QToolButton*, 2> imgFontSize{};
-    QToolButton* picQA = nullptr;
-    std::array<QToolButton*, 2> picShowCalc{};
-    QToolButton* imgHelp = nullptr;
-    std::array<QToolButton*, 3> picEasyHardNeutral{}; // 0 Neutral, 1 Easy, 2 Hard
-    QToolButton* picAnswer = nullptr;
-    QToolButton* picFlag = nullptr;
-    QToolButton* cmdNote = nullptr; // the user's note on the card (T)
-    QToolButton* cmdEdit = nullptr; // edit a card of a personal group (Ctrl+E)
-    QWebEngineView* wbQuestion = nullptr;
+    QWidget* topBar = nullptr;
+    QLabel* chapterLabel = nullptr;
+    QToolButton* saveSessionButton = nullptr;
+    std::array<QToolButton*, 2> fontSizeButtons{};
+    QToolButton* questionAnswerButton = nullptr;
+    std::array<QToolButton*, 2> calculatorButtons{};
+    QToolButton* helpButton = nullptr;
+    std::array<QToolButton*, 3> difficultyButtons{}; // 0 Neutral, 1 Easy, 2 Hard
+    QToolButton* answerButton = nullptr;
+    QToolButton* flagButton = nullptr;
+    QToolButton* noteButton = nullptr; // the user's note on the card (T)
+    QToolButton* editButton = nullptr; // edit a card of a personal group (Ctrl+E)
+    QWebEngineView* cardView = nullptr;
     QuizWebPage* page_ = nullptr;
-    QWidget* pcbBottom = nullptr;
-    QToolButton* imgToolBarOspraneLogo = nullptr;
-    QToolButton* imgToolbarProduct = nullptr;
-    std::array<QLabel*, 3> lblTime{};
-    QWidget* pcbNumber = nullptr;
-    QLabel* lblRecords = nullptr;
-    std::array<QToolButton*, 4> imgPrevNext{};
-    QToolButton* picView = nullptr;
-    QToolButton* picEnd = nullptr;
+    QWidget* bottomBar = nullptr;
+    QToolButton* makerLogoButton = nullptr;
+    QToolButton* productButton = nullptr;
+    std::array<QLabel*, 3> timeLabels{};
+    QWidget* counterPanel = nullptr;
+    QLabel* counterLabel = nullptr;
+    std::array<QToolButton*, 4> navigationButtons{};
+    QToolButton* viewButton = nullptr;
+    QToolButton* endButton = nullptr;
     QPointer<QMessageBox> summaryBox_;
     bool ending_ = false;
 

@@ -379,17 +379,17 @@ ProgressWindow::ProgressWindow(ProgressContext context, QWidget* parent)
     cmdExport_->setObjectName(QStringLiteral("cmdExport"));
     cmdReset_ = new QPushButton(QStringLiteral("&Reset progress for this aircraft..."), this);
     cmdReset_->setObjectName(QStringLiteral("cmdReset"));
-    cmdClose_ = new QPushButton(QStringLiteral("&Close"), this);
-    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose_->setDefault(true);
+    closeButton_ = new QPushButton(QStringLiteral("&Close"), this);
+    closeButton_->setObjectName(QStringLiteral("closeButton"));
+    closeButton_->setDefault(true);
     buttons->addWidget(cmdExport_);
     buttons->addWidget(cmdReset_);
     buttons->addStretch();
-    buttons->addWidget(cmdClose_);
+    buttons->addWidget(closeButton_);
     root->addLayout(buttons);
     connect(cmdExport_, &QPushButton::clicked, this, &ProgressWindow::exportClicked);
     connect(cmdReset_, &QPushButton::clicked, this, &ProgressWindow::resetClicked);
-    connect(cmdClose_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
 
     resize(880, 740);
 }

@@ -73,7 +73,7 @@ private:
     QScrollArea* chapterScroll_ = nullptr;
     QPushButton* cmdExport_ = nullptr;
     QPushButton* cmdReset_ = nullptr;
-    QPushButton* cmdClose_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
 };
 
 // Opens the progress screen for the current group and the test the settings screen would

@@ -8,9 +8,9 @@ void OpenQuizSettings(AppContext& context, QWidget* owner)
 {
     // Not a dialog: the screen is hidden while a run is on the quiz screen, and hiding a
     // dialog ends its exec(). It lives until it unloads.
-    auto* screen = new frmQuizSettings(context, owner);
+    auto* screen = new QuizSettingsWindow(context, owner);
     screen->setWindowModality(Qt::ApplicationModal);
-    QObject::connect(screen, &frmQuizSettings::unloaded, screen, &QObject::deleteLater);
+    QObject::connect(screen, &QuizSettingsWindow::unloaded, screen, &QObject::deleteLater);
     screen->Load();
     if (screen->isUnloaded())
         return;

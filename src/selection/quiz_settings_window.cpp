@@ -44,6 +44,7 @@ namespace wn {
 
 namespace {
 
+// The form name in the error report's text, as the first release showed it.
 const QString kForm = QStringLiteral("frmQuizSettings");
 const QString kTitle = QStringLiteral("Wingnote");
 const QString kCard = QStringLiteral("card");
@@ -111,7 +112,7 @@ void selectIndex(const std::array<QRadioButton*, N>& buttons, int index)
 }
 
 const char* const kStyle = R"(
-#frmQuizSettings { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f5f8fb, stop:1 #dfe8f0); }
+#QuizSettingsWindow { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f5f8fb, stop:1 #dfe8f0); }
 QFrame[panel="true"] { background: #ffffff; border: 1px solid #c3d0dc; border-radius: 6px; }
 QFrame[panel="true"] QLabel { border: none; background: transparent; }
 QLabel[boxTitle="true"] { color: #1d3557; font-weight: bold; }
@@ -119,48 +120,49 @@ QFrame[header="true"] { background: #1d3557; border-radius: 5px; }
 QFrame[header="true"] QLabel { color: #ffffff; font-weight: bold; font-size: 13px; background: transparent; }
 QFrame[header="true"] QPushButton { background: #457b9d; color: #ffffff; border: 1px solid #a8c5da; border-radius: 4px; padding: 2px 10px; }
 QFrame[header="true"] QPushButton:hover { background: #f4a261; color: #1d3557; }
-#pcbWait { background: #ffffff; border: 2px solid #457b9d; border-radius: 4px; }
-#picWhyNoQuestions { background: #fff8ec; border: 1px solid #f4a261; border-radius: 6px; }
-#lblWait { color: #1d3557; font-weight: bold; font-size: 14px; }
-#lblPercent { color: #1d3557; }
-#lblWhyNoQuestions { color: #3a3a3a; }
-#lstChapters { background: #ffffff; border: 1px solid #c3d0dc; border-radius: 4px; }
-#lstChapters::item { padding: 3px; }
-#txtSearch { padding: 3px; border: 1px solid #9fb3c8; border-radius: 4px; }
+#waitPanel { background: #ffffff; border: 2px solid #457b9d; border-radius: 4px; }
+#noQuestionsBox { background: #fff8ec; border: 1px solid #f4a261; border-radius: 6px; }
+#waitLabel { color: #1d3557; font-weight: bold; font-size: 14px; }
+#percentLabel { color: #1d3557; }
+#noQuestionsLabel { color: #3a3a3a; }
+#chapterList { background: #ffffff; border: 1px solid #c3d0dc; border-radius: 4px; }
+#chapterList::item { padding: 3px; }
+#searchEdit { padding: 3px; border: 1px solid #9fb3c8; border-radius: 4px; }
 )";
 
 } // namespace
 
-frmQuizSettings::frmQuizSettings(AppContext& context, QWidget* mainMenu)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+QuizSettingsWindow::QuizSettingsWindow(AppContext& context, QWidget* mainMenu)
+    : QWidget(nullptr,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       context_(context), mainMenu_(mainMenu)
 {
     EnsureSelectionResources();
-    setObjectName(kForm);
+    setObjectName(QStringLiteral("QuizSettingsWindow"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QString::fromLatin1(kStyle));
     buildControls();
-    connect(&scanner_, &SelectionScanner::progress, this, &frmQuizSettings::showProgress);
-    connect(&scanner_, &SelectionScanner::finished, this, &frmQuizSettings::showResult);
+    connect(&scanner_, &SelectionScanner::progress, this, &QuizSettingsWindow::showProgress);
+    connect(&scanner_, &SelectionScanner::finished, this, &QuizSettingsWindow::showResult);
 }
 
-frmQuizSettings::~frmQuizSettings()
+QuizSettingsWindow::~QuizSettingsWindow()
 {
     stopScan();
 }
 
-void frmQuizSettings::buildControls()
+void QuizSettingsWindow::buildControls()
 {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(16, 12, 16, 12);
     root->setSpacing(10);
 
-    imgGroupSpecific = new QLabel(this);
-    imgGroupSpecific->setObjectName(QStringLiteral("imgGroupSpecific"));
-    imgGroupSpecific->setPixmap(QIcon(QStringLiteral(":/selection/pictures/settings_header.svg")).pixmap(420, 60));
-    imgGroupSpecific->setAlignment(Qt::AlignCenter);
-    imgGroupSpecific->setFixedHeight(64);
-    root->addWidget(imgGroupSpecific);
+    headerImage = new QLabel(this);
+    headerImage->setObjectName(QStringLiteral("headerImage"));
+    headerImage->setPixmap(QIcon(QStringLiteral(":/selection/pictures/settings_header.svg")).pixmap(420, 60));
+    headerImage->setAlignment(Qt::AlignCenter);
+    headerImage->setFixedHeight(64);
+    root->addWidget(headerImage);
 
     auto* columns = new QHBoxLayout;
     columns->setSpacing(14);
@@ -172,7 +174,7 @@ void frmQuizSettings::buildControls()
     columns->addLayout(left, 0);
     const auto header = [this](int index) {
         auto* frame = new QFrame(this);
-        frame->setObjectName(QStringLiteral("picHeaderBG_%1").arg(index));
+        frame->setObjectName(QStringLiteral("sectionHeader_%1").arg(index));
         frame->setProperty("header", true);
         frame->setFixedHeight(32);
         auto* row = new QHBoxLayout(frame);
@@ -180,16 +182,17 @@ void frmQuizSettings::buildControls()
         return std::pair<QFrame*, QHBoxLayout*>(frame, row);
     };
     auto [presentation, presentationRow] = header(0);
-    Label2[0] = new QLabel(QStringLiteral("Presentation Options"), presentation);
-    Label2[0]->setObjectName(QStringLiteral("Label2_0"));
-    presentationRow->addWidget(Label2[0]);
+    sectionTitles[0] = new QLabel(QStringLiteral("Presentation Options"), presentation);
+    sectionTitles[0]->setObjectName(QStringLiteral("sectionTitle_0"));
+    presentationRow->addWidget(sectionTitles[0]);
     presentationRow->addStretch();
-    imgHelp[4] = (new PictureButton(presentation, QStringLiteral("imgHelp_4"),
-                                    QStringLiteral("Help: presentation options")))
-                     ->setFlat()
-                     ->setPicture(pictureIcon(QStringLiteral("help.svg"), QStringLiteral("help_over.svg")),
-                                  QSize(22, 22));
-    presentationRow->addWidget(imgHelp[4]);
+    helpButtons[4] =
+        (new PictureButton(presentation, QStringLiteral("helpButton_4"),
+                           QStringLiteral("Help: presentation options")))
+            ->setFlat()
+            ->setPicture(pictureIcon(QStringLiteral("help.svg"), QStringLiteral("help_over.svg")),
+                         QSize(22, 22));
+    presentationRow->addWidget(helpButtons[4]);
     left->addWidget(presentation);
 
     auto* grid = new QGridLayout;
@@ -197,72 +200,76 @@ void frmQuizSettings::buildControls()
     left->addLayout(grid);
     left->addStretch(1);
 
-    auto* pcbQuestions = box(this, QStringLiteral("pcbQuestions"));
-    auto* questionsLayout = new QVBoxLayout(pcbQuestions);
-    lblQ = boxTitle(pcbQuestions, QStringLiteral("lblQ"), QStringLiteral("Which ") + CapitalizeFirstLetter(kCards) + QLatin1Char('?'));
-    questionsLayout->addWidget(lblQ);
+    auto* questionsBox = box(this, QStringLiteral("questionsBox"));
+    auto* questionsLayout = new QVBoxLayout(questionsBox);
+    questionsTitle = boxTitle(questionsBox, QStringLiteral("questionsTitle"),
+                              QStringLiteral("Which ") + CapitalizeFirstLetter(kCards) + QLatin1Char('?'));
+    questionsLayout->addWidget(questionsTitle);
     // Shown Easy, Neutral, Hard as on the study window's toolbar; the boxes keep their
     // indexes (Easy, Hard, Neutral, Flagged only), which the stored settings use.
     for (const int i : {0, 2, 1, 3}) {
-        chkWhich[std::size_t(i)] = new QCheckBox(DifficultyCaption(i), pcbQuestions);
-        chkWhich[std::size_t(i)]->setObjectName(QStringLiteral("chkWhich_%1").arg(i));
-        questionsLayout->addWidget(chkWhich[std::size_t(i)]);
-        connect(chkWhich[std::size_t(i)], &QCheckBox::clicked, this, [this] { difficultyClicked(); });
+        difficultyChecks[std::size_t(i)] = new QCheckBox(DifficultyCaption(i), questionsBox);
+        difficultyChecks[std::size_t(i)]->setObjectName(QStringLiteral("difficultyCheck_%1").arg(i));
+        questionsLayout->addWidget(difficultyChecks[std::size_t(i)]);
+        connect(difficultyChecks[std::size_t(i)], &QCheckBox::clicked, this, [this] { difficultyClicked(); });
     }
-    chkDueToday = new QCheckBox(DueFilterCaption(), pcbQuestions);
-    chkDueToday->setObjectName(QStringLiteral("chkDueToday"));
-    chkDueToday->setAccessibleName(DueFilterCaption());
-    questionsLayout->addWidget(chkDueToday);
-    connect(chkDueToday, &QCheckBox::clicked, this, [this] { difficultyClicked(); });
+    dueTodayCheck = new QCheckBox(DueFilterCaption(), questionsBox);
+    dueTodayCheck->setObjectName(QStringLiteral("dueTodayCheck"));
+    dueTodayCheck->setAccessibleName(DueFilterCaption());
+    questionsLayout->addWidget(dueTodayCheck);
+    connect(dueTodayCheck, &QCheckBox::clicked, this, [this] { difficultyClicked(); });
     questionsLayout->addStretch();
-    grid->addWidget(pcbQuestions, 0, 0);
+    grid->addWidget(questionsBox, 0, 0);
 
-    auto* Picture1 = box(this, QStringLiteral("Picture1"));
-    auto* orderLayout = new QVBoxLayout(Picture1);
-    Label1 = boxTitle(Picture1, QStringLiteral("Label1"), CapitalizeFirstLetter(kCard) + QStringLiteral(" Order"));
-    orderLayout->addWidget(Label1);
-    optOrder = optionGroup<3>(Picture1, QStringLiteral("optOrder"),
-                              {QStringLiteral("Random"), QStringLiteral("In order by Subject"),
-                               QStringLiteral("Due for review first")},
-                              orderLayout);
+    auto* orderBox = box(this, QStringLiteral("orderBox"));
+    auto* orderLayout = new QVBoxLayout(orderBox);
+    orderTitle = boxTitle(orderBox, QStringLiteral("orderTitle"),
+                          CapitalizeFirstLetter(kCard) + QStringLiteral(" Order"));
+    orderLayout->addWidget(orderTitle);
+    orderOptions = optionGroup<3>(orderBox, QStringLiteral("orderOption"),
+                                  {QStringLiteral("Random"), QStringLiteral("In order by Subject"),
+                                   QStringLiteral("Due for review first")},
+                                  orderLayout);
     orderLayout->addStretch();
-    grid->addWidget(Picture1, 0, 1);
+    grid->addWidget(orderBox, 0, 1);
 
-    auto* pcbAsk = box(this, QStringLiteral("pcbAsk"));
-    auto* askLayout = new QVBoxLayout(pcbAsk);
-    lblAsk = boxTitle(pcbAsk, QStringLiteral("lblAsk"), QStringLiteral("Show ") + CapitalizeFirstLetter(kCards));
-    askLayout->addWidget(lblAsk);
-    optAsk = optionGroup<2>(pcbAsk, QStringLiteral("optAsk"),
-                            {QStringLiteral("Continuously until I exit"),
-                             QStringLiteral("Until I've seen each ") + kCard + QStringLiteral(" once")},
-                            askLayout);
+    auto* askBox = box(this, QStringLiteral("askBox"));
+    auto* askLayout = new QVBoxLayout(askBox);
+    askTitle =
+        boxTitle(askBox, QStringLiteral("askTitle"), QStringLiteral("Show ") + CapitalizeFirstLetter(kCards));
+    askLayout->addWidget(askTitle);
+    askOptions = optionGroup<2>(askBox, QStringLiteral("askOption"),
+                                {QStringLiteral("Continuously until I exit"),
+                                 QStringLiteral("Until I've seen each ") + kCard + QStringLiteral(" once")},
+                                askLayout);
     askLayout->addStretch();
-    grid->addWidget(pcbAsk, 1, 0, 1, 2);
+    grid->addWidget(askBox, 1, 0, 1, 2);
 
-    auto* pcbAnswers = box(this, QStringLiteral("pcbAnswers"));
-    auto* answersLayout = new QVBoxLayout(pcbAnswers);
-    lblA = boxTitle(pcbAnswers, QStringLiteral("lblA"), QStringLiteral("Show Flip-side"));
-    answersLayout->addWidget(lblA);
-    optA = optionGroup<3>(pcbAnswers, QStringLiteral("optA"),
-                          {QStringLiteral("After click SpaceBar"), QStringLiteral("Immediately"), QStringLiteral("After")},
-                          nullptr);
-    answersLayout->addWidget(optA[0]);
-    answersLayout->addWidget(optA[1]);
+    auto* answersBox = box(this, QStringLiteral("answersBox"));
+    auto* answersLayout = new QVBoxLayout(answersBox);
+    answersTitle = boxTitle(answersBox, QStringLiteral("answersTitle"), QStringLiteral("Show Flip-side"));
+    answersLayout->addWidget(answersTitle);
+    answerOptions = optionGroup<3>(
+        answersBox, QStringLiteral("answerOption"),
+        {QStringLiteral("After click SpaceBar"), QStringLiteral("Immediately"), QStringLiteral("After")},
+        nullptr);
+    answersLayout->addWidget(answerOptions[0]);
+    answersLayout->addWidget(answerOptions[1]);
     auto* secondsRow = new QHBoxLayout;
-    secondsRow->addWidget(optA[2]);
-    cboSeconds = new QComboBox(pcbAnswers);
-    cboSeconds->setObjectName(QStringLiteral("cboSeconds"));
-    cboSeconds->setAccessibleName(QStringLiteral("Seconds before the flip side"));
-    cboSeconds->addItems(AnswerSecondsChoices());
-    secondsRow->addWidget(cboSeconds);
-    lblSeconds = new QLabel(QStringLiteral("seconds"), pcbAnswers);
-    lblSeconds->setObjectName(QStringLiteral("lblSeconds"));
-    secondsRow->addWidget(lblSeconds);
+    secondsRow->addWidget(answerOptions[2]);
+    secondsCombo = new QComboBox(answersBox);
+    secondsCombo->setObjectName(QStringLiteral("secondsCombo"));
+    secondsCombo->setAccessibleName(QStringLiteral("Seconds before the flip side"));
+    secondsCombo->addItems(AnswerSecondsChoices());
+    secondsRow->addWidget(secondsCombo);
+    secondsLabel = new QLabel(QStringLiteral("seconds"), answersBox);
+    secondsLabel->setObjectName(QStringLiteral("secondsLabel"));
+    secondsRow->addWidget(secondsLabel);
     secondsRow->addStretch();
     answersLayout->addLayout(secondsRow);
     answersLayout->addStretch();
-    grid->addWidget(pcbAnswers, 2, 0, 1, 2);
-    for (QRadioButton* option : optA)
+    grid->addWidget(answersBox, 2, 0, 1, 2);
+    for (QRadioButton* option : answerOptions)
         connect(option, &QRadioButton::clicked, this, [this] { SetEnabled(); });
 
     // Right: search, multiple choice, subjects.
@@ -271,212 +278,217 @@ void frmQuizSettings::buildControls()
     columns->addLayout(right, 1);
 
     auto [searchHeader, searchRow] = header(1);
-    Label2[2] = new QLabel(CapitalizeFirstLetter(kCard) + QStringLiteral(" Search"), searchHeader);
-    Label2[2]->setObjectName(QStringLiteral("Label2_2"));
-    searchRow->addWidget(Label2[2]);
+    sectionTitles[2] = new QLabel(CapitalizeFirstLetter(kCard) + QStringLiteral(" Search"), searchHeader);
+    sectionTitles[2]->setObjectName(QStringLiteral("sectionTitle_2"));
+    searchRow->addWidget(sectionTitles[2]);
     searchRow->addStretch();
     right->addWidget(searchHeader);
     auto* searchLine = new QHBoxLayout;
-    txtSearch = new QLineEdit(this);
-    txtSearch->setObjectName(QStringLiteral("txtSearch"));
-    txtSearch->setMaxLength(kSearchPhraseMaxLength);
-    txtSearch->setPlaceholderText(QStringLiteral("Words to look for, e.g. vne or fl#"));
-    txtSearch->setAccessibleName(CapitalizeFirstLetter(kCard) + QStringLiteral(" Search"));
-    txtSearch->installEventFilter(this);
-    searchLine->addWidget(txtSearch, 1);
-    cmdSearch = (new PictureButton(this, QStringLiteral("cmdSearch"), QStringLiteral("Search")))
-                    ->setFlat()
-                    ->setPicture(pictureIcon(QStringLiteral("search.svg")), QSize(28, 28));
-    connect(cmdSearch, &QToolButton::clicked, this, [this] { searchClicked(); });
-    searchLine->addWidget(cmdSearch);
+    searchEdit = new QLineEdit(this);
+    searchEdit->setObjectName(QStringLiteral("searchEdit"));
+    searchEdit->setMaxLength(kSearchPhraseMaxLength);
+    searchEdit->setPlaceholderText(QStringLiteral("Words to look for, e.g. vne or fl#"));
+    searchEdit->setAccessibleName(CapitalizeFirstLetter(kCard) + QStringLiteral(" Search"));
+    searchEdit->installEventFilter(this);
+    searchLine->addWidget(searchEdit, 1);
+    searchButton = (new PictureButton(this, QStringLiteral("searchButton"), QStringLiteral("Search")))
+                       ->setFlat()
+                       ->setPicture(pictureIcon(QStringLiteral("search.svg")), QSize(28, 28));
+    connect(searchButton, &QToolButton::clicked, this, [this] { searchClicked(); });
+    searchLine->addWidget(searchButton);
     // The cards these settings select, as a list (card_browser.h).
-    auto* cmdCardList = new QPushButton(QStringLiteral("Cards…"), this);
-    cmdCardList->setObjectName(QStringLiteral("cmdCardList"));
-    cmdCardList->setToolTip(QStringLiteral("List the cards these settings select"));
-    connect(cmdCardList, &QPushButton::clicked, this, [this] {
+    auto* cardListButton = new QPushButton(QStringLiteral("Cards…"), this);
+    cardListButton->setObjectName(QStringLiteral("cardListButton"));
+    cardListButton->setToolTip(QStringLiteral("List the cards these settings select"));
+    connect(cardListButton, &QPushButton::clicked, this, [this] {
         if (isScanning())
             return;
-        OpenSelectedCards(context_, this, engine_, txtSearch->text(), [this] {
+        OpenSelectedCards(context_, this, engine_, searchEdit->text(), [this] {
             engine_.marksChanged();
             GenChapters();
         });
     });
-    searchLine->addWidget(cmdCardList);
+    searchLine->addWidget(cardListButton);
     right->addLayout(searchLine);
 
-    picMultipleChoiceSettings = box(this, QStringLiteral("picMultipleChoiceSettings"));
-    auto* mcLayout = new QHBoxLayout(picMultipleChoiceSettings);
-    Label6 = boxTitle(picMultipleChoiceSettings, QStringLiteral("Label6"), QStringLiteral("Multiple-Choice"));
-    mcLayout->addWidget(Label6);
-    optMultipleChoice = optionGroup<2>(picMultipleChoiceSettings, QStringLiteral("optMultipleChoice"),
-                                       {QStringLiteral("as Questions"), QStringLiteral("as Flashcards")}, mcLayout);
+    multipleChoiceBox = box(this, QStringLiteral("multipleChoiceBox"));
+    auto* mcLayout = new QHBoxLayout(multipleChoiceBox);
+    multipleChoiceTitle =
+        boxTitle(multipleChoiceBox, QStringLiteral("multipleChoiceTitle"), QStringLiteral("Multiple-Choice"));
+    mcLayout->addWidget(multipleChoiceTitle);
+    multipleChoiceOptions =
+        optionGroup<2>(multipleChoiceBox, QStringLiteral("multipleChoiceOption"),
+                       {QStringLiteral("as Questions"), QStringLiteral("as Flashcards")}, mcLayout);
     mcLayout->addStretch();
-    imgHelp[5] = (new PictureButton(picMultipleChoiceSettings, QStringLiteral("imgHelp_5"),
-                                    QStringLiteral("Help: multiple-choice cards")))
-                     ->setFlat()
-                     ->setPicture(pictureIcon(QStringLiteral("help.svg"), QStringLiteral("help_over.svg")),
-                                  QSize(22, 22));
-    mcLayout->addWidget(imgHelp[5]);
-    optMultipleChoice[0]->setChecked(true);
-    picMultipleChoiceSettings->hide();
-    right->addWidget(picMultipleChoiceSettings);
-
-    // Cards of helicopter groups name directions through tags; the pages word them for the
-    // rotor chosen here.
-    picRotorSettings = box(this, QStringLiteral("Picture3_2"));
-    auto* rotorLayout = new QHBoxLayout(picRotorSettings);
-    rotorLayout->addWidget(boxTitle(picRotorSettings, QStringLiteral("Label3_2"), QStringLiteral("Main Rotor")));
-    optRotorDirection = optionGroup<2>(picRotorSettings, QStringLiteral("optRotorDirection"),
-                                       {QStringLiteral("Counterclockwise"), QStringLiteral("Clockwise")}, rotorLayout);
-    rotorLayout->addStretch();
-    imgHelp[3] =
-        (new PictureButton(picRotorSettings, QStringLiteral("imgHelp_3"), QStringLiteral("Help: main rotor")))
+    helpButtons[5] =
+        (new PictureButton(multipleChoiceBox, QStringLiteral("helpButton_5"),
+                           QStringLiteral("Help: multiple-choice cards")))
             ->setFlat()
             ->setPicture(pictureIcon(QStringLiteral("help.svg"), QStringLiteral("help_over.svg")),
                          QSize(22, 22));
-    rotorLayout->addWidget(imgHelp[3]);
-    optRotorDirection[0]->setChecked(true);
-    picRotorSettings->hide();
-    right->addWidget(picRotorSettings);
+    mcLayout->addWidget(helpButtons[5]);
+    multipleChoiceOptions[0]->setChecked(true);
+    multipleChoiceBox->hide();
+    right->addWidget(multipleChoiceBox);
+
+    // Cards of helicopter groups name directions through tags; the pages word them for the
+    // rotor chosen here.
+    rotorBox = box(this, QStringLiteral("rotorBox"));
+    auto* rotorLayout = new QHBoxLayout(rotorBox);
+    rotorLayout->addWidget(boxTitle(rotorBox, QStringLiteral("rotorTitle"), QStringLiteral("Main Rotor")));
+    rotorDirectionOptions =
+        optionGroup<2>(rotorBox, QStringLiteral("rotorDirectionOption"),
+                       {QStringLiteral("Counterclockwise"), QStringLiteral("Clockwise")}, rotorLayout);
+    rotorLayout->addStretch();
+    helpButtons[3] =
+        (new PictureButton(rotorBox, QStringLiteral("helpButton_3"), QStringLiteral("Help: main rotor")))
+            ->setFlat()
+            ->setPicture(pictureIcon(QStringLiteral("help.svg"), QStringLiteral("help_over.svg")),
+                         QSize(22, 22));
+    rotorLayout->addWidget(helpButtons[3]);
+    rotorDirectionOptions[0]->setChecked(true);
+    rotorBox->hide();
+    right->addWidget(rotorBox);
 
     auto [subjectsHeader, subjectsRow] = header(2);
-    Label2[1] = new QLabel(QStringLiteral("Subjects"), subjectsHeader);
-    Label2[1]->setObjectName(QStringLiteral("Label2_1"));
-    subjectsRow->addWidget(Label2[1]);
+    sectionTitles[1] = new QLabel(QStringLiteral("Subjects"), subjectsHeader);
+    sectionTitles[1]->setObjectName(QStringLiteral("sectionTitle_1"));
+    subjectsRow->addWidget(sectionTitles[1]);
     subjectsRow->addStretch();
     const QString selectCaptions[2] = {QStringLiteral("Select All"), QStringLiteral("Select None")};
     for (int i = 0; i < 2; ++i) {
-        cmdSelect[std::size_t(i)] = new QPushButton(selectCaptions[i], subjectsHeader);
-        cmdSelect[std::size_t(i)]->setObjectName(QStringLiteral("cmdSelect_%1").arg(i));
-        cmdSelect[std::size_t(i)]->setCursor(Qt::PointingHandCursor);
-        subjectsRow->addWidget(cmdSelect[std::size_t(i)]);
-        connect(cmdSelect[std::size_t(i)], &QPushButton::clicked, this, [this, i] { selectAll(i == 0); });
+        selectButtons[std::size_t(i)] = new QPushButton(selectCaptions[i], subjectsHeader);
+        selectButtons[std::size_t(i)]->setObjectName(QStringLiteral("selectButton_%1").arg(i));
+        selectButtons[std::size_t(i)]->setCursor(Qt::PointingHandCursor);
+        subjectsRow->addWidget(selectButtons[std::size_t(i)]);
+        connect(selectButtons[std::size_t(i)], &QPushButton::clicked, this, [this, i] { selectAll(i == 0); });
     }
     right->addWidget(subjectsHeader);
 
     // The wait panel lies exactly over the chapter list.
     auto* listArea = new QGridLayout;
-    lstChapters = new QListWidget(this);
-    lstChapters->setObjectName(QStringLiteral("lstChapters"));
-    lstChapters->setAccessibleName(QStringLiteral("Subjects"));
-    lstChapters->setMinimumHeight(200);
-    connect(lstChapters, &QListWidget::itemChanged, this, &frmQuizSettings::chapterChecked);
-    listArea->addWidget(lstChapters, 0, 0);
-    pcbWait = new QFrame(this);
-    pcbWait->setObjectName(QStringLiteral("pcbWait"));
-    auto* waitLayout = new QVBoxLayout(pcbWait);
+    chapterList = new QListWidget(this);
+    chapterList->setObjectName(QStringLiteral("chapterList"));
+    chapterList->setAccessibleName(QStringLiteral("Subjects"));
+    chapterList->setMinimumHeight(200);
+    connect(chapterList, &QListWidget::itemChanged, this, &QuizSettingsWindow::chapterChecked);
+    listArea->addWidget(chapterList, 0, 0);
+    waitPanel = new QFrame(this);
+    waitPanel->setObjectName(QStringLiteral("waitPanel"));
+    auto* waitLayout = new QVBoxLayout(waitPanel);
     waitLayout->setContentsMargins(20, 12, 20, 12);
     waitLayout->addStretch();
-    lblWait = new QLabel(pcbWait);
-    lblWait->setObjectName(QStringLiteral("lblWait"));
-    waitLayout->addWidget(lblWait);
-    pbProgress = new QProgressBar(pcbWait);
-    pbProgress->setObjectName(QStringLiteral("pbProgress"));
-    pbProgress->setRange(0, 1000);
-    pbProgress->setTextVisible(false);
-    pbProgress->setAccessibleName(QStringLiteral("Scanning progress"));
-    waitLayout->addWidget(pbProgress);
-    lblPercent = new QLabel(pcbWait);
-    lblPercent->setObjectName(QStringLiteral("lblPercent"));
-    waitLayout->addWidget(lblPercent);
-    picWhyNoQuestions = new QFrame(pcbWait);
-    picWhyNoQuestions->setObjectName(QStringLiteral("picWhyNoQuestions"));
-    auto* whyLayout = new QHBoxLayout(picWhyNoQuestions);
+    waitLabel = new QLabel(waitPanel);
+    waitLabel->setObjectName(QStringLiteral("waitLabel"));
+    waitLayout->addWidget(waitLabel);
+    progressBar = new QProgressBar(waitPanel);
+    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setRange(0, 1000);
+    progressBar->setTextVisible(false);
+    progressBar->setAccessibleName(QStringLiteral("Scanning progress"));
+    waitLayout->addWidget(progressBar);
+    percentLabel = new QLabel(waitPanel);
+    percentLabel->setObjectName(QStringLiteral("percentLabel"));
+    waitLayout->addWidget(percentLabel);
+    noQuestionsBox = new QFrame(waitPanel);
+    noQuestionsBox->setObjectName(QStringLiteral("noQuestionsBox"));
+    auto* whyLayout = new QHBoxLayout(noQuestionsBox);
     whyLayout->setContentsMargins(10, 10, 10, 10);
-    imgWhyNoQuestions = new QLabel(picWhyNoQuestions);
-    imgWhyNoQuestions->setObjectName(QStringLiteral("imgWhyNoQuestions"));
-    imgWhyNoQuestions->setPixmap(QIcon(QStringLiteral(":/selection/pictures/why_no.svg")).pixmap(40, 40));
-    imgWhyNoQuestions->setAlignment(Qt::AlignTop);
-    whyLayout->addWidget(imgWhyNoQuestions);
-    lblWhyNoQuestions = new QLabel(picWhyNoQuestions);
-    lblWhyNoQuestions->setObjectName(QStringLiteral("lblWhyNoQuestions"));
-    lblWhyNoQuestions->setWordWrap(true);
-    lblWhyNoQuestions->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    whyLayout->addWidget(lblWhyNoQuestions, 1);
-    picWhyNoQuestions->hide();
-    waitLayout->addWidget(picWhyNoQuestions);
+    noQuestionsImage = new QLabel(noQuestionsBox);
+    noQuestionsImage->setObjectName(QStringLiteral("noQuestionsImage"));
+    noQuestionsImage->setPixmap(QIcon(QStringLiteral(":/selection/pictures/why_no.svg")).pixmap(40, 40));
+    noQuestionsImage->setAlignment(Qt::AlignTop);
+    whyLayout->addWidget(noQuestionsImage);
+    noQuestionsLabel = new QLabel(noQuestionsBox);
+    noQuestionsLabel->setObjectName(QStringLiteral("noQuestionsLabel"));
+    noQuestionsLabel->setWordWrap(true);
+    noQuestionsLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    whyLayout->addWidget(noQuestionsLabel, 1);
+    noQuestionsBox->hide();
+    waitLayout->addWidget(noQuestionsBox);
     waitLayout->addStretch();
-    listArea->addWidget(pcbWait, 0, 0);
-    pcbWait->hide();
+    listArea->addWidget(waitPanel, 0, 0);
+    waitPanel->hide();
     right->addLayout(listArea, 1);
 
     // Bottom: the maker's site, main menu and GO.
     auto* bottom = new QHBoxLayout;
-    imgSiteLink =
-        (new PictureButton(this, QStringLiteral("imgSiteLink"), QStringLiteral("Visit our web site")))
+    siteLinkButton =
+        (new PictureButton(this, QStringLiteral("siteLinkButton"), QStringLiteral("Visit our web site")))
             ->setFlat()
             ->setPicture(pictureIcon(QStringLiteral("maker.svg")), QSize(176, 36));
-    connect(imgSiteLink, &QToolButton::clicked, this, [] { QDesktopServices::openUrl(QUrl(MakerSiteUrl())); });
-    bottom->addWidget(imgSiteLink);
+    connect(siteLinkButton, &QToolButton::clicked, this,
+            [] { QDesktopServices::openUrl(QUrl(MakerSiteUrl())); });
+    bottom->addWidget(siteLinkButton);
     bottom->addStretch();
-    imgToMainMenu =
-        (new PictureButton(this, QStringLiteral("imgToMainMenu_0"), QStringLiteral("Main Menu")))
+    mainMenuButton =
+        (new PictureButton(this, QStringLiteral("mainMenuButton"), QStringLiteral("Main Menu")))
             ->setFlat()
             ->setPicture(pictureIcon(QStringLiteral("main_menu.svg"), QStringLiteral("main_menu_over.svg")),
                          QSize(150, 40));
-    connect(imgToMainMenu, &QToolButton::clicked, this, [this] { close(); });
-    bottom->addWidget(imgToMainMenu);
+    connect(mainMenuButton, &QToolButton::clicked, this, [this] { close(); });
+    bottom->addWidget(mainMenuButton);
     bottom->addSpacing(12);
-    imgToGo = (new PictureButton(this, QStringLiteral("imgToGo_0"), QStringLiteral("GO!")))
-                  ->setFlat()
-                  ->setPicture(pictureIcon(QStringLiteral("go.svg"), QStringLiteral("go_over.svg"),
-                                           QStringLiteral("go_disabled.svg")),
-                               QSize(132, 48));
-    connect(imgToGo, &QToolButton::clicked, this, [this] { goAction(); });
-    bottom->addWidget(imgToGo);
+    goButton = (new PictureButton(this, QStringLiteral("goButton"), QStringLiteral("GO!")))
+                   ->setFlat()
+                   ->setPicture(pictureIcon(QStringLiteral("go.svg"), QStringLiteral("go_over.svg"),
+                                            QStringLiteral("go_disabled.svg")),
+                                QSize(132, 48));
+    connect(goButton, &QToolButton::clicked, this, [this] { goAction(); });
+    bottom->addWidget(goButton);
     root->addLayout(bottom);
 
     // The controls that are never shown but hold state.
     auto* hidden = new QWidget(this);
-    hidden->setObjectName(QStringLiteral("Picture4_1"));
+    hidden->setObjectName(QStringLiteral("hiddenBox"));
     hidden->hide();
     auto* hiddenLayout = new QVBoxLayout(hidden);
     hiddenLayout->addWidget(new QLabel(QStringLiteral("Test"), hidden));
-    cboTest = new QComboBox(hidden);
-    cboTest->setObjectName(QStringLiteral("cboTest"));
-    hiddenLayout->addWidget(cboTest);
-    connect(cboTest, &QComboBox::activated, this, [this] {
-        if (ReactToChanges)
-            GenChapters();
+    testCombo = new QComboBox(hidden);
+    testCombo->setObjectName(QStringLiteral("testCombo"));
+    hiddenLayout->addWidget(testCombo);
+    connect(testCombo, &QComboBox::activated, this, [this] {
+        if (reactToChanges_) GenChapters();
     });
     auto* poolBox = new QWidget(this);
-    poolBox->setObjectName(QStringLiteral("Picture3_1"));
+    poolBox->setObjectName(QStringLiteral("poolBox"));
     poolBox->hide();
     auto* poolLayout = new QVBoxLayout(poolBox);
     poolLayout->addWidget(new QLabel(CapitalizeFirstLetter(kCard) + QStringLiteral(" Pool"), poolBox));
-    optImportant = optionGroup<2>(poolBox, QStringLiteral("optImportant"), {PoolCaption(0), PoolCaption(1)}, poolLayout);
-    imgHelp[2] =
-        (new PictureButton(poolBox, QStringLiteral("imgHelp_2"), QStringLiteral("Help: question pool")))
+    poolOptions =
+        optionGroup<2>(poolBox, QStringLiteral("poolOption"), {PoolCaption(0), PoolCaption(1)}, poolLayout);
+    helpButtons[2] =
+        (new PictureButton(poolBox, QStringLiteral("helpButton_2"), QStringLiteral("Help: question pool")))
             ->setFlat()
             ->setPicture(pictureIcon(QStringLiteral("help.svg")), QSize(22, 22));
-    for (QRadioButton* option : optImportant) {
+    for (QRadioButton* option : poolOptions) {
         connect(option, &QRadioButton::clicked, this, [this] {
-            if (ReactToChanges)
-                GenChapters();
+            if (reactToChanges_) GenChapters();
         });
     }
-    optImportant[0]->setChecked(true);
-    cmdNext = new QPushButton(QStringLiteral("GO!"), hidden);
-    cmdNext->setObjectName(QStringLiteral("cmdNext"));
-    cmdNext->hide();
-    connect(cmdNext, &QPushButton::clicked, this, [this] { goAction(); });
+    poolOptions[0]->setChecked(true);
+    nextButton = new QPushButton(QStringLiteral("GO!"), hidden);
+    nextButton->setObjectName(QStringLiteral("nextButton"));
+    nextButton->hide();
+    connect(nextButton, &QPushButton::clicked, this, [this] { goAction(); });
 
     for (int index = 2; index <= 5; ++index)
-        connect(imgHelp[std::size_t(index)], &QToolButton::clicked, this, [this, index] { showHelp(index); });
+        connect(helpButtons[std::size_t(index)], &QToolButton::clicked, this,
+                [this, index] { showHelp(index); });
 
-    tmTimer = new QTimer(this);
-    tmTimer->setObjectName(QStringLiteral("tmTimer"));
-    tmTimer->setInterval(200);
-    tmTimer->setSingleShot(true);
-    connect(tmTimer, &QTimer::timeout, this, [this] {
-        tmTimer->stop();
+    changeTimer = new QTimer(this);
+    changeTimer->setObjectName(QStringLiteral("changeTimer"));
+    changeTimer->setInterval(200);
+    changeTimer->setSingleShot(true);
+    connect(changeTimer, &QTimer::timeout, this, [this] {
+        changeTimer->stop();
         goAction();
     });
 
     setFixedSize(860, 620);
 }
 
-bool frmQuizSettings::Load()
+bool QuizSettingsWindow::Load()
 {
     int line = 10;
     return RunGuarded(this, QStringLiteral("Form_Load"), kForm, line, [&] {
@@ -485,13 +497,13 @@ bool frmQuizSettings::Load()
         if (const Status opened = engine_.open(group.DatabasePath); !opened)
             throw StepError(3, opened.message());
         line = 30;
-        picMultipleChoiceSettings->setVisible(context_.groups.hasMultipleChoiceCards());
-        picRotorSettings->setVisible(isHelicopterCode(context_.groups.catalog.CurrentGroupCode));
+        multipleChoiceBox->setVisible(context_.groups.hasMultipleChoiceCards());
+        rotorBox->setVisible(isHelicopterCode(context_.groups.catalog.CurrentGroupCode));
         line = 50;
-        PutImage(context_.groups, QStringLiteral("settingsname"), imgGroupSpecific, false);
-        imgGroupSpecific->show();
+        PutImage(context_.groups, QStringLiteral("settingsname"), headerImage, false);
+        headerImage->show();
         line = 60;
-        ReactToChanges = false;
+        reactToChanges_ = false;
         line = 70;
         if (mainMenu_) {
             setWindowIcon(mainMenu_->windowIcon());
@@ -499,39 +511,39 @@ bool frmQuizSettings::Load()
         } else {
             CenterForm(this);
         }
-        setWindowTitle(group.GroupName + QStringLiteral(" - ") + frmMainMenu::Caption());
-        cmdNext->setEnabled(false);
-        imgToGo->setEnabled(false);
+        setWindowTitle(group.GroupName + QStringLiteral(" - ") + MainMenuWindow::Caption());
+        nextButton->setEnabled(false);
+        goButton->setEnabled(false);
         line = 80;
         const Result<std::vector<TestEntry>> read = context_.groups.readTests();
         if (!read)
             throw StepError(3, QStringLiteral("The test list could not be read (%1).").arg(read.message()));
         const std::vector<TestEntry>& tests = *read;
-        cboTest->clear();
+        testCombo->clear();
         for (const TestEntry& test : tests)
-            cboTest->addItem(test.TestName, test.TestID);
-        cboTest->setCurrentIndex(cboTest->count() > 0 ? 0 : -1);
+            testCombo->addItem(test.TestName, test.TestID);
+        testCombo->setCurrentIndex(testCombo->count() > 0 ? 0 : -1);
         line = 90;
-        cboSeconds->setCurrentIndex(0);
+        secondsCombo->setCurrentIndex(0);
         line = 100;
-        optOrder[0]->setChecked(true);
-        optA[0]->setChecked(true);
-        optAsk[0]->setChecked(true);
+        orderOptions[0]->setChecked(true);
+        answerOptions[0]->setChecked(true);
+        askOptions[0]->setChecked(true);
         line = 120;
         const QuizSettings settings = GetUserSettings(context_, tests);
-        const int testIndex = cboTest->findData(settings.TestID);
-        cboTest->setCurrentIndex(testIndex >= 0 ? testIndex : (cboTest->count() > 0 ? 0 : -1));
+        const int testIndex = testCombo->findData(settings.TestID);
+        testCombo->setCurrentIndex(testIndex >= 0 ? testIndex : (testCombo->count() > 0 ? 0 : -1));
         for (std::size_t i = 0; i < 4; ++i)
-            chkWhich[i]->setChecked(settings.DifficultyChecks[i] == 1);
-        selectIndex(optAsk, settings.AskMode);
-        selectIndex(optOrder, settings.OrderMode);
-        selectIndex(optMultipleChoice, settings.MultipleChoiceMode);
-        selectIndex(optImportant, 0);
-        selectIndex(optA, settings.AnswerMode);
-        cboSeconds->setCurrentIndex(std::max(0, int(AnswerSecondsChoices().indexOf(settings.AnswerSeconds))));
-        selectIndex(optRotorDirection, settings.RotorDirection);
-        if (context_.run.ResumingSession)
-            txtSearch->setText(settings.strSearch);
+            difficultyChecks[i]->setChecked(settings.DifficultyChecks[i] == 1);
+        selectIndex(askOptions, settings.AskMode);
+        selectIndex(orderOptions, settings.OrderMode);
+        selectIndex(multipleChoiceOptions, settings.MultipleChoiceMode);
+        selectIndex(poolOptions, 0);
+        selectIndex(answerOptions, settings.AnswerMode);
+        secondsCombo->setCurrentIndex(
+            std::max(0, int(AnswerSecondsChoices().indexOf(settings.AnswerSeconds))));
+        selectIndex(rotorDirectionOptions, settings.RotorDirection);
+        if (context_.run.ResumingSession) searchEdit->setText(settings.strSearch);
         settingsRestored_ = true;
         SetEnabled();
         line = 130;
@@ -541,158 +553,156 @@ bool frmQuizSettings::Load()
         line = 125;
         // A resumed session goes on by itself once its cards are listed.
         if (context_.run.ResumingSession)
-            connect(this, &frmQuizSettings::scanFinished, tmTimer, qOverload<>(&QTimer::start),
+            connect(this, &QuizSettingsWindow::scanFinished, changeTimer, qOverload<>(&QTimer::start),
                     Qt::SingleShotConnection);
         GenChapters();
         line = 140;
-        ReactToChanges = true;
+        reactToChanges_ = true;
     });
 }
 
-QuizSettings frmQuizSettings::currentSettings() const
+QuizSettings QuizSettingsWindow::currentSettings() const
 {
     QuizSettings settings;
-    settings.TestID = cboTest->currentIndex() >= 0 ? cboTest->currentData().toLongLong() : 0;
-    settings.TestName = cboTest->currentText().trimmed();
+    settings.TestID = testCombo->currentIndex() >= 0 ? testCombo->currentData().toLongLong() : 0;
+    settings.TestName = testCombo->currentText().trimmed();
     for (std::size_t i = 0; i < 4; ++i)
-        settings.DifficultyChecks[i] = chkWhich[i]->isChecked() ? 1 : 0;
-    settings.QuestionPool = selectedIndex(optImportant);
-    settings.OrderMode = selectedIndex(optOrder);
-    settings.AskMode = selectedIndex(optAsk);
-    settings.AnswerMode = selectedIndex(optA);
-    settings.AnswerSeconds = cboSeconds->currentText();
-    settings.MultipleChoiceMode = selectedIndex(optMultipleChoice);
-    settings.RotorDirection = selectedIndex(optRotorDirection);
+        settings.DifficultyChecks[i] = difficultyChecks[i]->isChecked() ? 1 : 0;
+    settings.QuestionPool = selectedIndex(poolOptions);
+    settings.OrderMode = selectedIndex(orderOptions);
+    settings.AskMode = selectedIndex(askOptions);
+    settings.AnswerMode = selectedIndex(answerOptions);
+    settings.AnswerSeconds = secondsCombo->currentText();
+    settings.MultipleChoiceMode = selectedIndex(multipleChoiceOptions);
+    settings.RotorDirection = selectedIndex(rotorDirectionOptions);
     settings.strSearch = engine_.strSearch();
     return settings;
 }
 
-bool frmQuizSettings::anyDifficultyChecked() const
+bool QuizSettingsWindow::anyDifficultyChecked() const
 {
-    return chkWhich[0]->isChecked() || chkWhich[1]->isChecked() || chkWhich[2]->isChecked();
+    return difficultyChecks[0]->isChecked() || difficultyChecks[1]->isChecked() ||
+           difficultyChecks[2]->isChecked();
 }
 
-void frmQuizSettings::SetEnabled()
+void QuizSettingsWindow::SetEnabled()
 {
-    cboSeconds->setEnabled(optA[2]->isChecked());
+    secondsCombo->setEnabled(answerOptions[2]->isChecked());
     bool anyChapter = false;
     for (const ChapterEntry& chapter : engine_.chapters())
         anyChapter = anyChapter || chapter.Checked;
     const bool go = anyDifficultyChecked() && anyChapter;
-    cmdNext->setEnabled(go);
-    imgToGo->setEnabled(go && !isScanning());
+    nextButton->setEnabled(go);
+    goButton->setEnabled(go && !isScanning());
 }
 
-void frmQuizSettings::EnableActions(bool enabled)
+void QuizSettingsWindow::EnableActions(bool enabled)
 {
-    for (QCheckBox* check : chkWhich)
+    for (QCheckBox* check : difficultyChecks)
         check->setEnabled(enabled);
-    chkDueToday->setEnabled(enabled);
-    cmdSearch->setEnabled(enabled);
-    txtSearch->setEnabled(enabled);
-    cboTest->setEnabled(enabled);
-    for (QPushButton* select : cmdSelect)
+    dueTodayCheck->setEnabled(enabled);
+    searchButton->setEnabled(enabled);
+    searchEdit->setEnabled(enabled);
+    testCombo->setEnabled(enabled);
+    for (QPushButton* select : selectButtons)
         select->setEnabled(enabled);
     // GO is never live while the list it would use is being rebuilt.
-    imgToGo->setEnabled(enabled && cmdNext->isEnabled());
+    goButton->setEnabled(enabled && nextButton->isEnabled());
 }
 
-void frmQuizSettings::ShowScanning()
+void QuizSettingsWindow::ShowScanning()
 {
-    pcbWait->show();
-    pcbWait->raise();
-    picWhyNoQuestions->hide();
-    pbProgress->setValue(0);
-    pbProgress->show();
-    lblWait->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lblWait->setText(QStringLiteral("Scanning cards..."));
-    lblPercent->setText(QStringLiteral("0%"));
-    lblPercent->show();
+    waitPanel->show();
+    waitPanel->raise();
+    noQuestionsBox->hide();
+    progressBar->setValue(0);
+    progressBar->show();
+    waitLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    waitLabel->setText(QStringLiteral("Scanning cards..."));
+    percentLabel->setText(QStringLiteral("0%"));
+    percentLabel->show();
     EnableActions(false);
 }
 
-void frmQuizSettings::ResetNoQuestionsMarks()
+void QuizSettingsWindow::ResetNoQuestionsMarks()
 {
-    for (QCheckBox* check : chkWhich)
+    for (QCheckBox* check : difficultyChecks)
         check->setStyleSheet(QString());
-    chkDueToday->setStyleSheet(QString());
-    for (QRadioButton* option : optImportant)
+    dueTodayCheck->setStyleSheet(QString());
+    for (QRadioButton* option : poolOptions)
         option->setStyleSheet(QString());
-    txtSearch->setStyleSheet(QStringLiteral("#txtSearch { background: #ffffff; }"));
+    searchEdit->setStyleSheet(QStringLiteral("#searchEdit { background: #ffffff; }"));
 }
 
-void frmQuizSettings::ShowNoQuestions()
+void QuizSettingsWindow::ShowNoQuestions()
 {
-    pcbWait->show();
-    pcbWait->raise();
-    pbProgress->hide();
-    lblPercent->hide();
-    lblWait->setAlignment(Qt::AlignCenter);
-    lblWait->setText(QStringLiteral("Sorry, no cards found."));
+    waitPanel->show();
+    waitPanel->raise();
+    progressBar->hide();
+    percentLabel->hide();
+    waitLabel->setAlignment(Qt::AlignCenter);
+    waitLabel->setText(QStringLiteral("Sorry, no cards found."));
     ResetNoQuestionsMarks();
-    const NoQuestionsExplanation why = ExplainNoQuestions(
-        currentSettings().DifficultyChecks, selectedIndex(optImportant), txtSearch->text(), chkDueToday->isChecked());
+    const NoQuestionsExplanation why =
+        ExplainNoQuestions(currentSettings().DifficultyChecks, selectedIndex(poolOptions), searchEdit->text(),
+                           dueTodayCheck->isChecked());
     const QString red = QStringLiteral("color: #c00000; font-weight: bold;");
     for (std::size_t i = 0; i < 4; ++i) {
-        if (why.redChecks[i])
-            chkWhich[i]->setStyleSheet(red);
+        if (why.redChecks[i]) difficultyChecks[i]->setStyleSheet(red);
     }
-    if (why.redDue)
-        chkDueToday->setStyleSheet(red);
+    if (why.redDue) dueTodayCheck->setStyleSheet(red);
     if (why.redPool) {
-        for (QRadioButton* option : optImportant)
+        for (QRadioButton* option : poolOptions)
             option->setStyleSheet(red);
     }
-    if (why.yellowSearch)
-        txtSearch->setStyleSheet(QStringLiteral("#txtSearch { background: #ffff80; }"));
+    if (why.yellowSearch) searchEdit->setStyleSheet(QStringLiteral("#searchEdit { background: #ffff80; }"));
     shownExplanation_ = why.text;
-    lblWhyNoQuestions->setText(why.text);
-    picWhyNoQuestions->show();
+    noQuestionsLabel->setText(why.text);
+    noQuestionsBox->show();
 }
 
-void frmQuizSettings::hideWaitPanel()
+void QuizSettingsWindow::hideWaitPanel()
 {
-    pcbWait->hide();
-    picWhyNoQuestions->hide();
+    waitPanel->hide();
+    noQuestionsBox->hide();
 }
 
-void frmQuizSettings::showProgress(double fraction)
+void QuizSettingsWindow::showProgress(double fraction)
 {
-    pbProgress->setValue(int(fraction * 1000.0));
-    lblPercent->setText(QString::number(qRound(fraction * 100.0)) + QStringLiteral("% completed"));
+    progressBar->setValue(int(fraction * 1000.0));
+    percentLabel->setText(QString::number(qRound(fraction * 100.0)) + QStringLiteral("% completed"));
 }
 
-void frmQuizSettings::fillChapterList()
+void QuizSettingsWindow::fillChapterList()
 {
-    const QSignalBlocker quiet(lstChapters);
-    lstChapters->clear();
+    const QSignalBlocker quiet(chapterList);
+    chapterList->clear();
     for (const ChapterEntry& chapter : engine_.chapters()) {
-        auto* item = new QListWidgetItem(chapter.text(), lstChapters);
+        auto* item = new QListWidgetItem(chapter.text(), chapterList);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(chapter.Checked ? Qt::Checked : Qt::Unchecked);
         item->setData(Qt::UserRole, chapter.ChapterID);
     }
-    if (lstChapters->count() > 0)
-        lstChapters->setCurrentRow(0);
+    if (chapterList->count() > 0) chapterList->setCurrentRow(0);
 }
 
-void frmQuizSettings::GenChapters()
+void QuizSettingsWindow::GenChapters()
 {
     int line = 10;
     RunGuarded(this, QStringLiteral("GenChapters"), kForm, line, [&] {
         line = 20;
         ShowScanning();
-        if (cboTest->count() == 0)
+        if (testCombo->count() == 0)
             throw StepError(3, QStringLiteral("The test group lists no tests, so there are no cards to select."));
         SelectionRequest request;
-        request.TestID = cboTest->currentData().toLongLong();
-        request.QuestionPool = selectedIndex(optImportant);
+        request.TestID = testCombo->currentData().toLongLong();
+        request.QuestionPool = selectedIndex(poolOptions);
         request.DifficultyChecks = currentSettings().DifficultyChecks;
-        request.Search = txtSearch->text();
+        request.Search = searchEdit->text();
         request.Resuming = context_.run.ResumingSession;
         request.Review = {context_.folders.userDataPath, qint64(context_.groups.currentGroupId())};
         request.Today = QDate::currentDate().toJulianDay();
-        request.DueOnly = chkDueToday->isChecked();
+        request.DueOnly = dueTodayCheck->isChecked();
         if (request.Resuming) {
             request.SessionChapters =
                 context_.sessions.GetSessionParam(QStringLiteral("Chapters"), QString());
@@ -710,7 +720,7 @@ void frmQuizSettings::GenChapters()
     }
 }
 
-void frmQuizSettings::showResult(const SelectionResult& result)
+void QuizSettingsWindow::showResult(const SelectionResult& result)
 {
     QGuiApplication::restoreOverrideCursor();
     bool again = false;
@@ -725,8 +735,8 @@ void frmQuizSettings::showResult(const SelectionResult& result)
             fillChapterList();
             ShowNoQuestions();
             shownExplanation_ = result.message;
-            lblWhyNoQuestions->setText(result.message);
-            txtSearch->setStyleSheet(QStringLiteral("#txtSearch { background: #ffff80; }"));
+            noQuestionsLabel->setText(result.message);
+            searchEdit->setStyleSheet(QStringLiteral("#searchEdit { background: #ffff80; }"));
             QMessageBox::warning(this, kTitle, result.message);
             return;
         case SelectionStatus::Failed:
@@ -739,9 +749,10 @@ void frmQuizSettings::showResult(const SelectionResult& result)
             break;
         }
         line = 50;
-        chkDueToday->setText(QStringLiteral("%1 (%2)").arg(DueFilterCaption()).arg(result.dueCount));
+        dueTodayCheck->setText(QStringLiteral("%1 (%2)").arg(DueFilterCaption()).arg(result.dueCount));
         if (!result.historyProblem.isEmpty())
-            chkDueToday->setToolTip(QStringLiteral("Your study history could not be read: %1").arg(result.historyProblem));
+            dueTodayCheck->setToolTip(
+                QStringLiteral("Your study history could not be read: %1").arg(result.historyProblem));
         fillChapterList();
         if (result.empty) {
             ShowNoQuestions();
@@ -757,13 +768,13 @@ void frmQuizSettings::showResult(const SelectionResult& result)
                                "questions?"),
                 QMessageBox::Yes | QMessageBox::No);
             if (answer == QMessageBox::Yes && !unloaded_) {
-                ReactToChanges = false;
-                chkWhich[0]->setChecked(true);
-                chkWhich[1]->setChecked(true);
-                chkWhich[2]->setChecked(true);
-                chkWhich[3]->setChecked(false);
-                chkDueToday->setChecked(false);
-                ReactToChanges = true;
+                reactToChanges_ = false;
+                difficultyChecks[0]->setChecked(true);
+                difficultyChecks[1]->setChecked(true);
+                difficultyChecks[2]->setChecked(true);
+                difficultyChecks[3]->setChecked(false);
+                dueTodayCheck->setChecked(false);
+                reactToChanges_ = true;
                 again = true;
             }
         }
@@ -778,7 +789,7 @@ void frmQuizSettings::showResult(const SelectionResult& result)
     emit scanFinished();
 }
 
-void frmQuizSettings::stopScan()
+void QuizSettingsWindow::stopScan()
 {
     if (!isScanning())
         return;
@@ -786,10 +797,9 @@ void frmQuizSettings::stopScan()
     QGuiApplication::restoreOverrideCursor();
 }
 
-void frmQuizSettings::difficultyClicked()
+void QuizSettingsWindow::difficultyClicked()
 {
-    if (!ReactToChanges)
-        return;
+    if (!reactToChanges_) return;
     if (anyDifficultyChecked()) {
         GenChapters();
     } else {
@@ -798,9 +808,9 @@ void frmQuizSettings::difficultyClicked()
     }
 }
 
-void frmQuizSettings::searchClicked()
+void QuizSettingsWindow::searchClicked()
 {
-    picWhyNoQuestions->hide();
+    noQuestionsBox->hide();
     if (anyDifficultyChecked()) {
         GenChapters();
     } else {
@@ -808,9 +818,9 @@ void frmQuizSettings::searchClicked()
     }
 }
 
-void frmQuizSettings::chapterChecked(QListWidgetItem* item)
+void QuizSettingsWindow::chapterChecked(QListWidgetItem* item)
 {
-    const int row = lstChapters->row(item);
+    const int row = chapterList->row(item);
     std::vector<ChapterEntry>& chapters = engine_.chapters();
     if (row < 0 || row >= int(chapters.size()))
         return;
@@ -820,35 +830,34 @@ void frmQuizSettings::chapterChecked(QListWidgetItem* item)
         SetEnabled();
 }
 
-void frmQuizSettings::selectAll(bool checked)
+void QuizSettingsWindow::selectAll(bool checked)
 {
-    lstChapters->hide();
+    chapterList->hide();
     {
-        const QSignalBlocker quiet(lstChapters);
-        for (int row = 0; row < lstChapters->count(); ++row)
-            lstChapters->item(row)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+        const QSignalBlocker quiet(chapterList);
+        for (int row = 0; row < chapterList->count(); ++row)
+            chapterList->item(row)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     }
     for (ChapterEntry& chapter : engine_.chapters())
         chapter.Checked = checked;
-    lstChapters->show();
+    chapterList->show();
     SaveCheckBoxSettings(context_, engine_.chapters());
     if (!isScanning())
         SetEnabled();
 }
 
-void frmQuizSettings::showHelp(int index)
+void QuizSettingsWindow::showHelp(int index)
 {
     QMessageBox::information(this, kTitle, QuizSettingsHelpText(index), QMessageBox::Ok | QMessageBox::Cancel);
 }
 
-void frmQuizSettings::goAction()
+void QuizSettingsWindow::goAction()
 {
-    if (isScanning() || quizRunning_ || unloaded_ || !cmdNext->isEnabled())
-        return;
+    if (isScanning() || quizRunning_ || unloaded_ || !nextButton->isEnabled()) return;
     RunQuiz();
 }
 
-void frmQuizSettings::RunQuiz()
+void QuizSettingsWindow::RunQuiz()
 {
     // The quiz would use the connection the scan is reading with, on lists about to change.
     if (isScanning())
@@ -894,10 +903,10 @@ void frmQuizSettings::RunQuiz()
     quizRunning_ = false;
 }
 
-bool frmQuizSettings::eventFilter(QObject* watched, QEvent* event)
+bool QuizSettingsWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == txtSearch && event->type() == QEvent::KeyPress) {
-        txtSearch->setStyleSheet(QStringLiteral("#txtSearch { background: #ffffff; }"));
+    if (watched == searchEdit && event->type() == QEvent::KeyPress) {
+        searchEdit->setStyleSheet(QStringLiteral("#searchEdit { background: #ffffff; }"));
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             searchClicked();
@@ -907,7 +916,7 @@ bool frmQuizSettings::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void frmQuizSettings::closeEvent(QCloseEvent* event)
+void QuizSettingsWindow::closeEvent(QCloseEvent* event)
 {
     if (quizRunning_) {
         event->ignore();
@@ -917,12 +926,12 @@ void frmQuizSettings::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void frmQuizSettings::Unload()
+void QuizSettingsWindow::Unload()
 {
     if (unloaded_)
         return;
     unloaded_ = true;
-    tmTimer->stop();
+    changeTimer->stop();
     // A scan still running would read the file that is about to close; its lists are not
     // wanted any more.
     stopScan();

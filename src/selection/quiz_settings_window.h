@@ -27,12 +27,12 @@ struct AppContext;
 
 // The quiz settings screen: what to study and how, with the chapter list kept up to date
 // while the filters change. The selection itself is SelectionEngine; this is its view.
-class frmQuizSettings final : public QWidget
+class QuizSettingsWindow final : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmQuizSettings(AppContext& context, QWidget* mainMenu = nullptr);
-    ~frmQuizSettings() override;
+    explicit QuizSettingsWindow(AppContext& context, QWidget* mainMenu = nullptr);
+    ~QuizSettingsWindow() override;
 
     // The load sequence: opens the group file, restores the settings, shows the screen and
     // runs the first selection. False when a step failed (reported; the screen stays).
@@ -52,44 +52,44 @@ public:
     bool isUnloaded() const { return unloaded_; }
 
     // Controls, named as everywhere else in the program.
-    QLabel* imgGroupSpecific = nullptr;
-    QLabel* lblQ = nullptr;
-    std::array<QCheckBox*, 4> chkWhich{};
-    QLabel* Label1 = nullptr;
-    std::array<QRadioButton*, 3> optOrder{}; // Random, In order by Subject, Due for review first
-    QCheckBox* chkDueToday = nullptr;         // "Due today (N)": only cards the schedule has due
-    QLabel* lblAsk = nullptr;
-    std::array<QRadioButton*, 2> optAsk{};
-    QLabel* lblA = nullptr;
-    std::array<QRadioButton*, 3> optA{};
-    QComboBox* cboSeconds = nullptr;
-    QLabel* lblSeconds = nullptr;
-    std::array<QLabel*, 3> Label2{};
-    std::array<QToolButton*, 6> imgHelp{}; // 2..5 used
-    QLineEdit* txtSearch = nullptr;
-    QToolButton* cmdSearch = nullptr;
-    std::array<QPushButton*, 2> cmdSelect{};
-    QListWidget* lstChapters = nullptr;
-    QFrame* picMultipleChoiceSettings = nullptr;
-    QFrame* picRotorSettings = nullptr; // helicopter groups only
-    QLabel* Label6 = nullptr;
-    std::array<QRadioButton*, 2> optMultipleChoice{};
-    QFrame* pcbWait = nullptr;
-    QProgressBar* pbProgress = nullptr;
-    QLabel* lblWait = nullptr;
-    QLabel* lblPercent = nullptr;
-    QFrame* picWhyNoQuestions = nullptr;
-    QLabel* imgWhyNoQuestions = nullptr;
-    QLabel* lblWhyNoQuestions = nullptr;
-    QToolButton* imgToGo = nullptr;
-    QToolButton* imgToMainMenu = nullptr;
-    QToolButton* imgSiteLink = nullptr;
+    QLabel* headerImage = nullptr;
+    QLabel* questionsTitle = nullptr;
+    std::array<QCheckBox*, 4> difficultyChecks{};
+    QLabel* orderTitle = nullptr;
+    std::array<QRadioButton*, 3> orderOptions{}; // Random, In order by Subject, Due for review first
+    QCheckBox* dueTodayCheck = nullptr;          // "Due today (N)": only cards the schedule has due
+    QLabel* askTitle = nullptr;
+    std::array<QRadioButton*, 2> askOptions{};
+    QLabel* answersTitle = nullptr;
+    std::array<QRadioButton*, 3> answerOptions{};
+    QComboBox* secondsCombo = nullptr;
+    QLabel* secondsLabel = nullptr;
+    std::array<QLabel*, 3> sectionTitles{};
+    std::array<QToolButton*, 6> helpButtons{}; // 2..5 used
+    QLineEdit* searchEdit = nullptr;
+    QToolButton* searchButton = nullptr;
+    std::array<QPushButton*, 2> selectButtons{};
+    QListWidget* chapterList = nullptr;
+    QFrame* multipleChoiceBox = nullptr;
+    QFrame* rotorBox = nullptr; // helicopter groups only
+    QLabel* multipleChoiceTitle = nullptr;
+    std::array<QRadioButton*, 2> multipleChoiceOptions{};
+    QFrame* waitPanel = nullptr;
+    QProgressBar* progressBar = nullptr;
+    QLabel* waitLabel = nullptr;
+    QLabel* percentLabel = nullptr;
+    QFrame* noQuestionsBox = nullptr;
+    QLabel* noQuestionsImage = nullptr;
+    QLabel* noQuestionsLabel = nullptr;
+    QToolButton* goButton = nullptr;
+    QToolButton* mainMenuButton = nullptr;
+    QToolButton* siteLinkButton = nullptr;
     // Never shown; they carry state other code reads.
-    QComboBox* cboTest = nullptr;
-    std::array<QRadioButton*, 2> optImportant{};
-    std::array<QRadioButton*, 2> optRotorDirection{};
-    QPushButton* cmdNext = nullptr;
-    QTimer* tmTimer = nullptr;
+    QComboBox* testCombo = nullptr;
+    std::array<QRadioButton*, 2> poolOptions{};
+    std::array<QRadioButton*, 2> rotorDirectionOptions{};
+    QPushButton* nextButton = nullptr;
+    QTimer* changeTimer = nullptr;
 
 signals:
     // The screen was unloaded (settings saved, file closed).
@@ -126,7 +126,7 @@ private:
     QWidget* mainMenu_ = nullptr;
     SelectionEngine engine_{context_};
     SelectionScanner scanner_{engine_}; // after engine_: stops its worker before the engine goes
-    bool ReactToChanges = false;
+    bool reactToChanges_ = false;
     bool unloaded_ = false;
     bool settingsRestored_ = false;
     bool quizRunning_ = false;

@@ -31,7 +31,7 @@ int main(int argc, char* argv[])
     row.Installed = QStringLiteral("1");
     row.DatabasePath = QString::fromLocal8Bit(argv[1]);
     catalog.CurrentGroupCode = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("PRV");
-    wn::frmQuizSettings screen(context);
+    wn::QuizSettingsWindow screen(context);
     if (argc > 3) {
         // Whatever is on top after the load (the screen, or a message it shows) is saved.
         const QString out = QString::fromLocal8Bit(argv[3]);
@@ -45,7 +45,7 @@ int main(int argc, char* argv[])
     }
     screen.Load();
     if (argc <= 3) {
-        QObject::connect(&screen, &wn::frmQuizSettings::unloaded, &app, &QApplication::quit);
+        QObject::connect(&screen, &wn::QuizSettingsWindow::unloaded, &app, &QApplication::quit);
     }
     return app.exec();
 }

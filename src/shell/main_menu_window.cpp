@@ -42,6 +42,9 @@ namespace wn {
 
 namespace {
 
+// The form name in the error report's text, as the first release showed it.
+const QString kForm = QStringLiteral("frmMainMenu");
+
 const QString kApp = QStringLiteral("Wingnote");
 constexpr int kMenuWidth = 760;
 constexpr int kMenuHeight = 480;
@@ -65,50 +68,50 @@ QToolButton* menuButton(QWidget* parent, const QString& name, const QString& acc
 
 } // namespace
 
-QString frmMainMenu::Caption()
+QString MainMenuWindow::Caption()
 {
     return QStringLiteral("Wingnote Aircraft Flashcards - ") + MakerSiteName();
 }
 
-frmMainMenu::frmMainMenu(AppContext& context, QWidget* parent) : QWidget(parent), context_(context)
+MainMenuWindow::MainMenuWindow(AppContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     EnsureShellResources();
-    setObjectName(QStringLiteral("frmMainMenu"));
+    setObjectName(QStringLiteral("MainMenuWindow"));
     setFixedSize(kMenuWidth, kMenuHeight);
     setWindowIcon(QIcon(QStringLiteral(":/shell/pictures/icon_study_plane.svg")));
     buildControls();
 }
 
-void frmMainMenu::buildControls()
+void MainMenuWindow::buildControls()
 {
-    imgGeneralBackground = new QLabel(this);
-    imgGeneralBackground->setObjectName(QStringLiteral("imgGeneralBackground"));
-    imgGeneralBackground->setScaledContents(true);
-    imgGeneralBackground->setPixmap(QPixmap(QStringLiteral(":/shell/pictures/sky.svg")));
-    imgGeneralBackground->setGeometry(rect());
+    backgroundLabel = new QLabel(this);
+    backgroundLabel->setObjectName(QStringLiteral("backgroundLabel"));
+    backgroundLabel->setScaledContents(true);
+    backgroundLabel->setPixmap(QPixmap(QStringLiteral(":/shell/pictures/sky.svg")));
+    backgroundLabel->setGeometry(rect());
 
-    imgWingnoteMenuBarBG = new QLabel(this);
-    imgWingnoteMenuBarBG->setObjectName(QStringLiteral("imgWingnoteMenuBarBG"));
-    imgWingnoteMenuBarBG->setGeometry(kColumnLeft - 18, 0, kMenuWidth - kColumnLeft + 18, kMenuHeight);
-    imgWingnoteMenuBarBG->setStyleSheet(QStringLiteral(
+    menuBarLabel = new QLabel(this);
+    menuBarLabel->setObjectName(QStringLiteral("menuBarLabel"));
+    menuBarLabel->setGeometry(kColumnLeft - 18, 0, kMenuWidth - kColumnLeft + 18, kMenuHeight);
+    menuBarLabel->setStyleSheet(QStringLiteral(
         "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #0b3d91, stop:1 #1d5fb4);"));
 
-    imgTopLeft = new QLabel(this);
-    imgTopLeft->setObjectName(QStringLiteral("imgTopLeft"));
-    imgTopLeft->setAccessibleName(QStringLiteral("Aircraft picture"));
-    imgTopLeft->hide();
-    imgYearImage = new QLabel(this);
-    imgYearImage->setObjectName(QStringLiteral("imgYearImage"));
-    imgYearImage->setAccessibleName(QStringLiteral("Edition"));
-    imgWhichTest = new QLabel(this);
-    imgWhichTest->setObjectName(QStringLiteral("imgWhichTest"));
-    imgWhichTest->hide();
-    lblWhichTestGroup = new QLabel(this);
-    lblWhichTestGroup->setObjectName(QStringLiteral("lblWhichTestGroup"));
-    lblWhichTestGroup->hide();
+    topLeftLabel = new QLabel(this);
+    topLeftLabel->setObjectName(QStringLiteral("topLeftLabel"));
+    topLeftLabel->setAccessibleName(QStringLiteral("Aircraft picture"));
+    topLeftLabel->hide();
+    yearLabel = new QLabel(this);
+    yearLabel->setObjectName(QStringLiteral("yearLabel"));
+    yearLabel->setAccessibleName(QStringLiteral("Edition"));
+    groupImageLabel = new QLabel(this);
+    groupImageLabel->setObjectName(QStringLiteral("groupImageLabel"));
+    groupImageLabel->hide();
+    groupNameLabel = new QLabel(this);
+    groupNameLabel->setObjectName(QStringLiteral("groupNameLabel"));
+    groupNameLabel->hide();
 
     auto* welcome = new QLabel(this);
-    welcome->setObjectName(QStringLiteral("lblWelcome"));
+    welcome->setObjectName(QStringLiteral("welcomeLabel"));
     welcome->setGeometry(24, 268, 420, 110);
     welcome->setWordWrap(true);
     welcome->setStyleSheet(QStringLiteral("color: #0b2a5c;"));
@@ -120,50 +123,52 @@ void frmMainMenu::buildControls()
     AddOwnCardsLinks(context_, this, QPoint(20, 376));
 
     for (int i = 0; i < 6; ++i) {
-        lblMM[std::size_t(i)] = new QLabel(this);
-        lblMM[std::size_t(i)]->setObjectName(QStringLiteral("lblMM_%1").arg(i));
-        lblMM[std::size_t(i)]->hide();
+        menuCaptions[std::size_t(i)] = new QLabel(this);
+        menuCaptions[std::size_t(i)]->setObjectName(QStringLiteral("menuCaption_%1").arg(i));
+        menuCaptions[std::size_t(i)]->hide();
     }
     for (int i = 0; i < 5; ++i) {
-        QToolButton* item = menuButton(this, QStringLiteral("picMenuItem_%1").arg(i), QString());
+        QToolButton* item = menuButton(this, QStringLiteral("menuItemButton_%1").arg(i), QString());
         item->setIconSize(kItemSize);
         item->setGeometry(kColumnLeft, 30 + (i - 1) * 74, kItemSize.width(), kItemSize.height());
         connect(item, &QToolButton::clicked, this, [this, i] { ClickMenuItem(i); });
-        picMenuItem[std::size_t(i)] = item;
+        menuItemButtons[std::size_t(i)] = item;
     }
     // ---- progress: the fifth item and the due line -------------------------------------
-    picMenuProgress = menuButton(this, QStringLiteral("picMenuProgress"), ProgressItemCaption());
-    picMenuProgress->setToolTip(ProgressItemCaption());
-    picMenuProgress->setIconSize(kItemSize);
-    picMenuProgress->setGeometry(kColumnLeft, 30 + 4 * 74, kItemSize.width(), kItemSize.height());
+    progressMenuButton = menuButton(this, QStringLiteral("progressMenuButton"), ProgressItemCaption());
+    progressMenuButton->setToolTip(ProgressItemCaption());
+    progressMenuButton->setIconSize(kItemSize);
+    progressMenuButton->setGeometry(kColumnLeft, 30 + 4 * 74, kItemSize.width(), kItemSize.height());
     for (int over = 0; over < 2; ++over)
-        picMenuProgressFaces[std::size_t(over)] = MenuItemPicture(
-            QStringLiteral(":/shell/pictures/icon_progress.svg"), ProgressItemCaption(), over == 1, kItemSize);
-    picMenuProgress->setIcon(picMenuProgressFaces[0]);
-    connect(picMenuProgress, &QToolButton::clicked, this, [this] {
+        progressMenuFaces[std::size_t(over)] =
+            MenuItemPicture(QStringLiteral(":/shell/pictures/icon_progress.svg"), ProgressItemCaption(),
+                            over == 1, kItemSize);
+    progressMenuButton->setIcon(progressMenuFaces[0]);
+    connect(progressMenuButton, &QToolButton::clicked, this, [this] {
         if (screenHooks().openProgress)
             screenHooks().openProgress(this);
     });
-    lblDueToday = new QLabel(this);
-    lblDueToday->setObjectName(QStringLiteral("lblDueToday"));
-    lblDueToday->setGeometry(24, 374, 420, 24);
-    lblDueToday->setStyleSheet(QStringLiteral("color: #0b2a5c; font-size: 11pt; font-weight: bold;"));
-    lblDueToday->setAccessibleName(QStringLiteral("Cards due today"));
+    dueTodayLabel = new QLabel(this);
+    dueTodayLabel->setObjectName(QStringLiteral("dueTodayLabel"));
+    dueTodayLabel->setGeometry(24, 374, 420, 24);
+    dueTodayLabel->setStyleSheet(QStringLiteral("color: #0b2a5c; font-size: 11pt; font-weight: bold;"));
+    dueTodayLabel->setAccessibleName(QStringLiteral("Cards due today"));
     // ---- end progress ---------------------------------------------------------------------
 
-    picMenuExit = menuButton(this, QStringLiteral("picMenuExit"), QStringLiteral("Exit"));
-    picMenuExit->setIconSize(QSize(kItemSize.width(), 48));
-    picMenuExit->setGeometry(kColumnLeft, kMenuHeight - 72, kItemSize.width(), 48);
-    picMenuExitFaces[0] = MenuItemPicture(QStringLiteral(":/shell/pictures/icon_exit.svg"), QStringLiteral("Exit"),
-                                          false, picMenuExit->iconSize());
-    picMenuExitFaces[1] = MenuItemPicture(QStringLiteral(":/shell/pictures/icon_exit.svg"), QStringLiteral("Exit"),
-                                          true, picMenuExit->iconSize());
-    picMenuExit->setIcon(picMenuExitFaces[0]);
-    connect(picMenuExit, &QToolButton::clicked, this, [this] { ClickMenuItem(ExitItem); });
+    menuExitButton = menuButton(this, QStringLiteral("menuExitButton"), QStringLiteral("Exit"));
+    menuExitButton->setIconSize(QSize(kItemSize.width(), 48));
+    menuExitButton->setGeometry(kColumnLeft, kMenuHeight - 72, kItemSize.width(), 48);
+    menuExitFaces_[0] = MenuItemPicture(QStringLiteral(":/shell/pictures/icon_exit.svg"),
+                                        QStringLiteral("Exit"), false, menuExitButton->iconSize());
+    menuExitFaces_[1] = MenuItemPicture(QStringLiteral(":/shell/pictures/icon_exit.svg"),
+                                        QStringLiteral("Exit"), true, menuExitButton->iconSize());
+    menuExitButton->setIcon(menuExitFaces_[0]);
+    connect(menuExitButton, &QToolButton::clicked, this, [this] { ClickMenuItem(ExitItem); });
 
-    imgChangeItem = menuButton(this, QStringLiteral("imgChangeItem"), MainMenuItemCaption(UpdateItem));
-    imgChangeItem->setIconSize(QSize(210, 40));
-    imgChangeItem->setGeometry(24, 212, 210, 40);
+    changeGroupButton =
+        menuButton(this, QStringLiteral("changeGroupButton"), MainMenuItemCaption(UpdateItem));
+    changeGroupButton->setIconSize(QSize(210, 40));
+    changeGroupButton->setGeometry(24, 212, 210, 40);
     auto changeFace = [](bool over) {
         QPixmap pixmap(210, 40);
         pixmap.fill(Qt::transparent);
@@ -181,33 +186,32 @@ void frmMainMenu::buildControls()
         painter.drawText(QRect(46, 0, 160, 40), Qt::AlignVCenter, QStringLiteral("Change aircraft"));
         return pixmap;
     };
-    imgChangeFaces = {changeFace(false), changeFace(true)};
-    imgChangeItem->setIcon(imgChangeFaces[0]);
+    changeGroupFaces_ = {changeFace(false), changeFace(true)};
+    changeGroupButton->setIcon(changeGroupFaces_[0]);
     // Opened modally, as from the menu item: the settings screen must not be able to open a
     // group file while the updates screen merges into it.
-    connect(imgChangeItem, &QToolButton::clicked, this, [this] {
+    connect(changeGroupButton, &QToolButton::clicked, this, [this] {
         if (screenHooks().openUpdates)
             screenHooks().openUpdates(this, true);
     });
 
-    imgLaunchOspraneWeb = menuButton(this, QStringLiteral("imgLaunchOspraneWeb"), QStringLiteral("Wingnote"));
-    imgLaunchOspraneWeb->setIcon(QIcon(QStringLiteral(":/shell/pictures/logo.svg")));
-    imgLaunchOspraneWeb->setIconSize(QSize(200, 55));
-    imgLaunchOspraneWeb->setGeometry(24, kMenuHeight - 76, 200, 55);
-    imgSiteLink = menuButton(this, QStringLiteral("imgSiteLink"), MakerSiteName());
-    imgSiteLink->setIcon(QIcon(QStringLiteral(":/shell/pictures/maker_logo.svg")));
-    imgSiteLink->setIconSize(QSize(200, 55));
-    imgSiteLink->setGeometry(236, kMenuHeight - 76, 200, 55);
-    for (QToolButton* link : {imgLaunchOspraneWeb, imgSiteLink})
+    makerLogoButton = menuButton(this, QStringLiteral("makerLogoButton"), QStringLiteral("Wingnote"));
+    makerLogoButton->setIcon(QIcon(QStringLiteral(":/shell/pictures/logo.svg")));
+    makerLogoButton->setIconSize(QSize(200, 55));
+    makerLogoButton->setGeometry(24, kMenuHeight - 76, 200, 55);
+    siteLinkButton = menuButton(this, QStringLiteral("siteLinkButton"), MakerSiteName());
+    siteLinkButton->setIcon(QIcon(QStringLiteral(":/shell/pictures/maker_logo.svg")));
+    siteLinkButton->setIconSize(QSize(200, 55));
+    siteLinkButton->setGeometry(236, kMenuHeight - 76, 200, 55);
+    for (QToolButton* link : {makerLogoButton, siteLinkButton})
         connect(link, &QToolButton::clicked, this, [] { OpenInBrowser(MakerSiteUrl()); });
 
-    picStudyFlashCards = {
-        MenuItemPicture(kItemIcons[1], MainMenuItemCaption(StudyItem), false, kItemSize),
-        MenuItemPicture(kItemIcons[1], MainMenuItemCaption(StudyItem), true, kItemSize),
-        MenuItemPicture(QStringLiteral(":/shell/pictures/icon_study_heli.svg"), MainMenuItemCaption(StudyItem), false,
-                        kItemSize),
-        MenuItemPicture(QStringLiteral(":/shell/pictures/icon_study_heli.svg"), MainMenuItemCaption(StudyItem), true,
-                        kItemSize)};
+    studyPictures_ = {MenuItemPicture(kItemIcons[1], MainMenuItemCaption(StudyItem), false, kItemSize),
+                      MenuItemPicture(kItemIcons[1], MainMenuItemCaption(StudyItem), true, kItemSize),
+                      MenuItemPicture(QStringLiteral(":/shell/pictures/icon_study_heli.svg"),
+                                      MainMenuItemCaption(StudyItem), false, kItemSize),
+                      MenuItemPicture(QStringLiteral(":/shell/pictures/icon_study_heli.svg"),
+                                      MainMenuItemCaption(StudyItem), true, kItemSize)};
 
     // The item pictures carry fixed captions: drawn once here, not on every menu action.
     const std::array<int, 4> itemOfTag{HomepageItem, StudyItem, UpdateItem, HowToUseItem};
@@ -220,75 +224,74 @@ void frmMainMenu::buildControls()
     auto* exitKey = new QShortcut(QKeySequence(QStringLiteral("Alt+E")), this);
     connect(exitKey, &QShortcut::activated, this, [this] { ClickMenuItem(ExitItem); });
 
-    TimerUI = new QTimer(this);
-    TimerUI->setInterval(100);
-    connect(TimerUI, &QTimer::timeout, this, [this] {
+    uiTimer_ = new QTimer(this);
+    uiTimer_->setInterval(100);
+    connect(uiTimer_, &QTimer::timeout, this, [this] {
         if (menuReady_ && !IsCursorOverWindow(this))
             ResetMenuRollovers();
     });
-    TimerUI->start();
+    uiTimer_->start();
     LoadFamilySettings();
 }
 
-QString frmMainMenu::itemCaption(int index) const
+QString MainMenuWindow::itemCaption(int index) const
 {
-    return lblMM[std::size_t(index)]->text();
+    return menuCaptions[std::size_t(index)]->text();
 }
 
-void frmMainMenu::LoadFamilySettings()
+void MainMenuWindow::LoadFamilySettings()
 {
     for (int i = 0; i < 6; ++i)
-        lblMM[std::size_t(i)]->setText(MainMenuItemCaption(i));
+        menuCaptions[std::size_t(i)]->setText(MainMenuItemCaption(i));
     itemTags_ = {-1, 3, 1, 2, 0};
-    picMenuItemNormal = itemPictures_;
-    picMenuItemOver = itemPicturesOver_;
+    menuItemFaces_ = itemPictures_;
+    menuItemOverFaces_ = itemPicturesOver_;
     for (int i = 0; i < 5; ++i) {
-        QToolButton* item = picMenuItem[std::size_t(i)];
+        QToolButton* item = menuItemButtons[std::size_t(i)];
         const int tag = itemTags_[std::size_t(i)];
         item->setVisible(tag >= 0);
         item->setAccessibleName(MainMenuItemCaption(i));
         item->setToolTip(MainMenuItemCaption(i));
-        if (tag >= 0)
-            item->setIcon(picMenuItemNormal[std::size_t(tag)]);
+        if (tag >= 0) item->setIcon(menuItemFaces_[std::size_t(tag)]);
     }
 }
 
-void frmMainMenu::SetTopLeftPicture()
+void MainMenuWindow::SetTopLeftPicture()
 {
     LoadFamilySettings();
     helicopterPictures_ = IsTrueText(GetTextConst(context_.groups, QStringLiteral("isHELICOPTER")));
-    picMenuItemNormal[1] = picStudyFlashCards[helicopterPictures_ ? 2 : 0];
-    picMenuItemOver[1] = picStudyFlashCards[helicopterPictures_ ? 3 : 1];
+    menuItemFaces_[1] = studyPictures_[helicopterPictures_ ? 2 : 0];
+    menuItemOverFaces_[1] = studyPictures_[helicopterPictures_ ? 3 : 1];
     if (screenHooks().writeChoiceIcons)
         screenHooks().writeChoiceIcons(context_.folders.tempFolder);
     ResetMenuRollovers();
 }
 
-void frmMainMenu::ShowCurrentGroupPictures()
+void MainMenuWindow::ShowCurrentGroupPictures()
 {
     SetTopLeftPicture();
     placeGroupImages();
 }
 
-void frmMainMenu::placeGroupImages()
+void MainMenuWindow::placeGroupImages()
 {
-    PlaceMainMenuImages(context_.groups, imgYearImage, imgTopLeft);
-    imgTopLeft->adjustSize();
-    imgYearImage->adjustSize();
+    PlaceMainMenuImages(context_.groups, yearLabel, topLeftLabel);
+    topLeftLabel->adjustSize();
+    yearLabel->adjustSize();
 }
 
-void frmMainMenu::showItemPicture(int index, bool over)
+void MainMenuWindow::showItemPicture(int index, bool over)
 {
     const int tag = itemTags_[std::size_t(index)];
-    QToolButton* item = picMenuItem[std::size_t(index)];
+    QToolButton* item = menuItemButtons[std::size_t(index)];
     if (tag < 0) {
         item->hide();
         return;
     }
-    item->setIcon(over ? picMenuItemOver[std::size_t(tag)] : picMenuItemNormal[std::size_t(tag)]);
+    item->setIcon(over ? menuItemOverFaces_[std::size_t(tag)] : menuItemFaces_[std::size_t(tag)]);
 }
 
-void frmMainMenu::HighlightMenuItem(int index)
+void MainMenuWindow::HighlightMenuItem(int index)
 {
     if (!menuReady_)
         return;
@@ -296,12 +299,12 @@ void frmMainMenu::HighlightMenuItem(int index)
         showItemPicture(i, i == index);
 }
 
-QString frmMainMenu::dueLineText() const
+QString MainMenuWindow::dueLineText() const
 {
-    return lblDueToday->text();
+    return dueTodayLabel->text();
 }
 
-void frmMainMenu::RefreshDueLine()
+void MainMenuWindow::RefreshDueLine()
 {
     const TestGroupTable& catalog = context_.groups.catalog;
     QString line;
@@ -317,39 +320,38 @@ void frmMainMenu::RefreshDueLine()
                 qCWarning(lcShell, "no due line: %s", qUtf8Printable(summary.message()));
         }
     }
-    lblDueToday->setText(line);
-    lblDueToday->setVisible(!line.isEmpty());
+    dueTodayLabel->setText(line);
+    dueTodayLabel->setVisible(!line.isEmpty());
 }
 
-void frmMainMenu::ResetMenuRollovers()
+void MainMenuWindow::ResetMenuRollovers()
 {
-    imgChangeItem->setIcon(imgChangeFaces[0]);
-    picMenuProgress->setIcon(picMenuProgressFaces[0]);
+    changeGroupButton->setIcon(changeGroupFaces_[0]);
+    progressMenuButton->setIcon(progressMenuFaces[0]);
     HighlightMenuItem(-1);
-    picMenuExit->setIcon(picMenuExitFaces[0]);
+    menuExitButton->setIcon(menuExitFaces_[0]);
 }
 
-bool frmMainMenu::eventFilter(QObject* watched, QEvent* event)
+bool MainMenuWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const bool enter = event->type() == QEvent::Enter || event->type() == QEvent::FocusIn;
     if (enter) {
         for (int i = 0; i < 5; ++i) {
-            if (watched == picMenuItem[std::size_t(i)]) {
+            if (watched == menuItemButtons[std::size_t(i)]) {
                 HighlightMenuItem(i);
-                picMenuExit->setIcon(picMenuExitFaces[0]);
-                picMenuProgress->setIcon(picMenuProgressFaces[0]);
+                menuExitButton->setIcon(menuExitFaces_[0]);
+                progressMenuButton->setIcon(progressMenuFaces[0]);
             }
         }
-        if (watched == picMenuExit && menuReady_) {
+        if (watched == menuExitButton && menuReady_) {
             HighlightMenuItem(-1);
-            picMenuExit->setIcon(picMenuExitFaces[1]);
+            menuExitButton->setIcon(menuExitFaces_[1]);
         }
-        if (watched == imgChangeItem)
-            imgChangeItem->setIcon(imgChangeFaces[1]);
-        if (watched == picMenuProgress && menuReady_) {
+        if (watched == changeGroupButton) changeGroupButton->setIcon(changeGroupFaces_[1]);
+        if (watched == progressMenuButton && menuReady_) {
             HighlightMenuItem(-1);
-            picMenuExit->setIcon(picMenuExitFaces[0]);
-            picMenuProgress->setIcon(picMenuProgressFaces[1]);
+            menuExitButton->setIcon(menuExitFaces_[0]);
+            progressMenuButton->setIcon(progressMenuFaces[1]);
         }
     } else if (event->type() == QEvent::Leave || event->type() == QEvent::FocusOut) {
         if (menuReady_)
@@ -358,7 +360,7 @@ bool frmMainMenu::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void frmMainMenu::ClickMenuItem(int index)
+void MainMenuWindow::ClickMenuItem(int index)
 {
     if (clickInProgress_ || (index < ExitItem && MainMenuItemCaption(index).isEmpty()))
         return;
@@ -366,7 +368,7 @@ void frmMainMenu::ClickMenuItem(int index)
     chosenItem_ = index;
     // A failing action must still clear the click guard: errors are caught and reported.
     int line = 10;
-    RunGuarded(this, QStringLiteral("picMenuItem_Click"), objectName(), line, [&] {
+    RunGuarded(this, QStringLiteral("picMenuItem_Click"), kForm, line, [&] {
         ScreenHooks& hooks = screenHooks();
         switch (index) {
         case HowToUseItem:
@@ -395,7 +397,7 @@ void frmMainMenu::ClickMenuItem(int index)
     clickInProgress_ = false;
 }
 
-void frmMainMenu::ResumeSavedSession()
+void MainMenuWindow::ResumeSavedSession()
 {
     SessionStore& sessions = context_.sessions;
     if (sessions.OpenSessionForRead()) {
@@ -441,7 +443,7 @@ void frmMainMenu::ResumeSavedSession()
         screenHooks().openQuizSettings(this);
 }
 
-void frmMainMenu::LoadSessionGroup()
+void MainMenuWindow::LoadSessionGroup()
 {
     SessionStore& sessions = context_.sessions;
     const double g = LeadingNumber(sessions.GetSessionParam(QStringLiteral("GroupID"), QString()));
@@ -465,20 +467,20 @@ void frmMainMenu::LoadSessionGroup()
     }
 }
 
-void frmMainMenu::ShowGroup()
+void MainMenuWindow::ShowGroup()
 {
-    lblWhichTestGroup->setText(QString());
-    lblWhichTestGroup->hide();
-    imgWhichTest->hide();
+    groupNameLabel->setText(QString());
+    groupNameLabel->hide();
+    groupImageLabel->hide();
 }
 
-void frmMainMenu::setPercent(frmStartup* progress, int percent)
+void MainMenuWindow::setPercent(SplashWindow* progress, int percent)
 {
     if (progress)
         progress->SetPercent(percent);
 }
 
-bool frmMainMenu::Load(frmStartup* progress)
+bool MainMenuWindow::Load(SplashWindow* progress)
 {
     RunState& run = context_.run;
     GroupFiles& groups = context_.groups;
@@ -487,7 +489,7 @@ bool frmMainMenu::Load(frmStartup* progress)
     Status selected;
     int line = 10;
     bool haveGroups = true;
-    const bool loaded = RunGuarded(this, QStringLiteral("Form_Load"), objectName(), line, [&] {
+    const bool loaded = RunGuarded(this, QStringLiteral("Form_Load"), kForm, line, [&] {
         setWindowTitle(Caption());
         setPercent(progress, 5);
         line = 20;
@@ -547,10 +549,10 @@ bool frmMainMenu::Load(frmStartup* progress)
             screenHooks().writeStaticPages();
         setPercent(progress, 42);
         line = 80;
-        imgTopLeft->move(0, 0);
-        imgTopLeft->show();
-        imgTopLeft->lower();
-        imgGeneralBackground->lower();
+        topLeftLabel->move(0, 0);
+        topLeftLabel->show();
+        topLeftLabel->lower();
+        backgroundLabel->lower();
         setPercent(progress, 45);
         line = 90;
         setPercent(progress, 50);
@@ -599,7 +601,7 @@ bool frmMainMenu::Load(frmStartup* progress)
     return true;
 }
 
-void frmMainMenu::writeGeneratedPictures()
+void MainMenuWindow::writeGeneratedPictures()
 {
     // The pictures are the same on every start of one program build: drawn again only when
     // missing or older than the program.
@@ -623,7 +625,7 @@ void frmMainMenu::writeGeneratedPictures()
            BackgroundImageFileName(context_.folders.tempFolder));
 }
 
-void frmMainMenu::changeEvent(QEvent* event)
+void MainMenuWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || !isActiveWindow())
@@ -646,10 +648,10 @@ void frmMainMenu::changeEvent(QEvent* event)
             });
         }
     }
-    imgChangeItem->raise();
+    changeGroupButton->raise();
 }
 
-void frmMainMenu::closeEvent(QCloseEvent* event)
+void MainMenuWindow::closeEvent(QCloseEvent* event)
 {
     if (!closed_) {
         closed_ = true;
@@ -658,7 +660,7 @@ void frmMainMenu::closeEvent(QCloseEvent* event)
         context_.groups.close();
         if (context_.sessions.SessionIsOpen())
             context_.sessions.CloseSession();
-        TimerUI->stop();
+        uiTimer_->stop();
         context_.settings.sync();
     }
     event->accept();

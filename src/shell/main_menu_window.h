@@ -12,18 +12,18 @@ class QToolButton;
 
 namespace wn {
 
-class frmStartup;
+class SplashWindow;
 
 // The program's home window; closing it ends the program.
-class frmMainMenu final : public QWidget
+class MainMenuWindow final : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmMainMenu(AppContext& context, QWidget* parent = nullptr);
+    explicit MainMenuWindow(AppContext& context, QWidget* parent = nullptr);
 
     // The loading steps of the start-up, reporting progress on the splash window. False when
     // no test group is installed (the message was shown; the program ends).
-    bool Load(frmStartup* progress);
+    bool Load(SplashWindow* progress);
 
     // Clicking item i (0..4) or the exit button (5).
     void ClickMenuItem(int index);
@@ -34,12 +34,12 @@ public:
     void HighlightMenuItem(int index);
     void ResetMenuRollovers();
 
-    QLabel* topLeftImage() const { return imgTopLeft; }
-    QLabel* yearImage() const { return imgYearImage; }
-    QToolButton* menuItem(int index) const { return picMenuItem[std::size_t(index)]; }
-    QToolButton* exitButton() const { return picMenuExit; }
+    QLabel* topLeftImage() const { return topLeftLabel; }
+    QLabel* yearImage() const { return yearLabel; }
+    QToolButton* menuItem(int index) const { return menuItemButtons[std::size_t(index)]; }
+    QToolButton* exitButton() const { return menuExitButton; }
     // "My Progress", and the line of due and new cards under the welcome text.
-    QToolButton* progressItem() const { return picMenuProgress; }
+    QToolButton* progressItem() const { return progressMenuButton; }
     QString dueLineText() const;
     void RefreshDueLine();
     QString itemCaption(int index) const;
@@ -56,7 +56,7 @@ protected:
 
 private:
     void buildControls();
-    void setPercent(frmStartup* progress, int percent);
+    void setPercent(SplashWindow* progress, int percent);
     void writeGeneratedPictures();
     void ResumeSavedSession();
     void LoadSessionGroup();
@@ -64,27 +64,27 @@ private:
     void placeGroupImages();
     void showItemPicture(int index, bool over);
 
-    QLabel* imgGeneralBackground = nullptr;
-    QLabel* imgWingnoteMenuBarBG = nullptr;
-    QLabel* imgTopLeft = nullptr;
-    QLabel* imgYearImage = nullptr;
-    QLabel* imgWhichTest = nullptr;
-    QLabel* lblWhichTestGroup = nullptr;
-    std::array<QToolButton*, 5> picMenuItem{};
-    std::array<QLabel*, 6> lblMM{};
-    std::array<QPixmap, 4> picMenuItemNormal, picMenuItemOver;
+    QLabel* backgroundLabel = nullptr;
+    QLabel* menuBarLabel = nullptr;
+    QLabel* topLeftLabel = nullptr;
+    QLabel* yearLabel = nullptr;
+    QLabel* groupImageLabel = nullptr;
+    QLabel* groupNameLabel = nullptr;
+    std::array<QToolButton*, 5> menuItemButtons{};
+    std::array<QLabel*, 6> menuCaptions{};
+    std::array<QPixmap, 4> menuItemFaces_, menuItemOverFaces_;
     std::array<QPixmap, 4> itemPictures_, itemPicturesOver_; // drawn once; LoadFamilySettings restores them
-    std::array<QPixmap, 4> picStudyFlashCards;
-    QToolButton* picMenuExit = nullptr;
-    QToolButton* picMenuProgress = nullptr;
-    std::array<QPixmap, 2> picMenuProgressFaces;
-    QLabel* lblDueToday = nullptr;
-    std::array<QPixmap, 2> picMenuExitFaces;
-    QToolButton* imgChangeItem = nullptr;
-    std::array<QPixmap, 2> imgChangeFaces;
-    QToolButton* imgSiteLink = nullptr;
-    QToolButton* imgLaunchOspraneWeb = nullptr;
-    QTimer* TimerUI = nullptr;
+    std::array<QPixmap, 4> studyPictures_;
+    QToolButton* menuExitButton = nullptr;
+    QToolButton* progressMenuButton = nullptr;
+    std::array<QPixmap, 2> progressMenuFaces;
+    QLabel* dueTodayLabel = nullptr;
+    std::array<QPixmap, 2> menuExitFaces_;
+    QToolButton* changeGroupButton = nullptr;
+    std::array<QPixmap, 2> changeGroupFaces_;
+    QToolButton* siteLinkButton = nullptr;
+    QToolButton* makerLogoButton = nullptr;
+    QTimer* uiTimer_ = nullptr;
 
     AppContext& context_;
     std::array<int, 5> itemTags_{-1, 3, 1, 2, 0};

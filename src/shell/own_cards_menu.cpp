@@ -25,9 +25,9 @@ void AddOwnCardsLinks(AppContext& context, QWidget* menu, QPoint at)
         return button;
     };
     QPushButton* import =
-        link(QStringLiteral("cmdImportCards"), QStringLiteral("Import cards…"),
+        link(QStringLiteral("importCardsLink"), QStringLiteral("Import cards…"),
              QStringLiteral("Make cards of your own from a CSV, TSV, flashcard export or KVTML file"));
-    QPushButton* browse = link(QStringLiteral("cmdCardList"), QStringLiteral("Cards…"),
+    QPushButton* browse = link(QStringLiteral("cardListLink"), QStringLiteral("Cards…"),
                                QStringLiteral("List, search and edit the cards of the current aircraft"));
     import->adjustSize();
     browse->adjustSize();

@@ -10,53 +10,53 @@
 
 namespace wn {
 
-frmStartup::frmStartup(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+SplashWindow::SplashWindow(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     EnsureShellResources();
-    setObjectName(QStringLiteral("frmStartup"));
+    setObjectName(QStringLiteral("SplashWindow"));
     setWindowTitle(QStringLiteral("Wingnote"));
     const QPixmap splash(QStringLiteral(":/shell/pictures/splash.svg"));
     setFixedSize(splash.size());
-    Picture1 = new QLabel(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setPixmap(splash);
-    Picture1->setGeometry(rect());
-    Picture1->setAccessibleName(QStringLiteral("Wingnote is starting"));
+    splashLabel = new QLabel(this);
+    splashLabel->setObjectName(QStringLiteral("splashLabel"));
+    splashLabel->setPixmap(splash);
+    splashLabel->setGeometry(rect());
+    splashLabel->setAccessibleName(QStringLiteral("Wingnote is starting"));
 
-    Picture2 = new QFrame(this);
-    Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->setGeometry(40, 218, width() - 80, 8);
-    Picture2->setStyleSheet(QStringLiteral("background: #ffffff; border-radius: 3px;"));
-    Shape1 = new QFrame(Picture2);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setStyleSheet(QStringLiteral("background: #0b2a6f; border-radius: 3px;"));
-    Shape1->setGeometry(0, 0, 0, Picture2->height());
+    progressStrip = new QFrame(this);
+    progressStrip->setObjectName(QStringLiteral("progressStrip"));
+    progressStrip->setGeometry(40, 218, width() - 80, 8);
+    progressStrip->setStyleSheet(QStringLiteral("background: #ffffff; border-radius: 3px;"));
+    progressFill = new QFrame(progressStrip);
+    progressFill->setObjectName(QStringLiteral("progressFill"));
+    progressFill->setStyleSheet(QStringLiteral("background: #0b2a6f; border-radius: 3px;"));
+    progressFill->setGeometry(0, 0, 0, progressStrip->height());
     CenterForm(this);
     SetPercent(2);
 }
 
-void frmStartup::SetPercent(int percent)
+void SplashWindow::SetPercent(int percent)
 {
     percent_ = std::clamp(percent, 0, 100);
-    Shape1->setFixedWidth(Picture2->width() * percent_ / 100);
+    progressFill->setFixedWidth(progressStrip->width() * percent_ / 100);
     // Start-up steps run on this thread between two calls: the bar is painted right away.
-    Picture2->repaint();
+    progressStrip->repaint();
 }
 
-void frmStartup::showEvent(QShowEvent* event)
+void SplashWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    QTimer::singleShot(1000, this, &frmStartup::announce);
+    QTimer::singleShot(1000, this, &SplashWindow::announce);
 }
 
-void frmStartup::paintEvent(QPaintEvent* event)
+void SplashWindow::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
     // Once this paint is on screen, not within it.
-    QTimer::singleShot(0, this, &frmStartup::announce);
+    QTimer::singleShot(0, this, &SplashWindow::announce);
 }
 
-void frmStartup::announce()
+void SplashWindow::announce()
 {
     if (announced_)
         return;

@@ -7,11 +7,11 @@ class QLabel;
 namespace wn {
 
 // The splash window shown while the program starts, with its progress bar.
-class frmStartup final : public QWidget
+class SplashWindow final : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmStartup(QWidget* parent = nullptr);
+    explicit SplashWindow(QWidget* parent = nullptr);
     void SetPercent(int percent);
     int percent() const { return percent_; }
 
@@ -25,9 +25,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QLabel* Picture1 = nullptr;
-    QFrame* Picture2 = nullptr; // the white strip
-    QFrame* Shape1 = nullptr;   // the bar
+    QLabel* splashLabel = nullptr;
+    QFrame* progressStrip = nullptr; // the white strip
+    QFrame* progressFill = nullptr;  // the bar
     int percent_ = 0;
     bool announced_ = false;
     void announce();

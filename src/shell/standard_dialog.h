@@ -11,27 +11,27 @@ namespace wn {
 
 // The program's own message box: a draggable picture header, a close button, one message
 // and a row of buttons whose captions come from one text.
-class frmStandardDialog final : public QDialog
+class StandardDialog final : public QDialog
 {
     Q_OBJECT
 public:
-    frmStandardDialog(const QString& message, const QString& captions, const QString& separator,
-                      QWidget* owner = nullptr);
+    StandardDialog(const QString& message, const QString& captions, const QString& separator,
+                   QWidget* owner = nullptr);
 
     // Index of the pressed button, -1 when closed otherwise.
     int dialogResult() const { return result_; }
-    const QList<QPushButton*>& buttons() const { return cmdChoice; }
-    QToolButton* closeButton() const { return imgFormCloseButton; }
-    QLabel* messageLabel() const { return lblMessage; }
+    const QList<QPushButton*>& buttons() const { return choiceButtons; }
+    QToolButton* closeButton() const { return headerCloseButton; }
+    QLabel* messageLabel() const { return messageTextLabel; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLabel* imgFormHeader = nullptr;
-    QToolButton* imgFormCloseButton = nullptr;
-    QLabel* lblMessage = nullptr;
-    QList<QPushButton*> cmdChoice;
+    QLabel* headerLabel = nullptr;
+    QToolButton* headerCloseButton = nullptr;
+    QLabel* messageTextLabel = nullptr;
+    QList<QPushButton*> choiceButtons;
     int result_ = -1;
     bool dragging_ = false;
     QPoint dragStart_;

@@ -66,8 +66,9 @@ public:
 
     void begin()
     {
-        splash_ = std::make_unique<frmStartup>();
-        connect(splash_.get(), &frmStartup::shown, this, &Startup::findUserFolder, Qt::SingleShotConnection);
+        splash_ = std::make_unique<SplashWindow>();
+        connect(splash_.get(), &SplashWindow::shown, this, &Startup::findUserFolder,
+                Qt::SingleShotConnection);
         splash_->show();
     }
 
@@ -83,7 +84,7 @@ private:
         QThread* worker = QThread::create([this, programFolder, userFolder] {
             *userFolder = GetProgramFolder(programFolder, [this] {
                 QMetaObject::invokeMethod(this, [this] {
-                    maintenance_ = std::make_unique<frmMaintenance>();
+                    maintenance_ = std::make_unique<MaintenanceWindow>();
                     maintenance_->show();
                 });
             });
@@ -113,13 +114,13 @@ private:
                        qUtf8Printable(removed));
         }
 
-        menu_ = std::make_unique<frmMainMenu>(context_);
+        menu_ = std::make_unique<MainMenuWindow>(context_);
         if (!menu_->Load(splash_.get())) {
             QCoreApplication::exit(0);
             return;
         }
         splash_.release()->deleteLater();
-        frmMainMenu* menu = menu_.get();
+        MainMenuWindow* menu = menu_.get();
         menu->show();
         connect(&instance_, &SingleInstance::activationRequested, menu, [menu] {
             if (menu->isMinimized())
@@ -141,9 +142,9 @@ private:
     CommandLine line_;
     bool alone_;
     SingleInstance& instance_;
-    std::unique_ptr<frmStartup> splash_;
-    std::unique_ptr<frmMaintenance> maintenance_;
-    std::unique_ptr<frmMainMenu> menu_;
+    std::unique_ptr<SplashWindow> splash_;
+    std::unique_ptr<MaintenanceWindow> maintenance_;
+    std::unique_ptr<MainMenuWindow> menu_;
 };
 
 } // namespace

@@ -6,7 +6,7 @@ namespace wn {
 
 void OpenUpdates(QWidget* owner, bool modal, const UpdateContext& context)
 {
-    auto* screen = new frmUpdates(context, owner);
+    auto* screen = new UpdatesWindow(context, owner);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     if (modal)
         screen->exec();

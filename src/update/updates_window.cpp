@@ -37,6 +37,7 @@ namespace wn {
 namespace {
 
 const QString kApp = QStringLiteral("Wingnote");
+// The form name in the error report's text, as the first release showed it.
 const QString kForm = QStringLiteral("frmUpdates");
 constexpr int kRowPitch = 26; // pixels
 constexpr int kActionWidth = 92;
@@ -79,73 +80,74 @@ QLabel* linkLabel(QWidget* parent, const QString& name, const QString& caption, 
 
 void InitUpdateResources();
 
-frmUpdates::frmUpdates(const UpdateContext& context, QWidget* owner)
+UpdatesWindow::UpdatesWindow(const UpdateContext& context, QWidget* owner)
     : QDialog(owner), context_(context), operations_(context, *this)
 {
     InitUpdateResources();
-    setObjectName(kForm);
+    setObjectName(QStringLiteral("UpdatesWindow"));
     buildWindow();
-    progress_ = WidgetProgressDisplay(pbProgress, lblBottom);
-    connect(&operations_, &UpdateOperations::busyChanged, this, &frmUpdates::showBusy);
+    progress_ = WidgetProgressDisplay(progressBar, statusLabel);
+    connect(&operations_, &UpdateOperations::busyChanged, this, &UpdatesWindow::showBusy);
     int line = 10;
     RunGuarded(this, QStringLiteral("Form_Load"), kForm, line, [&] {
-        lblCurVersion->setText(kApp + QStringLiteral(" ver. ") + ProgramVersion());
-        lblHeader[0]->setText(QStringLiteral("Aircraft"));
+        versionLabel->setText(kApp + QStringLiteral(" ver. ") + ProgramVersion());
+        headerLabels[0]->setText(QStringLiteral("Aircraft"));
         if (owner)
             setWindowIcon(owner->windowIcon());
         line = 20;
-        lblBottom->clear();
-        lblNotPrivate->setVisible(!IsPrivateUrl(UpdateBaseUrl(context_.settings)));
+        statusLabel->clear();
+        notPrivateLabel->setVisible(!IsPrivateUrl(UpdateBaseUrl(context_.settings)));
         ShowList(false);
         loaded_ = true;
         CenterForm(this);
     });
 }
 
-frmUpdates::~frmUpdates() = default;
+UpdatesWindow::~UpdatesWindow() = default;
 
-void frmUpdates::buildWindow()
+void UpdatesWindow::buildWindow()
 {
     setWindowTitle(QStringLiteral("Program Updates"));
     setFixedSize(600, 480);
-    setStyleSheet(QStringLiteral("QDialog#frmUpdates { background: #f3f6fb; }"));
+    setStyleSheet(QStringLiteral("QDialog#UpdatesWindow { background: #f3f6fb; }"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 12);
     layout->setSpacing(0);
 
     auto* top = new QWidget(this);
-    top->setObjectName(QStringLiteral("picTopBar"));
+    top->setObjectName(QStringLiteral("topBar"));
     top->setAttribute(Qt::WA_StyledBackground);
     top->setStyleSheet(QStringLiteral(
-        "#picTopBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #0b3d91, stop:1 #1d5fb4); }"));
+        "#topBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #0b3d91, stop:1 #1d5fb4); }"));
     auto* topLayout = new QHBoxLayout(top);
     topLayout->setContentsMargins(16, 12, 16, 12);
     auto* heading = new QLabel(QStringLiteral("Install, Update and Select Aircraft"), top);
-    heading->setObjectName(QStringLiteral("lblHeading"));
+    heading->setObjectName(QStringLiteral("headingLabel"));
     heading->setStyleSheet(QStringLiteral("color: white; font-size: 17px; font-weight: bold;"));
     topLayout->addWidget(heading, 1);
-    lblCurVersion = new QLabel(top);
-    lblCurVersion->setObjectName(QStringLiteral("lblCurVersion"));
-    lblCurVersion->setStyleSheet(QStringLiteral("color: white;"));
-    topLayout->addWidget(lblCurVersion);
-    lblUpdateEXE = linkLabel(top, QStringLiteral("lblUpdateEXE"), QStringLiteral("Update"), QStringLiteral("white"));
-    lblUpdateEXE->setToolTip(QStringLiteral("Check for a new version of the Wingnote program itself"));
-    connect(lblUpdateEXE, &QLabel::linkActivated, this, [this] { lblUpdateEXEClick(); });
-    topLayout->addWidget(lblUpdateEXE);
+    versionLabel = new QLabel(top);
+    versionLabel->setObjectName(QStringLiteral("versionLabel"));
+    versionLabel->setStyleSheet(QStringLiteral("color: white;"));
+    topLayout->addWidget(versionLabel);
+    programUpdateLink = linkLabel(top, QStringLiteral("programUpdateLink"), QStringLiteral("Update"),
+                                  QStringLiteral("white"));
+    programUpdateLink->setToolTip(QStringLiteral("Check for a new version of the Wingnote program itself"));
+    connect(programUpdateLink, &QLabel::linkActivated, this, [this] { programUpdateClicked(); });
+    topLayout->addWidget(programUpdateLink);
     // The package manager brings new program versions; offering our own would fight it.
-    lblUpdateEXE->setVisible(!ProgramManagedByPackage());
+    programUpdateLink->setVisible(!ProgramManagedByPackage());
     layout->addWidget(top);
 
-    lblNotPrivate = new QLabel(this);
-    lblNotPrivate->setObjectName(QStringLiteral("lblNotPrivate"));
-    lblNotPrivate->setWordWrap(true);
-    lblNotPrivate->setText(QStringLiteral(
+    notPrivateLabel = new QLabel(this);
+    notPrivateLabel->setObjectName(QStringLiteral("notPrivateLabel"));
+    notPrivateLabel->setWordWrap(true);
+    notPrivateLabel->setText(QStringLiteral(
         "The connection to the update server is not private (http): others on the network can see what is "
         "downloaded, and could change it. Program updates are installed only when signed by the publisher."));
-    lblNotPrivate->setStyleSheet(QStringLiteral("background: #fff4ce; color: #5c4400; padding: 6px 16px;"));
-    lblNotPrivate->hide();
-    layout->addWidget(lblNotPrivate);
+    notPrivateLabel->setStyleSheet(QStringLiteral("background: #fff4ce; color: #5c4400; padding: 6px 16px;"));
+    notPrivateLabel->hide();
+    layout->addWidget(notPrivateLabel);
 
     auto* body = new QWidget(this);
     auto* bodyLayout = new QVBoxLayout(body);
@@ -155,124 +157,128 @@ void frmUpdates::buildWindow()
     auto* header = new QWidget(body);
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(6, 0, 6, 0);
-    chkHeader = new QCheckBox(header);
-    chkHeader->setObjectName(QStringLiteral("chkHeader"));
-    chkHeader->setTristate(true);
-    chkHeader->setAccessibleName(QStringLiteral("Tick all aircraft"));
-    connect(chkHeader, &QCheckBox::clicked, this, [this] { headerClicked(); });
-    headerLayout->addWidget(chkHeader);
+    tickAllCheck = new QCheckBox(header);
+    tickAllCheck->setObjectName(QStringLiteral("tickAllCheck"));
+    tickAllCheck->setTristate(true);
+    tickAllCheck->setAccessibleName(QStringLiteral("Tick all aircraft"));
+    connect(tickAllCheck, &QCheckBox::clicked, this, [this] { headerClicked(); });
+    headerLayout->addWidget(tickAllCheck);
     for (int i = 0; i < 4; ++i) {
-        lblHeader[std::size_t(i)] = new QLabel(header);
-        lblHeader[std::size_t(i)]->setObjectName(QStringLiteral("lblHeader"));
-        lblHeader[std::size_t(i)]->setProperty("index", i);
-        lblHeader[std::size_t(i)]->setStyleSheet(QStringLiteral("font-weight: bold; color: #0b2a5c;"));
+        headerLabels[std::size_t(i)] = new QLabel(header);
+        headerLabels[std::size_t(i)]->setObjectName(QStringLiteral("headerLabel"));
+        headerLabels[std::size_t(i)]->setProperty("index", i);
+        headerLabels[std::size_t(i)]->setStyleSheet(QStringLiteral("font-weight: bold; color: #0b2a5c;"));
     }
-    lblHeader[1]->hide();
-    lblHeader[2]->setText(QStringLiteral("Installed"));
-    lblHeader[3]->setText(QStringLiteral("Up to date?"));
-    lblHeader[2]->setFixedWidth(kActionWidth);
-    lblHeader[3]->setFixedWidth(kActionWidth);
-    lblHeader[2]->setAlignment(Qt::AlignCenter);
-    lblHeader[3]->setAlignment(Qt::AlignCenter);
-    headerLayout->addWidget(lblHeader[0], 1);
-    headerLayout->addWidget(lblHeader[2]);
-    headerLayout->addWidget(lblHeader[3]);
+    headerLabels[1]->hide();
+    headerLabels[2]->setText(QStringLiteral("Installed"));
+    headerLabels[3]->setText(QStringLiteral("Up to date?"));
+    headerLabels[2]->setFixedWidth(kActionWidth);
+    headerLabels[3]->setFixedWidth(kActionWidth);
+    headerLabels[2]->setAlignment(Qt::AlignCenter);
+    headerLabels[3]->setAlignment(Qt::AlignCenter);
+    headerLayout->addWidget(headerLabels[0], 1);
+    headerLayout->addWidget(headerLabels[2]);
+    headerLayout->addWidget(headerLabels[3]);
     bodyLayout->addWidget(header);
 
-    picScrollOuterBox = new QScrollArea(body);
-    picScrollOuterBox->setObjectName(QStringLiteral("picScrollOuterBox"));
-    picScrollOuterBox->setWidgetResizable(true);
-    picScrollOuterBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    picScrollOuterBox->setStyleSheet(QStringLiteral("QScrollArea { background: white; border: 1px solid #b8c6de; }"));
-    picScrollInnerBox = new QWidget;
-    picScrollInnerBox->setObjectName(QStringLiteral("picScrollInnerBox"));
-    picScrollInnerBox->setStyleSheet(QStringLiteral("#picScrollInnerBox { background: white; }"));
-    auto* inner = new QVBoxLayout(picScrollInnerBox);
+    groupScrollArea = new QScrollArea(body);
+    groupScrollArea->setObjectName(QStringLiteral("groupScrollArea"));
+    groupScrollArea->setWidgetResizable(true);
+    groupScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    groupScrollArea->setStyleSheet(
+        QStringLiteral("QScrollArea { background: white; border: 1px solid #b8c6de; }"));
+    groupList = new QWidget;
+    groupList->setObjectName(QStringLiteral("groupList"));
+    groupList->setStyleSheet(QStringLiteral("#groupList { background: white; }"));
+    auto* inner = new QVBoxLayout(groupList);
     inner->setContentsMargins(6, 4, 6, 4);
     inner->setSpacing(0);
     inner->addStretch(1);
-    picScrollOuterBox->setWidget(picScrollInnerBox);
-    VScroll1 = picScrollOuterBox->verticalScrollBar();
-    VScroll1->setObjectName(QStringLiteral("VScroll1"));
-    VScroll1->setSingleStep(kRowPitch);
-    bodyLayout->addWidget(picScrollOuterBox, 1);
+    groupScrollArea->setWidget(groupList);
+    groupScrollBar = groupScrollArea->verticalScrollBar();
+    groupScrollBar->setObjectName(QStringLiteral("groupScrollBar"));
+    groupScrollBar->setSingleStep(kRowPitch);
+    bodyLayout->addWidget(groupScrollArea, 1);
 
     auto* bar = new QHBoxLayout;
-    cmdUpdates = new QToolButton(body);
-    cmdUpdates->setObjectName(QStringLiteral("cmdUpdates"));
-    cmdUpdates->setText(QStringLiteral("Install / update ticked aircraft"));
-    cmdUpdates->setAccessibleName(cmdUpdates->text());
-    cmdUpdates->setIcon(QIcon(QStringLiteral(":/update/pictures/update_bar.svg")));
-    cmdUpdates->setIconSize(QSize(24, 24));
-    cmdUpdates->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    cmdUpdates->setCursor(Qt::PointingHandCursor);
-    cmdUpdates->setStyleSheet(QStringLiteral(
-        "QToolButton { color: white; font-weight: bold; background: #1d5fb4; border: none; border-radius: 6px; "
-        "padding: 6px 14px; }"
-        "QToolButton:hover { background: #ff8000; }"
-        "QToolButton:focus { border: 2px dotted #ff8000; }"
-        "QToolButton:disabled { background: #a9b6cc; color: #eef1f6; }"));
-    connect(cmdUpdates, &QToolButton::clicked, this, &frmUpdates::cmdUpdatesClick);
-    bar->addWidget(cmdUpdates);
+    updateTickedButton = new QToolButton(body);
+    updateTickedButton->setObjectName(QStringLiteral("updateTickedButton"));
+    updateTickedButton->setText(QStringLiteral("Install / update ticked aircraft"));
+    updateTickedButton->setAccessibleName(updateTickedButton->text());
+    updateTickedButton->setIcon(QIcon(QStringLiteral(":/update/pictures/update_bar.svg")));
+    updateTickedButton->setIconSize(QSize(24, 24));
+    updateTickedButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    updateTickedButton->setCursor(Qt::PointingHandCursor);
+    updateTickedButton->setStyleSheet(
+        QStringLiteral("QToolButton { color: white; font-weight: bold; background: #1d5fb4; border: none; "
+                       "border-radius: 6px; "
+                       "padding: 6px 14px; }"
+                       "QToolButton:hover { background: #ff8000; }"
+                       "QToolButton:focus { border: 2px dotted #ff8000; }"
+                       "QToolButton:disabled { background: #a9b6cc; color: #eef1f6; }"));
+    connect(updateTickedButton, &QToolButton::clicked, this, &UpdatesWindow::updateTickedClicked);
+    bar->addWidget(updateTickedButton);
     bar->addStretch(1);
-    picActiveConnect = (new PictureButton(body, QStringLiteral("picActiveConnect"),
-                                          QStringLiteral("Update not working? Help")))
-                           ->setPicture(QStringLiteral(":/update/pictures/connect_help.svg"), QSize(30, 30));
-    connect(picActiveConnect, &QToolButton::clicked, this, [this] {
+    connectionHelpButton =
+        (new PictureButton(body, QStringLiteral("connectionHelpButton"),
+                           QStringLiteral("Update not working? Help")))
+            ->setPicture(QStringLiteral(":/update/pictures/connect_help.svg"), QSize(30, 30));
+    connect(connectionHelpButton, &QToolButton::clicked, this, [this] {
         if (screenHooks().openHelpPage)
             screenHooks().openHelpPage(this, -1, QString());
     });
-    bar->addWidget(picActiveConnect);
+    bar->addWidget(connectionHelpButton);
     bodyLayout->addLayout(bar);
 
     auto* progressLine = new QHBoxLayout;
-    pbProgress = new QProgressBar(body);
-    pbProgress->setObjectName(QStringLiteral("pbProgress"));
-    pbProgress->setRange(0, 1000);
-    pbProgress->setTextVisible(false);
-    pbProgress->setFixedHeight(14);
-    progressLine->addWidget(pbProgress, 1);
-    lblCancel = linkLabel(body, QStringLiteral("lblCancel"), QStringLiteral("Cancel"), QStringLiteral("#b00020"));
-    connect(lblCancel, &QLabel::linkActivated, this, [this] { lblCancelClick(); });
-    progressLine->addWidget(lblCancel);
+    progressBar = new QProgressBar(body);
+    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setRange(0, 1000);
+    progressBar->setTextVisible(false);
+    progressBar->setFixedHeight(14);
+    progressLine->addWidget(progressBar, 1);
+    cancelLink =
+        linkLabel(body, QStringLiteral("cancelLink"), QStringLiteral("Cancel"), QStringLiteral("#b00020"));
+    connect(cancelLink, &QLabel::linkActivated, this, [this] { cancelClicked(); });
+    progressLine->addWidget(cancelLink);
     bodyLayout->addLayout(progressLine);
-    lblBottom = new QLabel(body);
-    lblBottom->setObjectName(QStringLiteral("lblBottom"));
-    lblBottom->setStyleSheet(QStringLiteral("color: #0b2a5c; font-family: monospace;"));
-    bodyLayout->addWidget(lblBottom);
-    pbProgress->hide();
-    lblBottom->hide();
-    lblCancel->hide();
+    statusLabel = new QLabel(body);
+    statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    statusLabel->setStyleSheet(QStringLiteral("color: #0b2a5c; font-family: monospace;"));
+    bodyLayout->addWidget(statusLabel);
+    progressBar->hide();
+    statusLabel->hide();
+    cancelLink->hide();
 
     auto* bottom = new QHBoxLayout;
-    imgGoBack = (new PictureButton(body, QStringLiteral("imgGoBack"), QStringLiteral("Back to Main Menu")))
-                    ->setPicture(QStringLiteral(":/update/pictures/back.svg"), QSize(26, 26));
-    imgGoBack->setText(QStringLiteral("Back to Main Menu"));
-    imgGoBack->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    connect(imgGoBack, &QToolButton::clicked, this, &frmUpdates::imgGoBackClick);
-    bottom->addWidget(imgGoBack);
+    backButton = (new PictureButton(body, QStringLiteral("backButton"), QStringLiteral("Back to Main Menu")))
+                     ->setPicture(QStringLiteral(":/update/pictures/back.svg"), QSize(26, 26));
+    backButton->setText(QStringLiteral("Back to Main Menu"));
+    backButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(backButton, &QToolButton::clicked, this, &UpdatesWindow::backClicked);
+    bottom->addWidget(backButton);
     bottom->addStretch(1);
     bodyLayout->addLayout(bottom);
     layout->addWidget(body, 1);
 }
 
-frmUpdates::RowControls& frmUpdates::rowControls(int i)
+UpdatesWindow::RowControls& UpdatesWindow::rowControls(int i)
 {
     if (int(rows_.size()) <= i)
         rows_.resize(std::size_t(i) + 1);
     RowControls& row = rows_[std::size_t(i)];
     if (row.line)
         return row;
-    row.line = new QWidget(picScrollInnerBox);
+    row.line = new QWidget(groupList);
     row.line->setFixedHeight(kRowPitch);
     auto* layout = new QHBoxLayout(row.line);
     layout->setContentsMargins(0, 0, 0, 0);
     row.check = new QCheckBox(row.line);
-    row.check->setObjectName(QStringLiteral("chkGroup"));
+    row.check->setObjectName(QStringLiteral("groupCheck"));
     row.check->setProperty("index", i);
     connect(row.check, &QCheckBox::clicked, this, [this, i] { rowChecked(i); });
     row.name = new QPushButton(row.line);
-    row.name->setObjectName(QStringLiteral("lblGroups"));
+    row.name->setObjectName(QStringLiteral("groupButton"));
     row.name->setProperty("index", i);
     row.name->setFlat(true);
     row.name->setCursor(Qt::PointingHandCursor);
@@ -280,11 +286,11 @@ frmUpdates::RowControls& frmUpdates::rowControls(int i)
     row.name->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: #0b2a5c; border: none; padding: 0 4px; }"
                                            "QPushButton:hover { color: #ff8000; text-decoration: underline; }"
                                            "QPushButton:disabled { color: #7d8aa3; }"));
-    connect(row.name, &QPushButton::clicked, this, [this, i] { HandleRowAction(lblInstalled(i)); });
+    connect(row.name, &QPushButton::clicked, this, [this, i] { HandleRowAction(installedButton(i)); });
     row.installed = new QToolButton(row.line);
-    row.installed->setObjectName(QStringLiteral("lblInstalled"));
+    row.installed->setObjectName(QStringLiteral("installedButton"));
     row.upToDate = new QToolButton(row.line);
-    row.upToDate->setObjectName(QStringLiteral("lblUpToDate"));
+    row.upToDate->setObjectName(QStringLiteral("upToDateButton"));
     for (QToolButton* image : {row.installed, row.upToDate}) {
         image->setProperty("index", i);
         image->setAutoRaise(true);
@@ -297,42 +303,42 @@ frmUpdates::RowControls& frmUpdates::rowControls(int i)
     layout->addWidget(row.name, 1);
     layout->addWidget(row.installed);
     layout->addWidget(row.upToDate);
-    auto* inner = static_cast<QVBoxLayout*>(picScrollInnerBox->layout());
+    auto* inner = static_cast<QVBoxLayout*>(groupList->layout());
     inner->insertWidget(inner->count() - 1, row.line);
     return row;
 }
 
-QCheckBox* frmUpdates::chkGroup(int i) const
+QCheckBox* UpdatesWindow::groupCheck(int i) const
 {
     return i >= 0 && i < int(rows_.size()) ? rows_[std::size_t(i)].check : nullptr;
 }
 
-QPushButton* frmUpdates::lblGroups(int i) const
+QPushButton* UpdatesWindow::groupButton(int i) const
 {
     return i >= 0 && i < int(rows_.size()) ? rows_[std::size_t(i)].name : nullptr;
 }
 
-QToolButton* frmUpdates::lblInstalled(int i) const
+QToolButton* UpdatesWindow::installedButton(int i) const
 {
     return i >= 0 && i < int(rows_.size()) ? rows_[std::size_t(i)].installed : nullptr;
 }
 
-QToolButton* frmUpdates::lblUpToDate(int i) const
+QToolButton* UpdatesWindow::upToDateButton(int i) const
 {
     return i >= 0 && i < int(rows_.size()) ? rows_[std::size_t(i)].upToDate : nullptr;
 }
 
-QString frmUpdates::actionTag(const QToolButton* image) const
+QString UpdatesWindow::actionTag(const QToolButton* image) const
 {
     return image ? image->property("tag").toString() : QString();
 }
 
-int frmUpdates::rowOf(const QToolButton* image) const
+int UpdatesWindow::rowOf(const QToolButton* image) const
 {
     return image ? image->property("index").toInt() : -1;
 }
 
-void frmUpdates::setAction(QToolButton* image, const QString& tag, const QString& groupName)
+void UpdatesWindow::setAction(QToolButton* image, const QString& tag, const QString& groupName)
 {
     image->setProperty("tag", tag);
     image->setIcon(QIcon(iconFor(tag)));
@@ -343,10 +349,9 @@ void frmUpdates::setAction(QToolButton* image, const QString& tag, const QString
     image->setCursor(tag.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
 }
 
-bool frmUpdates::isRowTicked(int row) const
+bool UpdatesWindow::isRowTicked(int row) const
 {
-    if (const QCheckBox* box = chkGroup(row))
-        return box->isChecked();
+    if (const QCheckBox* box = groupCheck(row)) return box->isChecked();
     const TestGroupTable& catalog = context_.groups.catalog;
     if (row < 0 || row >= int(catalog.rows.size()))
         return false;
@@ -355,22 +360,22 @@ bool frmUpdates::isRowTicked(int row) const
                                  QStringLiteral("1")) == QLatin1String("1");
 }
 
-bool frmUpdates::askYesNo(const QString& text)
+bool UpdatesWindow::askYesNo(const QString& text)
 {
     return QMessageBox::question(this, kApp, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-void frmUpdates::inform(const QString& text)
+void UpdatesWindow::inform(const QString& text)
 {
     QMessageBox::information(this, kApp, text);
 }
 
-void frmUpdates::warn(const QString& text)
+void UpdatesWindow::warn(const QString& text)
 {
     QMessageBox::warning(this, kApp, text);
 }
 
-bool frmUpdates::startAndQuit(const QString& program, const QStringList& arguments)
+bool UpdatesWindow::startAndQuit(const QString& program, const QStringList& arguments)
 {
     // The process ends right after the start: what is not on disk now would be lost.
     context_.settings.sync();
@@ -380,7 +385,7 @@ bool frmUpdates::startAndQuit(const QString& program, const QStringList& argumen
     return true;
 }
 
-void frmUpdates::ShowList(bool isRefresh)
+void UpdatesWindow::ShowList(bool isRefresh)
 {
     int line = 10;
     RunGuarded(this, QStringLiteral("ShowList"), kForm, line, [&] {
@@ -432,8 +437,8 @@ void frmUpdates::ShowList(bool isRefresh)
                 isRowTicked(current) && catalog.rows[std::size_t(current)].Installed == QLatin1String("1");
             selectedRow_ = currentTicked || firstTicked < 0 ? current : firstTicked;
             line = 60;
-            picScrollInnerBox->setMinimumHeight(placed * kRowPitch + 8);
-            VScroll1->setPageStep(picScrollOuterBox->viewport()->height());
+            groupList->setMinimumHeight(placed * kRowPitch + 8);
+            groupScrollBar->setPageStep(groupScrollArea->viewport()->height());
             SetButtons();
         } catch (...) {
             throw StepError(5, QStringLiteral("(isRefresh=%1)").arg(isRefresh ? QStringLiteral("True")
@@ -442,7 +447,7 @@ void frmUpdates::ShowList(bool isRefresh)
     });
 }
 
-void frmUpdates::SetButtons()
+void UpdatesWindow::SetButtons()
 {
     bool enableBar = false;
     if (isIdle()) {
@@ -456,11 +461,11 @@ void frmUpdates::SetButtons()
                 enableBar = true;
         }
     }
-    cmdUpdates->setEnabled(enableBar);
-    lblCancel->setVisible(!isIdle());
+    updateTickedButton->setEnabled(enableBar);
+    cancelLink->setVisible(!isIdle());
 }
 
-void frmUpdates::SyncHeaderCheck(int i)
+void UpdatesWindow::SyncHeaderCheck(int i)
 {
     int ticked = 0, shown = 0;
     for (const RowControls& row : rows_) {
@@ -469,24 +474,27 @@ void frmUpdates::SyncHeaderCheck(int i)
         ++shown;
         ticked += row.check->isChecked() ? 1 : 0;
     }
-    chkHeader->setCheckState(ticked == 0 ? Qt::Unchecked : ticked == shown ? Qt::Checked : Qt::PartiallyChecked);
+    tickAllCheck->setCheckState(ticked == 0       ? Qt::Unchecked
+                                : ticked == shown ? Qt::Checked
+                                                  : Qt::PartiallyChecked);
     const TestGroupTable& catalog = context_.groups.catalog;
-    if (i >= 0 && i < int(catalog.rows.size()) && chkGroup(i))
-        context_.settings.put(kApp, QStringLiteral("Updates"), QStringLiteral("Group") + catalog.rows[std::size_t(i)].GroupID,
-                           chkGroup(i)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    if (i >= 0 && i < int(catalog.rows.size()) && groupCheck(i))
+        context_.settings.put(kApp, QStringLiteral("Updates"),
+                              QStringLiteral("Group") + catalog.rows[std::size_t(i)].GroupID,
+                              groupCheck(i)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void frmUpdates::rowChecked(int i)
+void UpdatesWindow::rowChecked(int i)
 {
     SyncHeaderCheck(i);
     SetButtons();
 }
 
-void frmUpdates::headerClicked()
+void UpdatesWindow::headerClicked()
 {
     // A click on the mixed state ticks everything, like a click on an empty box.
-    const bool tick = chkHeader->checkState() != Qt::Unchecked;
-    chkHeader->setCheckState(tick ? Qt::Checked : Qt::Unchecked);
+    const bool tick = tickAllCheck->checkState() != Qt::Unchecked;
+    tickAllCheck->setCheckState(tick ? Qt::Checked : Qt::Unchecked);
     const TestGroupTable& catalog = context_.groups.catalog;
     for (int i = 0; i < int(rows_.size()) && i < int(catalog.rows.size()); ++i) {
         rows_[std::size_t(i)].check->setChecked(tick);
@@ -496,35 +504,35 @@ void frmUpdates::headerClicked()
     SetButtons();
 }
 
-void frmUpdates::showBusy(bool busy)
+void UpdatesWindow::showBusy(bool busy)
 {
     // Nothing that starts an operation or leaves the screen can be clicked while one runs;
     // Cancel (and closing the window) ends it.
-    picScrollOuterBox->setEnabled(!busy);
-    chkHeader->setEnabled(!busy);
-    imgGoBack->setEnabled(!busy);
-    lblUpdateEXE->setEnabled(!busy);
+    groupScrollArea->setEnabled(!busy);
+    tickAllCheck->setEnabled(!busy);
+    backButton->setEnabled(!busy);
+    programUpdateLink->setEnabled(!busy);
     SetButtons();
 }
 
-void frmUpdates::BeginBusy()
+void UpdatesWindow::BeginBusy()
 {
-    pbProgress->setRange(0, 1000);
-    pbProgress->setValue(0);
-    lblBottom->setText(QStringLiteral("0%"));
-    picActiveConnect->hide();
-    pbProgress->show();
-    lblBottom->show();
+    progressBar->setRange(0, 1000);
+    progressBar->setValue(0);
+    statusLabel->setText(QStringLiteral("0%"));
+    connectionHelpButton->hide();
+    progressBar->show();
+    statusLabel->show();
 }
 
-void frmUpdates::EndBusy()
+void UpdatesWindow::EndBusy()
 {
-    picActiveConnect->show();
-    pbProgress->hide();
-    lblBottom->hide();
+    connectionHelpButton->show();
+    progressBar->hide();
+    statusLabel->hide();
 }
 
-void frmUpdates::RefreshGroups()
+void UpdatesWindow::RefreshGroups()
 {
     int line = 10;
     RunGuarded(this, QStringLiteral("RefreshGroups"), kForm, line, [&] {
@@ -536,40 +544,40 @@ void frmUpdates::RefreshGroups()
     });
 }
 
-void frmUpdates::showRowInstalled(int row)
+void UpdatesWindow::showRowInstalled(int row)
 {
-    if (QToolButton* image = lblInstalled(row))
+    if (QToolButton* image = installedButton(row))
         setAction(image, QStringLiteral("imgSelect"), context_.groups.catalog.rows[std::size_t(row)].GroupName);
 }
 
-void frmUpdates::showRowUpToDate(int row)
+void UpdatesWindow::showRowUpToDate(int row)
 {
-    if (QToolButton* image = lblUpToDate(row))
+    if (QToolButton* image = upToDateButton(row))
         setAction(image, QString(), context_.groups.catalog.rows[std::size_t(row)].GroupName);
 }
 
-void frmUpdates::cmdUpdatesClick()
+void UpdatesWindow::updateTickedClicked()
 {
     operations_.processGroups(-1);
 }
 
-void frmUpdates::lblUpdateEXEClick()
+void UpdatesWindow::programUpdateClicked()
 {
     operations_.updateProgram(false);
 }
 
-void frmUpdates::lblCancelClick()
+void UpdatesWindow::cancelClicked()
 {
     if (askYesNo(QStringLiteral("Are you really want to cancel downloading?")))
         operations_.cancel();
 }
 
-void frmUpdates::imgGoBackClick()
+void UpdatesWindow::backClicked()
 {
     SelectGroup(false);
 }
 
-void frmUpdates::HandleRowAction(QToolButton* image)
+void UpdatesWindow::HandleRowAction(QToolButton* image)
 {
     if (!image)
         return;
@@ -579,7 +587,7 @@ void frmUpdates::HandleRowAction(QToolButton* image)
         operations_.processGroups(i);
     } else if (tag == QLatin1String("IMGSELECT")) {
         selectedRow_ = i;
-        if (QCheckBox* box = chkGroup(i)) {
+        if (QCheckBox* box = groupCheck(i)) {
             box->setChecked(true);
             SyncHeaderCheck(i);
         }
@@ -588,7 +596,7 @@ void frmUpdates::HandleRowAction(QToolButton* image)
     }
 }
 
-void frmUpdates::SelectGroup(bool makeCurrent)
+void UpdatesWindow::SelectGroup(bool makeCurrent)
 {
     int line = 10;
     RunGuarded(this, QStringLiteral("SelectGroup"), kForm, line, [&] {
@@ -609,14 +617,14 @@ void frmUpdates::SelectGroup(bool makeCurrent)
     accept();
 }
 
-void frmUpdates::closeEvent(QCloseEvent* event)
+void UpdatesWindow::closeEvent(QCloseEvent* event)
 {
     // Leaving the screen ends what runs on it; the files stay as they were before it.
     operations_.abandon();
     QDialog::closeEvent(event);
 }
 
-void frmUpdates::reject()
+void UpdatesWindow::reject()
 {
     operations_.abandon();
     QDialog::reject();

@@ -26,12 +26,12 @@ namespace wn {
 // actions, the run over the ticked groups, the program's own update link and the
 // progress of a running transfer. While an operation runs, everything that would start
 // another is disabled; closing the screen ends the operation.
-class frmUpdates : public QDialog, public UpdateHost
+class UpdatesWindow : public QDialog, public UpdateHost
 {
     Q_OBJECT
 public:
-    explicit frmUpdates(const UpdateContext& context, QWidget* owner = nullptr);
-    ~frmUpdates() override;
+    explicit UpdatesWindow(const UpdateContext& context, QWidget* owner = nullptr);
+    ~UpdatesWindow() override;
 
     // The screen's side of the update operations.
     ProgressDisplay* progressDisplay() override { return &progress_; }
@@ -53,30 +53,30 @@ public:
     int selectedRow() const { return selectedRow_; }
 
     // The controls of catalog row i (null before the row was first shown).
-    QCheckBox* chkGroup(int i) const;
-    QPushButton* lblGroups(int i) const;
-    QToolButton* lblInstalled(int i) const;
-    QToolButton* lblUpToDate(int i) const;
+    QCheckBox* groupCheck(int i) const;
+    QPushButton* groupButton(int i) const;
+    QToolButton* installedButton(int i) const;
+    QToolButton* upToDateButton(int i) const;
     // "imgInstall", "imgCheckUpdates", "imgSelect" or "" for the row's action pictures.
     QString actionTag(const QToolButton* image) const;
 
-    QCheckBox* chkHeader = nullptr;
-    QToolButton* cmdUpdates = nullptr;
-    QProgressBar* pbProgress = nullptr;
-    QLabel* lblBottom = nullptr;
-    QLabel* lblCancel = nullptr;
-    QLabel* lblCurVersion = nullptr;
-    QLabel* lblUpdateEXE = nullptr;
+    QCheckBox* tickAllCheck = nullptr;
+    QToolButton* updateTickedButton = nullptr;
+    QProgressBar* progressBar = nullptr;
+    QLabel* statusLabel = nullptr;
+    QLabel* cancelLink = nullptr;
+    QLabel* versionLabel = nullptr;
+    QLabel* programUpdateLink = nullptr;
     // Shown when the update server is reached over plain http.
-    QLabel* lblNotPrivate = nullptr;
-    QToolButton* picActiveConnect = nullptr;
-    QToolButton* imgGoBack = nullptr;
+    QLabel* notPrivateLabel = nullptr;
+    QToolButton* connectionHelpButton = nullptr;
+    QToolButton* backButton = nullptr;
 
 public slots:
-    void cmdUpdatesClick();
-    void lblUpdateEXEClick();
-    void lblCancelClick();
-    void imgGoBackClick();
+    void updateTickedClicked();
+    void programUpdateClicked();
+    void cancelClicked();
+    void backClicked();
     void HandleRowAction(QToolButton* image);
 
 protected:
@@ -103,10 +103,10 @@ private:
     void SelectGroup(bool makeCurrent);
     int rowOf(const QToolButton* image) const;
 
-    std::array<QLabel*, 4> lblHeader{};
-    QScrollArea* picScrollOuterBox = nullptr;
-    QWidget* picScrollInnerBox = nullptr;
-    QScrollBar* VScroll1 = nullptr;
+    std::array<QLabel*, 4> headerLabels{};
+    QScrollArea* groupScrollArea = nullptr;
+    QWidget* groupList = nullptr;
+    QScrollBar* groupScrollBar = nullptr;
     std::vector<RowControls> rows_;
     UpdateContext context_;
     UpdateOperations operations_;

@@ -244,7 +244,7 @@ private slots:
         WithModalWindow([] { wn::screenHooks().openHelpPage(nullptr, 1, QStringLiteral("HOWTOUSE")); },
                         [&](QWidget* window) {
                             title = window->windowTitle();
-                            QObject* browser = window->findChild<QObject*>(QStringLiteral("WebBrowser1"));
+                            QObject* browser = window->findChild<QObject*>(QStringLiteral("pageView"));
                             QVERIFY(browser);
                             // The page comes through the program's own scheme, registered by the plug-in.
                             QTRY_COMPARE_WITH_TIMEOUT(browser->property("title").toString(),
@@ -275,7 +275,7 @@ private slots:
         WithModalWindow([&] { QVERIFY(!wn::screenHooks().runQuiz(nullptr, run.handOver).MarksChanged); },
                         [&](QWidget* window) {
                             title = window->windowTitle();
-                            QObject* browser = window->findChild<QObject*>(QStringLiteral("wbQuestion"));
+                            QObject* browser = window->findChild<QObject*>(QStringLiteral("cardView"));
                             QVERIFY(browser);
                             QTRY_VERIFY_WITH_TIMEOUT(browser->property("url").toUrl().path().endsWith(".htm"), 30000);
                             page = browser->property("url").toUrl();
@@ -299,7 +299,7 @@ private slots:
         wn::screenHooks() = wn::ScreenHooks{};
         wn::WireScreens(*context_);
 
-        auto* menu = new wn::frmMainMenu(*context_);
+        auto* menu = new wn::MainMenuWindow(*context_);
         QVERIFY(menu->Load(nullptr));
         menu->show();
         wn::TestGroupTable& catalog = context_->groups.catalog;
@@ -310,9 +310,9 @@ private slots:
         int other = -1;
         catalog.FindGroupName(wasHelicopter ? "7" : "8", &other);
         QVERIFY(other >= 0);
-        wn::frmUpdates screen(wn::UpdateContext{context_->folders, context_->settings, context_->groups});
+        wn::UpdatesWindow screen(wn::UpdateContext{context_->folders, context_->settings, context_->groups});
         screen.show();
-        screen.lblGroups(other)->click();
+        screen.groupButton(other)->click();
         QCOMPARE(catalog.CurrentGroupIndex, other);
         // The menu shows the chosen aircraft at once, not after a restart.
         QCOMPARE(menu->showsHelicopterStudyPicture(), !wasHelicopter);

@@ -91,27 +91,27 @@ void TestCalculatorScreens::initTestCase()
 
 void TestCalculatorScreens::e6bOpensOnTheFirstPanel()
 {
-    frmE6B window;
+    E6BWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), QStringLiteral("E6B Calculators"));
-    auto* list = Find<QListWidget>(&window, QStringLiteral("lstCalc"));
+    auto* list = Find<QListWidget>(&window, QStringLiteral("calculatorList"));
     QCOMPARE(list->count(), 19);
     QCOMPARE(list->currentRow(), 0);
-    QVERIFY(Find<QGroupBox>(&window, QStringLiteral("fraCalc_0"))->isVisible());
-    QCOMPARE(Find<QGroupBox>(&window, QStringLiteral("fraCalc_0"))->title(), QStringLiteral("Wind Speed"));
+    QVERIFY(Find<QGroupBox>(&window, QStringLiteral("panelBox_0"))->isVisible());
+    QCOMPARE(Find<QGroupBox>(&window, QStringLiteral("panelBox_0"))->title(), QStringLiteral("Wind Speed"));
 }
 
 void TestCalculatorScreens::e6bShowsOnlyTheSelectedPanel()
 {
-    frmE6B window;
+    E6BWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto* list = Find<QListWidget>(&window, QStringLiteral("lstCalc"));
+    auto* list = Find<QListWidget>(&window, QStringLiteral("calculatorList"));
     for (int k : {15, 8, 0, 18}) {
         list->setCurrentRow(k);
         for (int n = 0; n < 19; ++n) {
-            auto* panel = Find<QGroupBox>(&window, QStringLiteral("fraCalc_%1").arg(n));
+            auto* panel = Find<QGroupBox>(&window, QStringLiteral("panelBox_%1").arg(n));
             QCOMPARE(panel->isVisible(), n == k);
             QCOMPARE(panel->title(), list->item(n)->text());
         }
@@ -120,19 +120,21 @@ void TestCalculatorScreens::e6bShowsOnlyTheSelectedPanel()
 
 void TestCalculatorScreens::e6bPressureConversion()
 {
-    frmE6B window;
+    E6BWindow window;
     window.show();
-    Find<QListWidget>(&window, QStringLiteral("lstCalc"))->setCurrentRow(15);
-    QVERIFY(Find<QRadioButton>(&window, QStringLiteral("OptIn15_0"))->isChecked());
-    QTest::keyClicks(Find<QLineEdit>(&window, QStringLiteral("txtIn15_0")), QStringLiteral("1013.25"));
-    QTest::mouseClick(Find<QPushButton>(&window, QStringLiteral("cmdCalc15_0")), Qt::LeftButton);
-    QCOMPARE(Find<QLineEdit>(&window, QStringLiteral("txtOut15_0"))->text(), QStringLiteral("29.92 in Hg"));
+    Find<QListWidget>(&window, QStringLiteral("calculatorList"))->setCurrentRow(15);
+    QVERIFY(Find<QRadioButton>(&window, QStringLiteral("unitOption15_0"))->isChecked());
+    QTest::keyClicks(Find<QLineEdit>(&window, QStringLiteral("inputEdit15_0")), QStringLiteral("1013.25"));
+    QTest::mouseClick(Find<QPushButton>(&window, QStringLiteral("commandButton15_0")), Qt::LeftButton);
+    QCOMPARE(Find<QLineEdit>(&window, QStringLiteral("outputEdit15_0"))->text(),
+             QStringLiteral("29.92 in Hg"));
 
-    Find<QRadioButton>(&window, QStringLiteral("OptIn15_1"))->setChecked(true);
-    Find<QLineEdit>(&window, QStringLiteral("txtIn15_0"))->setText(QStringLiteral("29.92"));
-    Find<QPushButton>(&window, QStringLiteral("cmdCalc15_0"))->click();
-    QCOMPARE(Find<QLineEdit>(&window, QStringLiteral("txtOut15_0"))->text(), QStringLiteral("1013.21 Millibars"));
-    QVERIFY(Find<QLineEdit>(&window, QStringLiteral("txtOut15_0"))->isReadOnly());
+    Find<QRadioButton>(&window, QStringLiteral("unitOption15_1"))->setChecked(true);
+    Find<QLineEdit>(&window, QStringLiteral("inputEdit15_0"))->setText(QStringLiteral("29.92"));
+    Find<QPushButton>(&window, QStringLiteral("commandButton15_0"))->click();
+    QCOMPARE(Find<QLineEdit>(&window, QStringLiteral("outputEdit15_0"))->text(),
+             QStringLiteral("1013.21 Millibars"));
+    QVERIFY(Find<QLineEdit>(&window, QStringLiteral("outputEdit15_0"))->isReadOnly());
 }
 
 void TestCalculatorScreens::e6bClearRestoresUnitsAndTexts_data()
@@ -141,9 +143,9 @@ void TestCalculatorScreens::e6bClearRestoresUnitsAndTexts_data()
     QTest::addColumn<QString>("unitName");
     QTest::addColumn<int>("unitCount");
     QTest::addColumn<QStringList>("clearedResults");
-    QTest::newRow("wind chill") << 11 << "OptIn11" << 4 << QStringList{"", ""};
-    QTest::newRow("relative humidity") << 14 << "OptIn14" << 4 << QStringList{""};
-    QTest::newRow("density altitude") << 7 << "optIn7" << 2 << QStringList{""};
+    QTest::newRow("wind chill") << 11 << "unitOption11" << 4 << QStringList{"", ""};
+    QTest::newRow("relative humidity") << 14 << "unitOption14" << 4 << QStringList{""};
+    QTest::newRow("density altitude") << 7 << "unitOption7" << 2 << QStringList{""};
     QTest::newRow("crosswind") << 8 << "" << 0 << QStringList{"", "", "ahead", "loss"};
 }
 
@@ -153,21 +155,24 @@ void TestCalculatorScreens::e6bClearRestoresUnitsAndTexts()
     QFETCH(QString, unitName);
     QFETCH(int, unitCount);
     QFETCH(QStringList, clearedResults);
-    frmE6B window;
+    E6BWindow window;
     window.show();
-    Find<QListWidget>(&window, QStringLiteral("lstCalc"))->setCurrentRow(n);
+    Find<QListWidget>(&window, QStringLiteral("calculatorList"))->setCurrentRow(n);
     for (int u = 1; u < unitCount; u += 2)
         Find<QRadioButton>(&window, QStringLiteral("%1_%2").arg(unitName).arg(u))->setChecked(true);
-    for (int i = 0; auto* input = window.findChild<QLineEdit*>(QStringLiteral("txtIn%1_%2").arg(n).arg(i)); ++i)
+    for (int i = 0;
+         auto* input = window.findChild<QLineEdit*>(QStringLiteral("inputEdit%1_%2").arg(n).arg(i)); ++i)
         input->setText(QStringLiteral("%1").arg(10 * (i + 1)));
-    Find<QPushButton>(&window, QStringLiteral("cmdCalc%1_0").arg(n))->click();
-    QVERIFY(!Find<QLineEdit>(&window, QStringLiteral("txtOut%1_0").arg(n))->text().isEmpty());
+    Find<QPushButton>(&window, QStringLiteral("commandButton%1_0").arg(n))->click();
+    QVERIFY(!Find<QLineEdit>(&window, QStringLiteral("outputEdit%1_0").arg(n))->text().isEmpty());
 
-    Find<QPushButton>(&window, QStringLiteral("cmdCalc%1_1").arg(n))->click();
-    for (int i = 0; auto* input = window.findChild<QLineEdit*>(QStringLiteral("txtIn%1_%2").arg(n).arg(i)); ++i)
+    Find<QPushButton>(&window, QStringLiteral("commandButton%1_1").arg(n))->click();
+    for (int i = 0;
+         auto* input = window.findChild<QLineEdit*>(QStringLiteral("inputEdit%1_%2").arg(n).arg(i)); ++i)
         QCOMPARE(input->text(), QString());
     for (int i = 0; i < clearedResults.size(); ++i)
-        QCOMPARE(Find<QLineEdit>(&window, QStringLiteral("txtOut%1_%2").arg(n).arg(i))->text(), clearedResults[i]);
+        QCOMPARE(Find<QLineEdit>(&window, QStringLiteral("outputEdit%1_%2").arg(n).arg(i))->text(),
+                 clearedResults[i]);
     for (int u = 0; u < unitCount; ++u)
         QCOMPARE(Find<QRadioButton>(&window, QStringLiteral("%1_%2").arg(unitName).arg(u))->isChecked(), u % 2 == 0);
 }
@@ -192,34 +197,34 @@ void TestCalculatorScreens::e6bNotesOddInput()
     QFETCH(QStringList, inputs);
     QFETCH(QString, result);
     QFETCH(QString, note);
-    frmE6B window;
+    E6BWindow window;
     window.show();
-    Find<QListWidget>(&window, QStringLiteral("lstCalc"))->setCurrentRow(n);
+    Find<QListWidget>(&window, QStringLiteral("calculatorList"))->setCurrentRow(n);
     for (int i = 0; i < inputs.size(); ++i)
-        Find<QLineEdit>(&window, QStringLiteral("txtIn%1_%2").arg(n).arg(i))->setText(inputs[i]);
-    Find<QPushButton>(&window, QStringLiteral("cmdCalc%1_0").arg(n))->click();
-    QCOMPARE(Find<QLineEdit>(&window, QStringLiteral("txtOut%1_0").arg(n))->text(), result);
-    auto* hint = Find<QLabel>(&window, QStringLiteral("lblHint%1").arg(n));
+        Find<QLineEdit>(&window, QStringLiteral("inputEdit%1_%2").arg(n).arg(i))->setText(inputs[i]);
+    Find<QPushButton>(&window, QStringLiteral("commandButton%1_0").arg(n))->click();
+    QCOMPARE(Find<QLineEdit>(&window, QStringLiteral("outputEdit%1_0").arg(n))->text(), result);
+    auto* hint = Find<QLabel>(&window, QStringLiteral("hintLabel%1").arg(n));
     QCOMPARE(hint->isVisible(), !note.isEmpty());
     if (!note.isEmpty())
         QVERIFY2(hint->text().contains(note), qPrintable(hint->text()));
 
     // Clear takes the note away again.
-    Find<QPushButton>(&window, QStringLiteral("cmdCalc%1_1").arg(n))->click();
+    Find<QPushButton>(&window, QStringLiteral("commandButton%1_1").arg(n))->click();
     QVERIFY(!hint->isVisible());
 }
 
 void TestCalculatorScreens::e6bEnterCalculates()
 {
-    frmE6B window;
+    E6BWindow window;
     window.show();
-    Find<QListWidget>(&window, QStringLiteral("lstCalc"))->setCurrentRow(18);
-    auto* ias = Find<QLineEdit>(&window, QStringLiteral("txtIn18_0"));
-    auto* altitude = Find<QLineEdit>(&window, QStringLiteral("txtIn18_1"));
+    Find<QListWidget>(&window, QStringLiteral("calculatorList"))->setCurrentRow(18);
+    auto* ias = Find<QLineEdit>(&window, QStringLiteral("inputEdit18_0"));
+    auto* altitude = Find<QLineEdit>(&window, QStringLiteral("inputEdit18_1"));
     QTest::keyClicks(ias, QStringLiteral("100"));
     QTest::keyClicks(altitude, QStringLiteral("5000"));
     QTest::keyClick(altitude, Qt::Key_Return);
-    QCOMPARE(Find<QLineEdit>(&window, QStringLiteral("txtOut18_0"))->text(), QStringLiteral("110.00"));
+    QCOMPARE(Find<QLineEdit>(&window, QStringLiteral("outputEdit18_0"))->text(), QStringLiteral("110.00"));
     QVERIFY(window.isVisible()); // Enter calculates; it does not close the window
     // The inputs stay as typed.
     QCOMPARE(ias->text(), QStringLiteral("100"));
@@ -227,46 +232,52 @@ void TestCalculatorScreens::e6bEnterCalculates()
 
 void TestCalculatorScreens::e6bCaptions()
 {
-    frmE6B window;
-    QCOMPARE(Find<QPushButton>(&window, QStringLiteral("cmdCalc13_1"))->text(), QStringLiteral("Clear Dewpoint  Values"));
-    QCOMPARE(Find<QPushButton>(&window, QStringLiteral("cmdCalc8_0"))->text(), QStringLiteral("Calculate Crosswind "));
-    QCOMPARE(Find<QLabel>(&window, QStringLiteral("lblOut13_0"))->text(), QStringLiteral("Calculated Dewpoint  ="));
-    QCOMPARE(Find<QRadioButton>(&window, QStringLiteral("optIn7_0"))->text(), QStringLiteral("F°"));
-    QCOMPARE(Find<QRadioButton>(&window, QStringLiteral("OptIn11_3"))->text(), QStringLiteral("Knots "));
-    QCOMPARE(Find<QLabel>(&window, QStringLiteral("lblRight4_0"))->text(), QStringLiteral("Latitude (North Degrees)"));
-    QCOMPARE(Find<QLabel>(&window, QStringLiteral("lblLeft0_0"))->text(), QStringLiteral("Enter"));
-    QCOMPARE(Find<QLineEdit>(&window, QStringLiteral("txtOut8_2"))->text(), QStringLiteral("ahead"));
+    E6BWindow window;
+    QCOMPARE(Find<QPushButton>(&window, QStringLiteral("commandButton13_1"))->text(),
+             QStringLiteral("Clear Dewpoint  Values"));
+    QCOMPARE(Find<QPushButton>(&window, QStringLiteral("commandButton8_0"))->text(),
+             QStringLiteral("Calculate Crosswind "));
+    QCOMPARE(Find<QLabel>(&window, QStringLiteral("outputLabel13_0"))->text(),
+             QStringLiteral("Calculated Dewpoint  ="));
+    QCOMPARE(Find<QRadioButton>(&window, QStringLiteral("unitOption7_0"))->text(), QStringLiteral("F°"));
+    QCOMPARE(Find<QRadioButton>(&window, QStringLiteral("unitOption11_3"))->text(), QStringLiteral("Knots "));
+    QCOMPARE(Find<QLabel>(&window, QStringLiteral("rightLabel4_0"))->text(),
+             QStringLiteral("Latitude (North Degrees)"));
+    QCOMPARE(Find<QLabel>(&window, QStringLiteral("leftLabel0_0"))->text(), QStringLiteral("Enter"));
+    QCOMPARE(Find<QLineEdit>(&window, QStringLiteral("outputEdit8_2"))->text(), QStringLiteral("ahead"));
 }
 
 void TestCalculatorScreens::simpleCalculatorButtons()
 {
-    frmSimpleCalculator window;
+    SimpleCalculatorWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), QStringLiteral("Calculator"));
-    auto* readout = Find<QLabel>(&window, QStringLiteral("Readout"));
+    auto* readout = Find<QLabel>(&window, QStringLiteral("display"));
     QCOMPARE(readout->text(), QStringLiteral("0."));
     auto click = [&](const char* name) { QTest::mouseClick(Find<QPushButton>(&window, QLatin1String(name)), Qt::LeftButton); };
-    for (const char* name : {"Number_2", "Operator_1", "Number_3", "Operator_2", "Number_4", "Operator_4"})
+    for (const char* name : {"digitButton_2", "operatorButton_1", "digitButton_3", "operatorButton_2",
+                             "digitButton_4", "operatorButton_4"})
         click(name);
     QCOMPARE(readout->text(), QStringLiteral("20"));
-    for (const char* name : {"Number_2", "Number_0", "Number_0", "Operator_2", "Number_1", "Number_0", "Percent",
-                             "Operator_4"})
+    for (const char* name : {"digitButton_2", "digitButton_0", "digitButton_0", "operatorButton_2",
+                             "digitButton_1", "digitButton_0", "percentButton", "operatorButton_4"})
         click(name);
     QCOMPARE(readout->text(), QStringLiteral("20"));
-    click("Cancel");
+    click("clearButton");
     QCOMPARE(readout->text(), QStringLiteral("0."));
-    for (const char* name : {"Number_5", "Operator_1", "Number_3", "CancelEntry", "Number_4", "Operator_4"})
+    for (const char* name : {"digitButton_5", "operatorButton_1", "digitButton_3", "clearEntryButton",
+                             "digitButton_4", "operatorButton_4"})
         click(name);
     QCOMPARE(readout->text(), QStringLiteral("9"));
-    QCOMPARE(Find<QPushButton>(&window, QStringLiteral("cmdDecimal"))->text(), QStringLiteral("."));
+    QCOMPARE(Find<QPushButton>(&window, QStringLiteral("decimalButton"))->text(), QStringLiteral("."));
 }
 
 void TestCalculatorScreens::simpleCalculatorKeyboard()
 {
-    frmSimpleCalculator window;
+    SimpleCalculatorWindow window;
     window.show();
-    auto* readout = Find<QLabel>(&window, QStringLiteral("Readout"));
+    auto* readout = Find<QLabel>(&window, QStringLiteral("display"));
     QTest::keyClicks(&window, QStringLiteral("12+3*2"));
     QTest::keyClick(&window, Qt::Key_Return);
     QCOMPARE(readout->text(), QStringLiteral("30"));
@@ -288,7 +299,7 @@ void TestCalculatorScreens::simpleCalculatorKeyboard()
 
 void TestCalculatorScreens::simpleCalculatorDivideByZero()
 {
-    frmSimpleCalculator window;
+    SimpleCalculatorWindow window;
     window.show();
     QString title;
     QString text;
@@ -306,7 +317,7 @@ void TestCalculatorScreens::simpleCalculatorDivideByZero()
     QCOMPARE(title, QStringLiteral("Calculator"));
     QCOMPARE(text, QStringLiteral("Can't divide by zero"));
     QVERIFY(warningIcon);
-    QCOMPARE(Find<QLabel>(&window, QStringLiteral("Readout"))->text(), QStringLiteral("9"));
+    QCOMPARE(Find<QLabel>(&window, QStringLiteral("display"))->text(), QStringLiteral("9"));
 }
 
 void TestCalculatorScreens::entryPointsOpenModalWindows()
@@ -317,14 +328,14 @@ void TestCalculatorScreens::entryPointsOpenModalWindows()
                            title = modal->windowTitle();
                            modal->close();
                        }),
-             QStringLiteral("frmE6B"));
+             QStringLiteral("E6BWindow"));
     QCOMPARE(title, QStringLiteral("E6B Calculators"));
     QCOMPARE(WithModal([] { ShowSimpleCalculator(nullptr); },
                        [&](QWidget* modal) {
                            title = modal->windowTitle();
                            modal->close();
                        }),
-             QStringLiteral("frmSimpleCalculator"));
+             QStringLiteral("SimpleCalculatorWindow"));
     QCOMPARE(title, QStringLiteral("Calculator"));
 }
 

@@ -42,14 +42,14 @@ private slots:
         QFETCH(int, menuIndex);
         QFETCH(QString, pageKey);
         QFETCH(QString, file);
-        wn::frmOneWebBrowser window(temp_, menuIndex, pageKey);
+        wn::HelpBrowserWindow window(temp_, menuIndex, pageKey);
         QTEST(window.windowTitle(), "caption");
         QCOMPARE(QFileInfo(window.shownFile()).fileName(), file);
     }
 
     void showsThePageInItsBrowser()
     {
-        wn::frmOneWebBrowser window(temp_, 1, "HOWTOUSE");
+        wn::HelpBrowserWindow window(temp_, 1, "HOWTOUSE");
         QSignalSpy loaded(window.browser(), &QWebEngineView::loadFinished);
         window.show();
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() && window.browser()->url().scheme() == "wingnote", 30000);
@@ -75,12 +75,12 @@ private slots:
     void closesByKeysAndButton()
     {
         QFETCH(int, how);
-        wn::frmOneWebBrowser window(temp_, 1, "HOWTOUSE");
+        wn::HelpBrowserWindow window(temp_, 1, "HOWTOUSE");
         QSignalSpy loaded(window.browser(), &QWebEngineView::loadFinished);
         QSignalSpy closed(&window, &QDialog::rejected);
         window.show();
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() && window.browser()->url().scheme() == "wingnote", 30000);
-        auto* close = window.findChild<QPushButton*>("cmdClose");
+        auto* close = window.findChild<QPushButton*>("closeButton");
         QVERIFY(close);
         QVERIFY(close->isVisible());
         QCOMPARE(close->text(), QString("Close"));
@@ -125,7 +125,7 @@ private slots:
                     "<img src=\"x\" onerror=\"document.title='pwned'\"><iframe src=\"" + secret + "\"></iframe>"
                     "<img src=\"" + site + "img\"></body></html>").toUtf8());
         page.close();
-        wn::frmOneWebBrowser window(temp_, 1, "HOWTOUSE");
+        wn::HelpBrowserWindow window(temp_, 1, "HOWTOUSE");
         QSignalSpy loaded(window.browser(), &QWebEngineView::loadFinished);
         window.show();
         QTRY_VERIFY_WITH_TIMEOUT(window.browser()->url().scheme() == "wingnote" && !loaded.isEmpty(), 30000);

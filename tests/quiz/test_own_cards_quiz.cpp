@@ -56,7 +56,7 @@ QString personalGroupWith(const QByteArray& csv, const QString& dataFolder)
     return outcome.ok ? outcome.groupPath : QString();
 }
 
-QString bodyText(frmQuiz& quiz)
+QString bodyText(QuizWindow& quiz)
 {
     return RunJs(*quiz.webPage(), QStringLiteral("document.body.innerText")).toString();
 }
@@ -111,10 +111,10 @@ private slots:
 
         run.handOver.GroupId = 900000;
         run.handOver.Settings.AnswerMode = 1; // answers shown at once
-        frmQuiz quiz(*context_, run.handOver);
+        QuizWindow quiz(*context_, run.handOver);
         quiz.resize(1000, 700);
         quiz.show();
-        QSignalSpy loaded(&quiz, &frmQuiz::pageLoaded);
+        QSignalSpy loaded(&quiz, &QuizWindow::pageLoaded);
         QVERIFY(quiz.startRun());
         for (int card = 1; card <= answers.size(); ++card) {
             QVERIFY(loaded.wait(kWait) || !loaded.isEmpty());
@@ -144,13 +144,13 @@ private slots:
         DatabasePtr db = OpenProtected(group);
         run.handOver.GroupId = GroupIdOfFile(*db);
         run.handOver.NotesPath = context_->folders.userDataPath;
-        frmQuiz quiz(*context_, run.handOver);
+        QuizWindow quiz(*context_, run.handOver);
         quiz.resize(1000, 700);
         quiz.show();
-        QSignalSpy loaded(&quiz, &frmQuiz::pageLoaded);
+        QSignalSpy loaded(&quiz, &QuizWindow::pageLoaded);
         QVERIFY(quiz.startRun());
         QVERIFY(loaded.wait(kWait));
-        auto* edit = quiz.findChild<QToolButton*>(QStringLiteral("cmdEdit"));
+        auto* edit = quiz.findChild<QToolButton*>(QStringLiteral("editButton"));
         QVERIFY(edit && edit->isVisible());
 
         // T opens the note; its text shows under the answer, as text.
@@ -190,17 +190,17 @@ private slots:
         QVERIFY(MakeRun(*context_, {Card{101, QStringLiteral("First?"), QStringLiteral("One.")}}, run));
         run.handOver.GroupId = 101;
         run.handOver.NotesPath = context_->folders.userDataPath;
-        frmQuiz quiz(*context_, run.handOver);
+        QuizWindow quiz(*context_, run.handOver);
         quiz.show();
-        QSignalSpy loaded(&quiz, &frmQuiz::pageLoaded);
+        QSignalSpy loaded(&quiz, &QuizWindow::pageLoaded);
         QVERIFY(quiz.startRun());
         QVERIFY(loaded.wait(kWait));
-        QVERIFY(!quiz.findChild<QToolButton*>(QStringLiteral("cmdEdit"))->isVisible());
+        QVERIFY(!quiz.findChild<QToolButton*>(QStringLiteral("editButton"))->isVisible());
         QVERIFY(!quiz.engine().keyReleased(Qt::Key_E, Qt::ControlModifier));
         QTest::qWait(100);
         QVERIFY(!quiz.findChild<CardEditor*>());
         // A note on a publisher's card is fine.
-        QVERIFY(quiz.findChild<QToolButton*>(QStringLiteral("cmdNote"))->isVisible());
+        QVERIFY(quiz.findChild<QToolButton*>(QStringLiteral("noteButton"))->isVisible());
         QVERIFY(quiz.engine().saveNote(QStringLiteral("ask the instructor")));
         QCOMPARE(ReadCardNote(context_->folders.userDataPath, 101, 101).value(),
                  QStringLiteral("ask the instructor"));

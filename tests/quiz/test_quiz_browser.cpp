@@ -504,15 +504,15 @@ private slots:
                          Card{103, QStringLiteral("Third?"), QStringLiteral("Three.")}},
                         run, &file));
         context_.run.SessionsAvailable = false;
-        frmQuiz quiz(context_, run.handOver);
+        QuizWindow quiz(context_, run.handOver);
         // The main menu's caption, then the group.
         QCOMPARE(quiz.windowTitle(), QStringLiteral("Wingnote Aircraft Flashcards - wingnote.example - Fixture"));
         quiz.resize(1000, 700);
         quiz.show();
-        QSignalSpy loaded(&quiz, &frmQuiz::pageLoaded);
+        QSignalSpy loaded(&quiz, &QuizWindow::pageLoaded);
         QVERIFY(quiz.startRun());
         QVERIFY(loaded.wait(kWait));
-        auto* counter = quiz.findChild<QLabel*>(QStringLiteral("lblRecords"));
+        auto* counter = quiz.findChild<QLabel*>(QStringLiteral("counterLabel"));
         QVERIFY(counter);
         QCOMPARE(counter->text(), QStringLiteral("1 of 3 (cards displayed in order by subject)"));
 
@@ -558,7 +558,7 @@ private slots:
                 left = focus;
         }
         QVERIFY(left);
-        QCOMPARE(left->objectName(), QStringLiteral("picView"));
+        QCOMPARE(left->objectName(), QStringLiteral("viewButton"));
 
         // Ctrl++ in the page makes the text larger, as the toolbar's button does.
         const int font = quiz.engine().state().FontOffset;

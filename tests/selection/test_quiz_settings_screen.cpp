@@ -64,7 +64,7 @@ class QuizSettingsScreenTest : public QObject
     Q_OBJECT
     wn::AppContext context_; // one run for all cases, as the program has
     std::unique_ptr<wn::test::SelectionGroup> group_;
-    std::unique_ptr<wn::frmQuizSettings> screen_;
+    std::unique_ptr<wn::QuizSettingsWindow> screen_;
 
     // The selection runs off the UI thread: waits, with a bound, until the last one started
     // is on the screen.
@@ -92,7 +92,7 @@ private slots:
         QVERIFY(group_->addCard(2, 20, 1, 2, "Magneto check", "Drop of 125 rpm", 2));
         QVERIFY(group_->addCard(3, 20, 1, 3, "Oil pressure", "Green arc", QVariant()));
         group_->close();
-        screen_ = std::make_unique<wn::frmQuizSettings>(context_);
+        screen_ = std::make_unique<wn::QuizSettingsWindow>(context_);
         QVERIFY(screen_->Load());
         QVERIFY(settled());
     }
@@ -107,43 +107,43 @@ private slots:
 
     void loadShowsChapters()
     {
-        QCOMPARE(listTexts(screen_->lstChapters), (QStringList{"Electrical (1 card)", "Engine (2 cards)"}));
-        QVERIFY(screen_->cmdNext->isEnabled());
-        QVERIFY(screen_->imgToGo->isEnabled());
-        QVERIFY(!screen_->pcbWait->isVisible());
-        QVERIFY(!screen_->picMultipleChoiceSettings->isVisible()); // no multiple-choice card
-        for (QToolButton* button : {screen_->imgToGo, screen_->imgToMainMenu, screen_->cmdSearch, screen_->imgHelp[4],
-                                    screen_->imgHelp[5]})
+        QCOMPARE(listTexts(screen_->chapterList), (QStringList{"Electrical (1 card)", "Engine (2 cards)"}));
+        QVERIFY(screen_->nextButton->isEnabled());
+        QVERIFY(screen_->goButton->isEnabled());
+        QVERIFY(!screen_->waitPanel->isVisible());
+        QVERIFY(!screen_->multipleChoiceBox->isVisible()); // no multiple-choice card
+        for (QToolButton* button : {screen_->goButton, screen_->mainMenuButton, screen_->searchButton,
+                                    screen_->helpButtons[4], screen_->helpButtons[5]})
             QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->objectName()));
     }
 
     void enterRunsTheSearch()
     {
-        QTest::keyClicks(screen_->txtSearch, "magneto");
-        QCOMPARE(screen_->lstChapters->count(), 2); // typing alone changes nothing
-        QTest::keyClick(screen_->txtSearch, Qt::Key_Return);
+        QTest::keyClicks(screen_->searchEdit, "magneto");
+        QCOMPARE(screen_->chapterList->count(), 2); // typing alone changes nothing
+        QTest::keyClick(screen_->searchEdit, Qt::Key_Return);
         QVERIFY(settled());
-        QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 card)"});
-        QTest::keyClick(screen_->txtSearch, Qt::Key_Backspace);
-        QCOMPARE(screen_->lstChapters->count(), 1);
+        QCOMPARE(listTexts(screen_->chapterList), QStringList{"Engine (1 card)"});
+        QTest::keyClick(screen_->searchEdit, Qt::Key_Backspace);
+        QCOMPARE(screen_->chapterList->count(), 1);
     }
 
     void lastDifficultyWarns()
     {
-        screen_->chkWhich[0]->click();
+        screen_->difficultyChecks[0]->click();
         QVERIFY(settled());
-        screen_->chkWhich[1]->click();
+        screen_->difficultyChecks[1]->click();
         QVERIFY(settled());
-        QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 card)"});
+        QCOMPARE(listTexts(screen_->chapterList), QStringList{"Engine (1 card)"});
         MessageCatcher catcher;
-        screen_->chkWhich[2]->click();
+        screen_->difficultyChecks[2]->click();
         QCOMPARE(catcher.texts,
                  QStringList{"Please select (check) at least one level of difficulty (Easy, Neutral, Hard)."});
-        QVERIFY(!screen_->cmdNext->isEnabled());
-        QVERIFY(!screen_->imgToGo->isEnabled());
-        QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 card)"});
+        QVERIFY(!screen_->nextButton->isEnabled());
+        QVERIFY(!screen_->goButton->isEnabled());
+        QCOMPARE(listTexts(screen_->chapterList), QStringList{"Engine (1 card)"});
         // Enter in the search box gives the same warning instead of a run.
-        QTest::keyClick(screen_->txtSearch, Qt::Key_Return);
+        QTest::keyClick(screen_->searchEdit, Qt::Key_Return);
         QCOMPARE(catcher.texts.size(), 2);
     }
 
@@ -159,28 +159,28 @@ private slots:
     {
         QFETCH(int, option);
         QFETCH(bool, enabled);
-        screen_->optA[std::size_t(option == 2 ? 0 : 2)]->click();
-        screen_->optA[std::size_t(option)]->click();
-        QCOMPARE(screen_->cboSeconds->isEnabled(), enabled);
+        screen_->answerOptions[std::size_t(option == 2 ? 0 : 2)]->click();
+        screen_->answerOptions[std::size_t(option)]->click();
+        QCOMPARE(screen_->secondsCombo->isEnabled(), enabled);
     }
 
     void invalidPatternEmptiesTheLists()
     {
         MessageCatcher catcher;
-        QTest::keyClicks(screen_->txtSearch, "rpm [");
-        QTest::keyClick(screen_->txtSearch, Qt::Key_Return);
+        QTest::keyClicks(screen_->searchEdit, "rpm [");
+        QTest::keyClick(screen_->searchEdit, Qt::Key_Return);
         QVERIFY(settled());
         QCOMPARE(catcher.texts.size(), 1);
         QVERIFY2(catcher.texts[0].contains("not a valid pattern"), qPrintable(catcher.texts[0]));
         // Nothing to start a run with, and the reason in view, until the phrase is valid.
-        QCOMPARE(screen_->lstChapters->count(), 0);
+        QCOMPARE(screen_->chapterList->count(), 0);
         QVERIFY(screen_->engine().chapters().empty());
         QCOMPARE(screen_->engine().matchCount(), 0);
-        QVERIFY(!screen_->imgToGo->isEnabled());
-        QVERIFY(!screen_->cmdNext->isEnabled());
-        QVERIFY(screen_->pcbWait->isVisible());
-        QVERIFY2(screen_->lblWhyNoQuestions->text().contains("\"rpm [\" is not a valid pattern"),
-                 qPrintable(screen_->lblWhyNoQuestions->text()));
+        QVERIFY(!screen_->goButton->isEnabled());
+        QVERIFY(!screen_->nextButton->isEnabled());
+        QVERIFY(screen_->waitPanel->isVisible());
+        QVERIFY2(screen_->noQuestionsLabel->text().contains("\"rpm [\" is not a valid pattern"),
+                 qPrintable(screen_->noQuestionsLabel->text()));
         int runs = 0;
         wn::screenHooks().runQuiz = [&](QWidget*, wn::QuizHandOver&) {
             ++runs;
@@ -189,45 +189,45 @@ private slots:
         screen_->RunQuiz(); // as a resumed session's timer would
         QCOMPARE(runs, 0);
         // Changing a filter keeps it so.
-        screen_->chkWhich[1]->click();
+        screen_->difficultyChecks[1]->click();
         QVERIFY(settled());
-        QCOMPARE(screen_->lstChapters->count(), 0);
-        screen_->chkWhich[1]->click();
+        QCOMPARE(screen_->chapterList->count(), 0);
+        screen_->difficultyChecks[1]->click();
         QVERIFY(settled());
-        QCOMPARE(screen_->lstChapters->count(), 0);
-        QVERIFY(!screen_->imgToGo->isEnabled());
+        QCOMPARE(screen_->chapterList->count(), 0);
+        QVERIFY(!screen_->goButton->isEnabled());
         // The screen is usable again.
-        QVERIFY(screen_->txtSearch->isEnabled());
-        QVERIFY(screen_->chkWhich[0]->isEnabled());
+        QVERIFY(screen_->searchEdit->isEnabled());
+        QVERIFY(screen_->difficultyChecks[0]->isEnabled());
         QVERIFY(!screen_->isScanning());
         // A valid phrase brings the list and GO back.
-        screen_->txtSearch->setText("rpm");
-        QTest::keyClick(screen_->txtSearch, Qt::Key_Return);
+        screen_->searchEdit->setText("rpm");
+        QTest::keyClick(screen_->searchEdit, Qt::Key_Return);
         QVERIFY(settled());
-        QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 card)"});
-        QVERIFY(screen_->imgToGo->isEnabled());
-        QVERIFY(!screen_->pcbWait->isVisible());
+        QCOMPARE(listTexts(screen_->chapterList), QStringList{"Engine (1 card)"});
+        QVERIFY(screen_->goButton->isEnabled());
+        QVERIFY(!screen_->waitPanel->isVisible());
     }
 
     void emptyResultExplains()
     {
-        QTest::keyClicks(screen_->txtSearch, "propeller");
-        QTest::keyClick(screen_->txtSearch, Qt::Key_Return);
+        QTest::keyClicks(screen_->searchEdit, "propeller");
+        QTest::keyClick(screen_->searchEdit, Qt::Key_Return);
         QVERIFY(settled());
-        QVERIFY(screen_->pcbWait->isVisible());
-        QCOMPARE(screen_->lblWhyNoQuestions->text(),
+        QVERIFY(screen_->waitPanel->isVisible());
+        QCOMPARE(screen_->noQuestionsLabel->text(),
                  QString("Try changing or removing your search phrase to find more questions."));
-        QVERIFY(!screen_->cmdNext->isEnabled());
+        QVERIFY(!screen_->nextButton->isEnabled());
         // With a narrowing filter the screen offers to search all cards; Yes widens the filter.
-        screen_->txtSearch->setText("oil");
+        screen_->searchEdit->setText("oil");
         MessageCatcher yes(QMessageBox::Yes);
-        screen_->chkWhich[2]->click(); // Neutral off: "oil" is on a Neutral card only
+        screen_->difficultyChecks[2]->click(); // Neutral off: "oil" is on a Neutral card only
         QVERIFY(settled());
         QCOMPARE(yes.texts.size(), 1);
         QVERIFY(yes.texts[0].startsWith("No questions match the current selected criteria."));
-        QVERIFY(screen_->chkWhich[2]->isChecked());
-        QCOMPARE(listTexts(screen_->lstChapters), QStringList{"Engine (1 card)"});
-        QVERIFY(!screen_->pcbWait->isVisible());
+        QVERIFY(screen_->difficultyChecks[2]->isChecked());
+        QCOMPARE(listTexts(screen_->chapterList), QStringList{"Engine (1 card)"});
+        QVERIFY(!screen_->waitPanel->isVisible());
     }
 
     void goHandsOverTheRun()
@@ -243,21 +243,21 @@ private slots:
             mark.exec();
             return wn::QuizOutcome{true};
         };
-        screen_->lstChapters->item(0)->setCheckState(Qt::Unchecked);
-        screen_->chkWhich[1]->click(); // Hard off: cards 1 and 3 remain
+        screen_->chapterList->item(0)->setCheckState(Qt::Unchecked);
+        screen_->difficultyChecks[1]->click(); // Hard off: cards 1 and 3 remain
         QVERIFY(settled());
-        QCOMPARE(listTexts(screen_->lstChapters), (QStringList{"Electrical (1 card)", "Engine (1 card)"}));
-        QVERIFY(!screen_->lstChapters->item(0)->checkState());
-        screen_->imgToGo->click();
+        QCOMPARE(listTexts(screen_->chapterList), (QStringList{"Electrical (1 card)", "Engine (1 card)"}));
+        QVERIFY(!screen_->chapterList->item(0)->checkState());
+        screen_->goButton->click();
         QVERIFY(settled());
         QCOMPARE(cards, 1);
         QVERIFY(hiddenDuringRun);
         QVERIFY(screen_->isVisible());
         QCOMPARE(context_.settings.get("Wingnote", "QSET", "WHICH"), QString("1,0,1,0"));
         // Marks changed: the list was built again from the file.
-        screen_->chkWhich[2]->click(); // Neutral off: only Easy cards
+        screen_->difficultyChecks[2]->click(); // Neutral off: only Easy cards
         QVERIFY(settled());
-        QCOMPARE(listTexts(screen_->lstChapters), (QStringList{"Electrical (1 card)", "Engine (1 card)"}));
+        QCOMPARE(listTexts(screen_->chapterList), (QStringList{"Electrical (1 card)", "Engine (1 card)"}));
     }
 
     void goWithNoChapterChecked()
@@ -267,23 +267,23 @@ private slots:
             ++runs;
             return wn::QuizOutcome{};
         };
-        screen_->cmdSelect[1]->click();
-        QVERIFY(!screen_->cmdNext->isEnabled());
-        QVERIFY(!screen_->imgToGo->isEnabled());
+        screen_->selectButtons[1]->click();
+        QVERIFY(!screen_->nextButton->isEnabled());
+        QVERIFY(!screen_->goButton->isEnabled());
         MessageCatcher catcher;
         screen_->RunQuiz(); // as the timer of a resumed session would
         QCOMPARE(catcher.texts, QStringList{"You have not selected any chapter. Please select at lease one of them."});
         QCOMPARE(runs, 0);
         QCOMPARE(context_.settings.get("Wingnote-TST", "Chapters", "Chapter20"), QString("NO"));
-        screen_->cmdSelect[0]->click();
-        QVERIFY(screen_->imgToGo->isEnabled());
+        screen_->selectButtons[0]->click();
+        QVERIFY(screen_->goButton->isEnabled());
     }
 
     void closeSavesSettings()
     {
-        screen_->optOrder[1]->click();
-        screen_->optA[2]->click();
-        screen_->cboSeconds->setCurrentText("20");
+        screen_->orderOptions[1]->click();
+        screen_->answerOptions[2]->click();
+        screen_->secondsCombo->setCurrentText("20");
         QVERIFY(screen_->close());
         QVERIFY(screen_->isUnloaded());
         QCOMPARE(context_.settings.get("Wingnote", "QSET", "ORDER"), QString("1"));
@@ -311,32 +311,32 @@ private slots:
         QVERIFY(group_->addChapter(10, "Tail rotor", 1));
         QVERIFY(group_->addCard(1, 10, 1, 1, "Which pedal, %LEFT% or %RIGHT%?", "%LEFT%", 1));
         group_->close();
-        screen_ = std::make_unique<wn::frmQuizSettings>(context_);
+        screen_ = std::make_unique<wn::QuizSettingsWindow>(context_);
         QVERIFY(screen_->Load());
         QVERIFY(settled());
-        QCOMPARE(screen_->picRotorSettings->isVisible(), offered);
-        QVERIFY(screen_->optRotorDirection[0]->isChecked()); // counterclockwise until chosen otherwise
+        QCOMPARE(screen_->rotorBox->isVisible(), offered);
+        QVERIFY(screen_->rotorDirectionOptions[0]->isChecked()); // counterclockwise until chosen otherwise
         if (!offered) {
             QVERIFY(screen_->close());
             QCOMPARE(context_.settings.get("Wingnote-" + groupCode, "QSET", "ROTOR"), QString());
             return;
         }
-        QCOMPARE(screen_->optRotorDirection[1]->text(), QString("Clockwise"));
-        QVERIFY(!screen_->imgHelp[3]->accessibleName().isEmpty());
-        screen_->optRotorDirection[1]->click();
+        QCOMPARE(screen_->rotorDirectionOptions[1]->text(), QString("Clockwise"));
+        QVERIFY(!screen_->helpButtons[3]->accessibleName().isEmpty());
+        screen_->rotorDirectionOptions[1]->click();
         int direction = -1;
         wn::screenHooks().runQuiz = [&](QWidget*, wn::QuizHandOver& run) {
             direction = run.Settings.RotorDirection;
             return wn::QuizOutcome{};
         };
-        screen_->imgToGo->click();
+        screen_->goButton->click();
         QCOMPARE(direction, 1);
         QVERIFY(screen_->close());
         QCOMPARE(context_.settings.get("Wingnote-" + groupCode, "QSET", "ROTOR"), QString("1"));
         // Kept for this aircraft when the screen opens again.
-        screen_ = std::make_unique<wn::frmQuizSettings>(context_);
+        screen_ = std::make_unique<wn::QuizSettingsWindow>(context_);
         QVERIFY(screen_->Load());
-        QVERIFY(screen_->optRotorDirection[1]->isChecked());
+        QVERIFY(screen_->rotorDirectionOptions[1]->isChecked());
     }
 
     void resumedSessionStartsItself()
@@ -362,7 +362,7 @@ private slots:
             return wn::QuizOutcome{};
         };
         context_.settings.put("Wingnote", "QSET", "ORDER", "1");
-        screen_ = std::make_unique<wn::frmQuizSettings>(context_);
+        screen_ = std::make_unique<wn::QuizSettingsWindow>(context_);
         QVERIFY(screen_->Load());
         QCOMPARE(runs, 0); // not before the timer
         QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 5000);
@@ -384,7 +384,7 @@ private slots:
         context_.settings.put("Wingnote", "QSET", "ORDER", "1");
         context_.groups.catalog.current().DatabasePath = wn::test::NewScratchFolder("none") + "/Missing.dat";
         MessageCatcher catcher;
-        screen_ = std::make_unique<wn::frmQuizSettings>(context_);
+        screen_ = std::make_unique<wn::QuizSettingsWindow>(context_);
         QVERIFY(!screen_->Load());
         QCOMPARE(catcher.texts.size(), 1);
         QVERIFY2(catcher.texts[0].contains("in Sub Form_Load of Form frmQuizSettings"), qPrintable(catcher.texts[0]));
@@ -408,20 +408,20 @@ private slots:
         QFETCH(QString, change);
         QFETCH(QStringList, shown);
         QList<QStringList> seen;
-        connect(screen_.get(), &wn::frmQuizSettings::scanFinished, this,
-                [&] { seen << listTexts(screen_->lstChapters); });
+        connect(screen_.get(), &wn::QuizSettingsWindow::scanFinished, this,
+                [&] { seen << listTexts(screen_->chapterList); });
         // The older request: Hard off, phrase "o" (every card but the Hard one).
-        screen_->chkWhich[1]->setChecked(false);
-        screen_->txtSearch->setText("o");
+        screen_->difficultyChecks[1]->setChecked(false);
+        screen_->searchEdit->setText("o");
         screen_->GenChapters();
         QVERIFY(screen_->isScanning());
-        QVERIFY(!screen_->txtSearch->isEnabled());
+        QVERIFY(!screen_->searchEdit->isEnabled());
         if (change == "phrase") {
-            screen_->chkWhich[1]->setChecked(true);
-            screen_->txtSearch->setText("magneto");
+            screen_->difficultyChecks[1]->setChecked(true);
+            screen_->searchEdit->setText("magneto");
             screen_->GenChapters();
         } else if (change == "filter") {
-            screen_->chkWhich[0]->setChecked(false); // Easy off too: the Neutral card only
+            screen_->difficultyChecks[0]->setChecked(false); // Easy off too: the Neutral card only
             screen_->GenChapters();
         } else {
             QVERIFY(screen_->close());
@@ -430,15 +430,15 @@ private slots:
             QVERIFY(!QGuiApplication::overrideCursor());
             QTest::qWait(100);
             QVERIFY(seen.isEmpty());
-            QCOMPARE(listTexts(screen_->lstChapters), shown);
+            QCOMPARE(listTexts(screen_->chapterList), shown);
             QCOMPARE(context_.settings.get("Wingnote", "QSET", "WHICH"), QString("1,0,1,0"));
             return;
         }
         QVERIFY(settled());
         QCOMPARE(seen, QList<QStringList>{shown});
-        QCOMPARE(listTexts(screen_->lstChapters), shown);
-        QVERIFY(screen_->imgToGo->isEnabled());
-        QVERIFY(screen_->txtSearch->isEnabled());
+        QCOMPARE(listTexts(screen_->chapterList), shown);
+        QVERIFY(screen_->goButton->isEnabled());
+        QVERIFY(screen_->searchEdit->isEnabled());
         QVERIFY(!QGuiApplication::overrideCursor());
         QTest::qWait(100);
         QCOMPARE(seen.size(), 1);
@@ -463,8 +463,8 @@ private slots:
                                     id % 2 ? 1 : 2)); // Easy and Hard in turn
         QVERIFY(group_->db().exec("COMMIT"));
         group_->close();
-        screen_ = std::make_unique<wn::frmQuizSettings>(context_);
-        QSignalSpy finished(screen_.get(), &wn::frmQuizSettings::scanFinished);
+        screen_ = std::make_unique<wn::QuizSettingsWindow>(context_);
+        QSignalSpy finished(screen_.get(), &wn::QuizSettingsWindow::scanFinished);
         QVERIFY(screen_->Load());
         QVERIFY(screen_->isScanning());
         QVERIFY(screen_->close());
@@ -472,19 +472,19 @@ private slots:
         QVERIFY(!screen_->isScanning());
         QVERIFY(!QGuiApplication::overrideCursor());
         QVERIFY(!finished.wait(200));
-        QCOMPARE(screen_->lstChapters->count(), 0);
+        QCOMPARE(screen_->chapterList->count(), 0);
         QCOMPARE(context_.settings.get("Wingnote", "QSET", "ORDER"), QString("1"));
         QCOMPARE(context_.settings.get("Wingnote", "QSET", "WHICH"), QString("1,0,1,0"));
         QCOMPARE(context_.settings.get("Wingnote-TST", "Chapters", "Chapter10"), QString("NO"));
         // The next screen on the file finds them and the whole list.
-        screen_ = std::make_unique<wn::frmQuizSettings>(context_);
+        screen_ = std::make_unique<wn::QuizSettingsWindow>(context_);
         QVERIFY(screen_->Load());
         QVERIFY(settled());
-        QVERIFY(screen_->optOrder[1]->isChecked());
-        QVERIFY(!screen_->chkWhich[1]->isChecked());
-        QCOMPARE(listTexts(screen_->lstChapters),
+        QVERIFY(screen_->orderOptions[1]->isChecked());
+        QVERIFY(!screen_->difficultyChecks[1]->isChecked());
+        QCOMPARE(listTexts(screen_->chapterList),
                  (QStringList{"Electrical (5000 cards)", "Engine (5000 cards)"}));
-        QCOMPARE(screen_->lstChapters->item(0)->checkState(), Qt::Unchecked);
+        QCOMPARE(screen_->chapterList->item(0)->checkState(), Qt::Unchecked);
         context_.settings.put("Wingnote-TST", "Chapters", "Chapter10", "YES");
     }
 };

@@ -24,7 +24,7 @@ void answerDialog(int press, int* shown = nullptr)
 {
     QTimer::singleShot(0, [press, shown] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<wn::frmStandardDialog*>(w); dialog && dialog->isVisible()) {
+            if (auto* dialog = qobject_cast<wn::StandardDialog*>(w); dialog && dialog->isVisible()) {
                 if (shown)
                     ++*shown;
                 if (press < 0)
@@ -120,7 +120,7 @@ private slots:
     {
         int pagesWritten = 0;
         wn::screenHooks().writeStaticPages = [&] { ++pagesWritten; };
-        wn::frmMainMenu menu(*context_);
+        wn::MainMenuWindow menu(*context_);
         QVERIFY(menu.Load(nullptr));
         QCOMPARE(menu.windowTitle(), QString("Wingnote Aircraft Flashcards - wingnote.example"));
         QCOMPARE(context_->groups.catalog.current().GroupID, QString("7"));
@@ -143,7 +143,7 @@ private slots:
 
     void aDoubleClickOpensTheSettingsOnce()
     {
-        wn::frmMainMenu menu(*context_);
+        wn::MainMenuWindow menu(*context_);
         QVERIFY(menu.Load(nullptr));
         int opened = 0;
         wn::screenHooks().openQuizSettings = [&](QWidget*) {
@@ -169,7 +169,7 @@ private slots:
     void resumePrompt()
     {
         QFETCH(int, answer);
-        wn::frmMainMenu menu(*context_);
+        wn::MainMenuWindow menu(*context_);
         QVERIFY(menu.Load(nullptr));
         saveSession(*context_, "7");
         int opened = 0, shown = 0;
@@ -188,7 +188,7 @@ private slots:
 
     void noPromptForAGroupNoLongerInstalled()
     {
-        wn::frmMainMenu menu(*context_);
+        wn::MainMenuWindow menu(*context_);
         QVERIFY(menu.Load(nullptr));
         saveSession(*context_, "99");
         int opened = 0, shown = 0;
@@ -205,7 +205,7 @@ private slots:
 
     void exitStoresTheCurrentGroup()
     {
-        auto* menu = new wn::frmMainMenu(*context_);
+        auto* menu = new wn::MainMenuWindow(*context_);
         QVERIFY(menu->Load(nullptr));
         menu->show();
         QVERIFY(QTest::qWaitForWindowExposed(menu));
@@ -222,7 +222,7 @@ private slots:
         QDir().mkpath(context_->folders.dataFolder);
         QString shown;
         acceptMessageBox(&shown);
-        wn::frmMainMenu menu(*context_);
+        wn::MainMenuWindow menu(*context_);
         QVERIFY(!menu.Load(nullptr));
         QVERIFY2(shown.startsWith("There are no aircraft installed on this computer!\n\n"), qPrintable(shown));
     }
@@ -261,7 +261,7 @@ private slots:
 
         QString shown;
         acceptMessageBox(&shown);
-        wn::frmMainMenu menu(*context_);
+        wn::MainMenuWindow menu(*context_);
         QCOMPARE(menu.Load(nullptr), withGood);
         QVERIFY2(shown.startsWith("Wingnote could not use these files in its aircraft folder (" + data + "):\n"),
                  qPrintable(shown));
@@ -319,7 +319,7 @@ private slots:
 
         QString shown;
         acceptMessageBox(&shown);
-        wn::frmMainMenu menu(*context_);
+        wn::MainMenuWindow menu(*context_);
         QVERIFY(menu.Load(nullptr));
         QVERIFY(!context_->run.SessionsAvailable);
         QVERIFY2(shown.startsWith("Saved sessions are unavailable: Wingnote cannot use its session file " + path +
@@ -354,7 +354,7 @@ private slots:
         QFETCH(QString, groupId);
         QFETCH(QString, chapters);
         QFETCH(QString, reason);
-        wn::frmMainMenu menu(*context_);
+        wn::MainMenuWindow menu(*context_);
         QVERIFY(menu.Load(nullptr));
         saveSession(*context_, groupId, chapters.isEmpty() ? QString() : chapters);
         int opened = 0, prompts = 0;
@@ -377,7 +377,7 @@ private slots:
 
     void maintenanceMessage()
     {
-        wn::frmMaintenance window;
+        wn::MaintenanceWindow window;
         QCOMPARE(window.message(), QString("This software is currently performing some important system maintenance.  "
                                            "This may take up to a few minutes.\nThank you for your patience.  "
                                            "Do not turn off your PC while this maintenance is taking place."));
@@ -391,7 +391,7 @@ private slots:
             QVERIFY(db);
             QVERIFY(db->exec("UPDATE textconst SET ConstValue = 'Yes' WHERE ConstName = 'isHELICOPTER'"));
         }
-        wn::frmMainMenu menu(*context_);
+        wn::MainMenuWindow menu(*context_);
         QVERIFY(menu.Load(nullptr));
         QVERIFY(menu.showsHelicopterStudyPicture());
     }

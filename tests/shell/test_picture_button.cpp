@@ -41,16 +41,17 @@ private slots:
     void namesAndCaption()
     {
         QWidget window;
-        auto* button = (new PictureButton(&window, QStringLiteral("imgHelp_4"), QStringLiteral("Help: pool")))
-                           ->setPicture(plainIcon(QSize(22, 22)), QSize(22, 22))
-                           ->setCaption(QStringLiteral("Help"));
-        QCOMPARE(button->objectName(), QStringLiteral("imgHelp_4"));
+        auto* button =
+            (new PictureButton(&window, QStringLiteral("helpButton_4"), QStringLiteral("Help: pool")))
+                ->setPicture(plainIcon(QSize(22, 22)), QSize(22, 22))
+                ->setCaption(QStringLiteral("Help"));
+        QCOMPARE(button->objectName(), QStringLiteral("helpButton_4"));
         QCOMPARE(button->accessibleName(), QStringLiteral("Help: pool"));
         QCOMPARE(button->toolTip(), QStringLiteral("Help: pool"));
         QCOMPARE(button->text(), QStringLiteral("Help"));
         QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
         QCOMPARE(button->iconSize(), QSize(22, 22));
-        QCOMPARE(window.findChild<QToolButton*>(QStringLiteral("imgHelp_4")), button);
+        QCOMPARE(window.findChild<QToolButton*>(QStringLiteral("helpButton_4")), button);
     }
 
     void flatFaceComesFromTheSheet()
@@ -94,7 +95,7 @@ private slots:
         QFETCH(int, clicks);
         QWidget window;
         auto* button =
-            (new PictureButton(&window, QStringLiteral("imgToGo_0"), QStringLiteral("GO!")))->setFlat();
+            (new PictureButton(&window, QStringLiteral("goButton"), QStringLiteral("GO!")))->setFlat();
         button->setFocusPolicy(Qt::TabFocus);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));

@@ -10,11 +10,11 @@
 namespace {
 
 // Presses a control of the next standard dialog once it is shown (modal loop running).
-void pressWhenShown(const std::function<void(wn::frmStandardDialog*)>& press)
+void pressWhenShown(const std::function<void(wn::StandardDialog*)>& press)
 {
     QTimer::singleShot(0, [press] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<wn::frmStandardDialog*>(w); dialog && dialog->isVisible()) {
+            if (auto* dialog = qobject_cast<wn::StandardDialog*>(w); dialog && dialog->isVisible()) {
                 press(dialog);
                 return;
             }
@@ -31,8 +31,8 @@ class StandardDialogTest : public QObject
 private slots:
     void buttonsFromCaptions()
     {
-        wn::frmStandardDialog dialog("Do you want to resume your saved session (Demo Trainer SEP)?",
-                                     " Yes | No |No and delete this saved session", "|");
+        wn::StandardDialog dialog("Do you want to resume your saved session (Demo Trainer SEP)?",
+                                  " Yes | No |No and delete this saved session", "|");
         const auto& buttons = dialog.buttons();
         QCOMPARE(buttons.size(), 3);
         QCOMPARE(buttons[0]->text(), QString("    Yes    "));
@@ -56,7 +56,7 @@ private slots:
     void longMessageSetsTheWidth()
     {
         const QString message(200, QLatin1Char('x'));
-        wn::frmStandardDialog dialog(message, "OK", "|");
+        wn::StandardDialog dialog(message, "OK", "|");
         QVERIFY(dialog.messageLabel()->width() > dialog.buttons()[0]->width());
         QCOMPARE(dialog.buttons().size(), 1);
         QCOMPARE(dialog.width(), 16 + dialog.messageLabel()->geometry().right() + 1);
@@ -72,7 +72,7 @@ private slots:
     void resultIsTheButtonIndexOrMinusOne()
     {
         QFETCH(int, press);
-        pressWhenShown([press](wn::frmStandardDialog* dialog) {
+        pressWhenShown([press](wn::StandardDialog* dialog) {
             if (press < 0)
                 dialog->closeButton()->click();
             else
@@ -80,7 +80,7 @@ private slots:
         });
         QCOMPARE(wn::ShowStandardDialog("Question?", "A|B|C", "|"), press);
         // a second use starts fresh
-        pressWhenShown([](wn::frmStandardDialog* dialog) {
+        pressWhenShown([](wn::StandardDialog* dialog) {
             QCOMPARE(dialog->buttons().size(), 1);
             dialog->closeButton()->click();
         });
@@ -89,9 +89,9 @@ private slots:
 
     void draggedByItsHeader()
     {
-        wn::frmStandardDialog dialog("Drag me", "OK", "|");
+        wn::StandardDialog dialog("Drag me", "OK", "|");
         dialog.show();
-        QWidget* header = dialog.findChild<QWidget*>("imgFormHeader");
+        QWidget* header = dialog.findChild<QWidget*>("headerLabel");
         QVERIFY(header);
         const QPoint before = dialog.pos();
         QTest::mousePress(header, Qt::LeftButton, {}, QPoint(10, 10));

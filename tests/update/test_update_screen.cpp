@@ -17,10 +17,10 @@ using namespace wn::test;
 namespace {
 
 // The screen with its message boxes recorded instead of shown.
-class TestScreen : public frmUpdates
+class TestScreen : public UpdatesWindow
 {
 public:
-    TestScreen() : frmUpdates(TestContext()) {}
+    TestScreen() : UpdatesWindow(TestContext()) {}
     bool askYesNo(const QString& text) override
     {
         questions << text;
@@ -114,30 +114,31 @@ private slots:
         QFETCH(bool, shown);
         UseServer(url);
         TestScreen screen;
-        QCOMPARE(!screen.lblNotPrivate->isHidden(), shown);
+        QCOMPARE(!screen.notPrivateLabel->isHidden(), shown);
         if (shown)
-            QVERIFY(screen.lblNotPrivate->text().startsWith(QStringLiteral("The connection to the update server is not private")));
+            QVERIFY(screen.notPrivateLabel->text().startsWith(
+                QStringLiteral("The connection to the update server is not private")));
     }
 
     void rowsShowWhatCanBeDone()
     {
         TestScreen screen;
         QCOMPARE(screen.windowTitle(), QStringLiteral("Program Updates"));
-        QCOMPARE(screen.lblCurVersion->text(), QStringLiteral("Wingnote ver. 2.27"));
+        QCOMPARE(screen.versionLabel->text(), QStringLiteral("Wingnote ver. 2.27"));
         const int g20 = rowOf("20"), g21 = rowOf("21"), g22 = rowOf("22"), g23 = rowOf("23");
         // Group 22 is not offered any more: no row.
-        QVERIFY(screen.chkGroup(g22)->parentWidget()->isHidden());
-        QVERIFY(!screen.chkGroup(g23)->parentWidget()->isHidden());
-        QCOMPARE(screen.lblGroups(g23)->text(), QStringLiteral("Group 23"));
-        QCOMPARE(screen.actionTag(screen.lblInstalled(g20)), QStringLiteral("imgSelect"));
-        QCOMPARE(screen.actionTag(screen.lblUpToDate(g20)), QStringLiteral("imgCheckUpdates"));
-        QCOMPARE(screen.actionTag(screen.lblInstalled(g23)), QStringLiteral("imgInstall"));
-        QCOMPARE(screen.actionTag(screen.lblUpToDate(g23)), QStringLiteral("imgInstall"));
-        QVERIFY(screen.chkGroup(g21)->isChecked());
-        QCOMPARE(screen.chkHeader->checkState(), Qt::Checked);
-        QVERIFY(screen.cmdUpdates->isEnabled());
-        QVERIFY(!screen.lblInstalled(g20)->accessibleName().isEmpty());
-        QVERIFY(screen.pbProgress->isHidden());
+        QVERIFY(screen.groupCheck(g22)->parentWidget()->isHidden());
+        QVERIFY(!screen.groupCheck(g23)->parentWidget()->isHidden());
+        QCOMPARE(screen.groupButton(g23)->text(), QStringLiteral("Group 23"));
+        QCOMPARE(screen.actionTag(screen.installedButton(g20)), QStringLiteral("imgSelect"));
+        QCOMPARE(screen.actionTag(screen.upToDateButton(g20)), QStringLiteral("imgCheckUpdates"));
+        QCOMPARE(screen.actionTag(screen.installedButton(g23)), QStringLiteral("imgInstall"));
+        QCOMPARE(screen.actionTag(screen.upToDateButton(g23)), QStringLiteral("imgInstall"));
+        QVERIFY(screen.groupCheck(g21)->isChecked());
+        QCOMPARE(screen.tickAllCheck->checkState(), Qt::Checked);
+        QVERIFY(screen.updateTickedButton->isEnabled());
+        QVERIFY(!screen.installedButton(g20)->accessibleName().isEmpty());
+        QVERIFY(screen.progressBar->isHidden());
         if (qEnvironmentVariableIsSet("WN_SCREENSHOT_IDLE")) {
             screen.show();
             screen.grab().save(qEnvironmentVariable("WN_SCREENSHOT_IDLE"));
@@ -150,19 +151,19 @@ private slots:
         runState().catalog.rows[std::size_t(g20)].UpToDate = QStringLiteral("1");
         runState().catalog.rows[std::size_t(g21)].UpToDate = QStringLiteral("1");
         TestScreen screen;
-        screen.chkGroup(g23)->click();
-        QCOMPARE(screen.chkHeader->checkState(), Qt::PartiallyChecked);
+        screen.groupCheck(g23)->click();
+        QCOMPARE(screen.tickAllCheck->checkState(), Qt::PartiallyChecked);
         QCOMPARE(settingsStore().get("Wingnote", "Updates", "Group23"), QStringLiteral("0"));
         // Only current, installed groups ticked: nothing for the bar button to do.
-        QVERIFY(!screen.cmdUpdates->isEnabled());
-        screen.chkGroup(g23)->click();
-        QVERIFY(screen.cmdUpdates->isEnabled());
-        QCOMPARE(screen.chkHeader->checkState(), Qt::Checked);
-        screen.chkHeader->click();
-        QCOMPARE(screen.chkHeader->checkState(), Qt::Unchecked);
-        QVERIFY(!screen.chkGroup(g20)->isChecked());
+        QVERIFY(!screen.updateTickedButton->isEnabled());
+        screen.groupCheck(g23)->click();
+        QVERIFY(screen.updateTickedButton->isEnabled());
+        QCOMPARE(screen.tickAllCheck->checkState(), Qt::Checked);
+        screen.tickAllCheck->click();
+        QCOMPARE(screen.tickAllCheck->checkState(), Qt::Unchecked);
+        QVERIFY(!screen.groupCheck(g20)->isChecked());
         QCOMPARE(settingsStore().get("Wingnote", "Updates", "Group20"), QStringLiteral("0"));
-        QVERIFY(!screen.cmdUpdates->isEnabled());
+        QVERIFY(!screen.updateTickedButton->isEnabled());
     }
 
     void currentGroupShowsTickedOnlyWhenTheScreenOpens()
@@ -170,10 +171,10 @@ private slots:
         const int current = runState().catalog.CurrentGroupIndex;
         putSetting(QStringLiteral("Group") + runState().catalog.current().GroupID, QStringLiteral("0"));
         TestScreen screen;
-        QVERIFY(screen.chkGroup(current)->isChecked());
+        QVERIFY(screen.groupCheck(current)->isChecked());
         putSetting(QStringLiteral("Group") + runState().catalog.current().GroupID, QStringLiteral("0"));
         screen.RefreshGroups();
-        QVERIFY(!screen.chkGroup(current)->isChecked());
+        QVERIFY(!screen.groupCheck(current)->isChecked());
     }
 
     void selectingAGroupMakesItCurrentAndCloses()
@@ -183,7 +184,7 @@ private slots:
         const int other = runState().catalog.CurrentGroupIndex == rowOf("20") ? rowOf("21") : rowOf("20");
         TestScreen screen;
         screen.show();
-        screen.lblGroups(other)->click();
+        screen.groupButton(other)->click();
         QCOMPARE(runState().catalog.CurrentGroupIndex, other);
         QCOMPARE(runState().catalog.CurrentGroupCode, QStringLiteral("G") + runState().catalog.current().GroupID);
         QCOMPARE(screen.result(), int(QDialog::Accepted));
@@ -196,7 +197,7 @@ private slots:
         const int current = runState().catalog.CurrentGroupIndex;
         TestScreen screen;
         screen.show();
-        screen.imgGoBack->click();
+        screen.backButton->click();
         QCOMPARE(runState().catalog.CurrentGroupIndex, current);
         QVERIFY(!screen.isVisible());
     }
@@ -211,21 +212,21 @@ private slots:
         const QStringList before = dataFiles();
         TestScreen screen;
         screen.show();
-        QVERIFY(screen.lblUpdateEXE->isEnabled());
+        QVERIFY(screen.programUpdateLink->isEnabled());
         QSignalSpy progress(&screen.operations(), &UpdateOperations::progress);
         QSignalSpy ended(&screen.operations(), &UpdateOperations::groupsProcessed);
         screen.answers = {true};
-        screen.lblInstalled(rowOf("23"))->click();
+        screen.installedButton(rowOf("23"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(progress.size() >= 2, 20000);
         QVERIFY(!screen.isIdle());
-        QVERIFY(screen.lblCancel->isVisible());
-        QVERIFY(screen.pbProgress->isVisible());
-        QVERIFY(!screen.cmdUpdates->isEnabled());
-        QVERIFY(!screen.imgGoBack->isEnabled());
-        QVERIFY(!screen.lblUpdateEXE->isEnabled());
-        QVERIFY(!screen.lblInstalled(rowOf("20"))->isEnabled());
-        QVERIFY(!screen.chkHeader->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(screen.lblBottom->text().contains(QStringLiteral(" / 2048.00 Kb")), 20000);
+        QVERIFY(screen.cancelLink->isVisible());
+        QVERIFY(screen.progressBar->isVisible());
+        QVERIFY(!screen.updateTickedButton->isEnabled());
+        QVERIFY(!screen.backButton->isEnabled());
+        QVERIFY(!screen.programUpdateLink->isEnabled());
+        QVERIFY(!screen.installedButton(rowOf("20"))->isEnabled());
+        QVERIFY(!screen.tickAllCheck->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(screen.statusLabel->text().contains(QStringLiteral(" / 2048.00 Kb")), 20000);
         // The progress counts up to the announced size.
         const QList<QVariant> last = progress.last();
         QVERIFY(last.at(0).toLongLong() > 0);
@@ -233,27 +234,27 @@ private slots:
 
         // A second start while the first runs is not taken up: not even its question is asked.
         const int asked = screen.questions.size();
-        screen.cmdUpdatesClick();
+        screen.updateTickedClicked();
         screen.operations().processGroups(-1);
         screen.operations().updateProgram(false);
         QCOMPARE(screen.questions.size(), asked);
         QCOMPARE(server->targets.filter(QStringLiteral("inst=")).size(), 1);
 
         // Cancel asks first; a No leaves the transfer running.
-        emit screen.lblCancel->linkActivated(QStringLiteral("#"));
+        emit screen.cancelLink->linkActivated(QStringLiteral("#"));
         QCOMPARE(screen.questions.last(), QStringLiteral("Are you really want to cancel downloading?"));
         QVERIFY(!screen.isIdle());
         if (qEnvironmentVariableIsSet("WN_SCREENSHOT"))
             screen.grab().save(qEnvironmentVariable("WN_SCREENSHOT"));
         // A Yes ends it: the run reports nothing installed, the screen is usable again.
         screen.answers = {true};
-        emit screen.lblCancel->linkActivated(QStringLiteral("#"));
+        emit screen.cancelLink->linkActivated(QStringLiteral("#"));
         QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 20000);
         QVERIFY(ended.first().at(0).value<UpdateCounts>().cancelled);
         QVERIFY(screen.isIdle());
-        QVERIFY(!screen.lblCancel->isVisible());
-        QVERIFY(screen.pbProgress->isHidden());
-        QVERIFY(screen.imgGoBack->isEnabled());
+        QVERIFY(!screen.cancelLink->isVisible());
+        QVERIFY(screen.progressBar->isHidden());
+        QVERIFY(screen.backButton->isEnabled());
         QVERIFY(screen.messages.isEmpty());
         QCOMPARE(dataFiles(), before);
         screen.close();
@@ -275,7 +276,7 @@ private slots:
         screen->show();
         QSignalSpy progress(&screen->operations(), &UpdateOperations::progress);
         screen->answers = {true};
-        screen->lblInstalled(rowOf("23"))->click();
+        screen->installedButton(rowOf("23"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(progress.size() >= 2, 20000);
         QVERIFY(screen->close());
         QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 5000);
