@@ -120,7 +120,8 @@ void MainMenuWindow::buildControls()
                                     "them into Easy, Neutral and Hard, and flag the ones to ask your instructor "
                                     "about.</span>"));
 
-    AddOwnCardsLinks(context_, this, QPoint(20, 376));
+    // Beside "Change aircraft": the row under the welcome text belongs to the due line.
+    AddOwnCardsLinks(context_, this, QPoint(246, 221));
 
     for (int i = 0; i < 6; ++i) {
         menuCaptions[std::size_t(i)] = new QLabel(this);
