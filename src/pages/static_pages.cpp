@@ -111,8 +111,9 @@ QString HowToUsePage()
                        "that you have studied and that are not due again yet, Easy cards counting fully and "
                        "Neutral cards half; Hard, due and new cards count nothing. It shows how much of the card "
                        "bank you are keeping up with. It cannot tell whether you will pass an oral exam or a "
-                       "checkride: the examiner also asks you to apply what you know to a situation, and to fly "
-                       "it. The multiple-choice score counts every answer you have given, repeats included.</p>"),
+                       "checkride (in EASA terms, the skill test or proficiency check): the examiner also asks you "
+                       "to apply what you know to a situation, to manage its risks and to fly it. The "
+                       "multiple-choice score counts every answer you have given, repeats included.</p>"),
         QStringLiteral("<p><b>Reset progress for this aircraft...</b> removes, after asking, the study history of "
                        "the current aircraft and sets all of its cards back to Neutral without a flag. Other "
                        "aircraft and your notes are kept. A reset cannot be undone.</p>"),
