@@ -137,8 +137,9 @@ QString HowToUsePage()
         QStringLiteral("<p><b>View</b> at the bottom of the study window shows the cards <b>Light</b>, <b>Dark</b> "
                        "or as your desktop is set (<b>System</b>). The choice is kept for the next time.</p>"),
         QStringLiteral("<h2>The end of a run</h2>"),
-        QStringLiteral("<p>When you have seen every card of the run, or when you press "
-                       "<span class=\"key\">ESC</span> or click <b>End</b>, a summary shows how many cards you "
+        QStringLiteral("<p>When you press <span class=\"key\">ESC</span> or click <b>End</b>, or when you have "
+                       "seen each card once in a run set to show the cards <i>Until I've seen each card once</i>, "
+                       "a summary shows how many cards you "
                        "saw, which marks you changed, the flags you set or cleared, your multiple-choice answers "
                        "and the time spent. Closing it closes the study window.</p>"),
         QStringLiteral("<h2>Keyboard Shortcuts</h2>"),
