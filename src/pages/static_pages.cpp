@@ -82,6 +82,66 @@ QString HowToUsePage()
                        "your instructor about them. A flag is independent of the Easy, Neutral and Hard "
                        "categories: a Hard card can be flagged, and so can an Easy one. Your marks are saved "
                        "at once and survive updates of the flashcards.</p>"),
+        QStringLiteral("<h2>Scheduled reviews: the cards due today</h2>"),
+        QStringLiteral("<p>Wingnote remembers when you last studied each card and brings it back when it is due, "
+                       "after the Leitner box method: a card you know moves up to a longer interval, a card you "
+                       "missed starts again at the bottom. Your marks decide:</p>"),
+        QStringLiteral("<ul>"),
+        QStringLiteral("<li><b>Hard</b>, or a wrong multiple-choice answer: the card is due again tomorrow.</li>"),
+        QStringLiteral("<li><b>Neutral</b>: the card keeps its interval, three days at the least.</li>"),
+        QStringLiteral("<li><b>Easy</b>, or a right multiple-choice answer: the card moves up one step, to 3, 7, "
+                       "14, 30, 60 and at most 120 days.</li>"),
+        QStringLiteral("<li>Looking at the answer without marking the card changes nothing, except that a new "
+                       "card comes back tomorrow.</li>"),
+        QStringLiteral("</ul>"),
+        QStringLiteral("<p>Cards you have never studied are <b>new</b>. The main menu shows how many cards of the "
+                       "current aircraft are due today and how many are new. On the options screen, tick "
+                       "<b>Due today (N)</b> to study only the due cards (N is their number), or choose the card "
+                       "order <b>Due for review first</b>: the longest overdue cards first, then the new ones, then "
+                       "the rest.</p>"),
+        QStringLiteral("<p>Say the answer in your own words before you look, then mark the card once: Easy only "
+                       "when your answer was complete and right. A short session every day, starting with the due "
+                       "cards, keeps more than one long session before the exam.</p>"),
+        QStringLiteral("<h2>My Progress</h2>"),
+        QStringLiteral("<p>'My Progress' on the main menu shows, for each chapter of the current test, a bar of "
+                       "new, Hard, Neutral and Easy cards with the number of cards due and flagged and your "
+                       "multiple-choice score, and a chart of the cards you studied on each of the last 30 days. "
+                       "<b>Export table as CSV...</b> saves the chapter table for a spreadsheet.</p>"),
+        QStringLiteral("<p>The <b>readiness</b> figure is a count, not a forecast: the share of the test's cards "
+                       "that you have studied and that are not due again yet, Easy cards counting fully and "
+                       "Neutral cards half; Hard, due and new cards count nothing. It shows how much of the card "
+                       "bank you are keeping up with. It cannot tell whether you will pass an oral exam or a "
+                       "checkride (in EASA terms, the skill test or proficiency check): the examiner also asks you "
+                       "to apply what you know to a situation, to manage its risks and to fly it. The "
+                       "multiple-choice score counts every answer you have given, repeats included.</p>"),
+        QStringLiteral("<p><b>Reset progress for this aircraft...</b> removes, after asking, the study history of "
+                       "the current aircraft and sets all of its cards back to Neutral without a flag. Other "
+                       "aircraft and your notes are kept. A reset cannot be undone.</p>"),
+        QStringLiteral("<h2>Your own cards and notes</h2>"),
+        QStringLiteral("<p>'Import cards&hellip;' on the main menu makes cards of your own from a file: CSV or TSV "
+                       "(for example saved from a spreadsheet), the text export of a flashcard program, or a "
+                       "KVTML file of KDE's Parley or KWordQuiz. A preview shows the cards before anything is "
+                       "imported, and the report names every row that was skipped and why. The cards form a group "
+                       "of your own, chosen like an aircraft with 'Change aircraft'; updates never change it.</p>"),
+        QStringLiteral("<p>'Cards&hellip;' lists the cards of the current aircraft: search them, sort them by any "
+                       "column and study the one you pick. In a group of your own you can also add, change, "
+                       "duplicate and delete cards there, and change the card on the screen with <b>Edit</b> "
+                       "(<span class=\"key\">Ctrl</span>+<span class=\"key\">E</span>) in the study window. The "
+                       "publisher's cards cannot be changed. Nobody checks the cards you write: take figures from "
+                       "the current flight manual and regulations, and ask your instructor to look them over.</p>"),
+        QStringLiteral("<p>A <b>note</b> can go on any card, yours or the publisher's: press "
+                       "<span class=\"key\">T</span> or click <b>Note</b> in the study window. It is shown under "
+                       "the answer and kept when the cards are updated: a good place for what your instructor "
+                       "added, or for where the answer stands in the flight manual.</p>"),
+        QStringLiteral("<h2>Light or dark</h2>"),
+        QStringLiteral("<p><b>View</b> at the bottom of the study window shows the cards <b>Light</b>, <b>Dark</b> "
+                       "or as your desktop is set (<b>System</b>). The choice is kept for the next time.</p>"),
+        QStringLiteral("<h2>The end of a run</h2>"),
+        QStringLiteral("<p>When you press <span class=\"key\">ESC</span> or click <b>End</b>, or when you have "
+                       "seen each card once in a run set to show the cards <i>Until I've seen each card once</i>, "
+                       "a summary shows how many cards you "
+                       "saw, which marks you changed, the flags you set or cleared, your multiple-choice answers "
+                       "and the time spent. Closing it closes the study window.</p>"),
         QStringLiteral("<h2>Keyboard Shortcuts</h2>"),
         QStringLiteral("<p class=\"note\">If the keys seem to do nothing, click once inside the blue bar at the "
                        "bottom of the question/answer window, then try again.</p>"),
@@ -97,6 +157,18 @@ QString HowToUsePage()
                        "classify the card as Easy, Neutral or Hard.</li>"),
         QStringLiteral("<li><span class=\"key\">+</span> and <span class=\"key\">&minus;</span> on the number pad "
                        "make the text larger or smaller.</li>"),
+        QStringLiteral("<li><span class=\"key\">Ctrl</span>+<span class=\"key\">+</span> and "
+                       "<span class=\"key\">Ctrl</span>+<span class=\"key\">&minus;</span> do the same from the "
+                       "main keyboard.</li>"),
+        QStringLiteral("<li>On a multiple-choice card, <span class=\"key\">1</span> to <span class=\"key\">4</span> "
+                       "or <span class=\"key\">A</span> to <span class=\"key\">D</span> pick a choice and "
+                       "<span class=\"key\">ENTER</span> gives it as your answer; <span class=\"key\">ENTER</span> "
+                       "again goes on to the next card.</li>"),
+        QStringLiteral("<li><span class=\"key\">T</span> writes a note on the card; "
+                       "<span class=\"key\">Ctrl</span>+<span class=\"key\">E</span> edits a card of a group of "
+                       "your own.</li>"),
+        QStringLiteral("<li><span class=\"key\">TAB</span> moves from the card to the buttons of the window; "
+                       "<span class=\"key\">ESC</span> ends the run and shows its summary.</li>"),
         QStringLiteral("</ul>"),
         QStringLiteral("<p>The cards vary in difficulty and depth. Some answers are a single fact; others cover a "
                        "system or a procedure that an examiner expects you to explain step by step. For those, "

@@ -628,7 +628,10 @@ QString QuizHelpText(bool helicopterGroup, int rotorDirection)
         "first installed, and a card only becomes 'easy' or 'hard' when you explicitly click easy or "
         "hard here (or back to neutral). This lets you sort the questions as you see fit.\r\n\r\n"
         "In the options screen before this one you can then choose to see, for example, only the "
-        "questions you marked 'hard'.");
+        "questions you marked 'hard'.\r\n\r\n"
+        "Your mark also decides when the card is due for review again: 'hard' tomorrow, 'neutral' at its "
+        "present interval (three days at the least), 'easy' one step later (3, 7, 14, 30, 60, then at most "
+        "120 days). Mark a card once, after you have tried to answer it.");
     if (helicopterGroup) {
         text += QStringLiteral("\r\n\r\nMain rotor: the cards of this helicopter are worded for the main-rotor "
                                "direction chosen on the options screen (%1 seen from above). Left and right, "
@@ -641,9 +644,10 @@ QString QuizHelpText(bool helicopterGroup, int rotorDirection)
         "Space: show the answer, then the next card\r\n"
         "Right / Left (or Backspace): next / previous card; Up / Down: first / last card\r\n"
         "E, N, H: mark the card Easy, Neutral or Hard; F: flag or unflag it\r\n"
-        "Multiple choice: 1-4 or A-D choose an answer, Enter gives it, Enter again goes on\r\n"
+        "T: your note on the card; Ctrl+E: edit the card (in a group of your own)\r\n"
+        "Multiple choice: 1-4 or A-D pick a choice, Enter gives it as your answer, Enter again goes on\r\n"
         "Ctrl++ and Ctrl+- (or + and - on the keypad): larger and smaller text\r\n"
-        "Tab: from the page to the window's buttons; Esc: end the run");
+        "Tab: from the page to the window's buttons; Esc: end the run and see its summary");
     return text;
 }
 

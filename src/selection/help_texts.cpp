@@ -37,7 +37,10 @@ QString QuizSettingsHelpText(int index)
                    "Easy, Neutral and Hard are your own sorting of the %1. Every %2 starts as Neutral and becomes "
                    "Easy or Hard only when you mark it so while testing. You can set it back to Neutral there at "
                    "any time. Check the classes you want to study; \"Flagged only\" narrows them to the %1 you "
-                   "flagged for review.")
+                   "flagged for review.\n\n"
+                   "\"Due today\" narrows them to the %1 your review schedule brings back today; the order "
+                   "\"Due for review first\" shows the longest overdue %1 first, then those you have never "
+                   "studied, then the rest.")
             .arg(kCards, kCard);
     case 5:
         return QStringLiteral(

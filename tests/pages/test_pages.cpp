@@ -53,6 +53,12 @@ private slots:
         QVERIFY(howTo.contains("Keyboard Shortcuts") && howTo.contains("Tailwinds!"));
         // Helicopter users learn where the rotor direction is chosen and what it changes.
         QVERIFY(howTo.contains("<b>Main Rotor: Counterclockwise</b> or <b>Clockwise</b>"));
+        // This release's features each have their section, in the page's own heading style.
+        for (const char* heading : {"Scheduled reviews: the cards due today", "My Progress", "Your own cards and notes",
+                                    "Light or dark", "The end of a run"})
+            QVERIFY2(howTo.contains(QStringLiteral("<h2>%1</h2>").arg(QLatin1String(heading))), heading);
+        // The progress figure is explained as a count, never as a pass prediction.
+        QVERIFY(howTo.contains("is a count, not a forecast"));
         const QString checklist =
             QString::fromUtf8(readBytes(wn::BuiltInPageFileName(temp_, wn::StaticPage::Checklist)));
         QVERIFY(!checklist.contains("{{checkridereport}}"));

@@ -1,5 +1,6 @@
 // The run engine on a real group file, with a recording view in place of the window.
 #include "quiz/quiz_engine.h"
+#include "quiz/quiz_run.h"
 #include "quiz/quiz_session.h"
 #include "quiz/quiz_window.h"
 #include "quiz_fixture.h"
@@ -638,6 +639,55 @@ private slots:
         const QString help = QuizHelpText(false, 0);
         for (const char* key : {"Space", "E, N, H", "1-4 or A-D", "Enter", "Ctrl++", "Tab", "Esc"})
             QVERIFY2(help.contains(QLatin1String(key)), key);
+    }
+
+    // Every key the help names does what the help says; the keys of the choice page, Tab and
+    // Esc must stay free of a card action, or the window would take them from the page.
+    void helpKeysDoWhatTheHelpSays_data()
+    {
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("action");
+        const int none = Qt::NoModifier;
+        const int ctrl = Qt::ControlModifier;
+        const int pad = Qt::KeypadModifier;
+        const auto row = [](const char* name, const char* listed, int key, int modifiers, KeyAction action) {
+            QTest::newRow(name) << QString::fromLatin1(listed) << key << modifiers << int(action);
+        };
+        row("space", "Space: show the answer", Qt::Key_Space, none, KeyAction::Space);
+        row("right", "Right / Left (or Backspace): next / previous", Qt::Key_Right, none, KeyAction::Next);
+        row("left", "Right / Left (or Backspace): next / previous", Qt::Key_Left, none, KeyAction::Previous);
+        row("backspace", "(or Backspace)", Qt::Key_Backspace, none, KeyAction::Previous);
+        row("up", "Up / Down: first / last", Qt::Key_Up, none, KeyAction::First);
+        row("down", "Up / Down: first / last", Qt::Key_Down, none, KeyAction::Last);
+        row("easy", "E, N, H: mark the card Easy, Neutral or Hard", Qt::Key_E, none, KeyAction::Easy);
+        row("neutral", "E, N, H: mark the card Easy, Neutral or Hard", Qt::Key_N, none, KeyAction::Neutral);
+        row("hard", "E, N, H: mark the card Easy, Neutral or Hard", Qt::Key_H, none, KeyAction::Hard);
+        row("flag", "F: flag or unflag", Qt::Key_F, none, KeyAction::Flag);
+        row("note", "T: your note on the card", Qt::Key_T, none, KeyAction::Note);
+        row("edit", "Ctrl+E: edit the card", Qt::Key_E, ctrl, KeyAction::EditCard);
+        row("ctrl plus", "Ctrl++ and Ctrl+-", Qt::Key_Plus, ctrl, KeyAction::LargerFont);
+        row("ctrl minus", "Ctrl++ and Ctrl+-", Qt::Key_Minus, ctrl, KeyAction::SmallerFont);
+        row("pad plus", "(or + and - on the keypad)", Qt::Key_Plus, pad, KeyAction::LargerFont);
+        row("pad minus", "(or + and - on the keypad)", Qt::Key_Minus, pad, KeyAction::SmallerFont);
+        row("choice 1", "1-4 or A-D pick a choice", Qt::Key_1, none, KeyAction::None);
+        row("choice 4", "1-4 or A-D pick a choice", Qt::Key_4, none, KeyAction::None);
+        row("choice A", "1-4 or A-D pick a choice", Qt::Key_A, none, KeyAction::None);
+        row("choice D", "1-4 or A-D pick a choice", Qt::Key_D, none, KeyAction::None);
+        row("enter", "Enter gives it as your answer", Qt::Key_Return, none, KeyAction::None);
+        row("tab", "Tab: from the page", Qt::Key_Tab, none, KeyAction::None);
+        row("esc", "Esc: end the run and see its summary", Qt::Key_Escape, none, KeyAction::None);
+    }
+
+    void helpKeysDoWhatTheHelpSays()
+    {
+        QFETCH(QString, listed);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, action);
+        QVERIFY2(QuizHelpText(false, 0).contains(listed), qPrintable(listed));
+        QCOMPARE(int(KeyActionFor(key, Qt::KeyboardModifiers(modifiers))), action);
     }
 
     void orderToggleMovesTheAnswerOfACompletePage()

@@ -1,5 +1,7 @@
 // The real settings screen on a real group file: the search key, the difficulty warning,
 // the seconds list, invalid patterns, GO and the settings kept when it closes.
+#include "selection/help_texts.h"
+#include "selection/no_questions.h"
 #include "selection/quiz_settings_window.h"
 #include "selection_fixture.h"
 #include "shell/app_style.h"
@@ -115,6 +117,15 @@ private slots:
         for (QToolButton* button : {screen_->goButton, screen_->mainMenuButton, screen_->searchButton,
                                     screen_->helpButtons[4], screen_->helpButtons[5]})
             QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->objectName()));
+    }
+
+    // The options help names the review filter and order by the captions the screen shows.
+    void helpNamesTheReviewChoices()
+    {
+        const QString help = wn::QuizSettingsHelpText(4);
+        QVERIFY(help.contains('"' + wn::DueFilterCaption() + '"'));
+        QVERIFY(screen_->dueTodayCheck->text().startsWith(wn::DueFilterCaption()));
+        QVERIFY(help.contains('"' + screen_->orderOptions[2]->text() + '"'));
     }
 
     void enterRunsTheSearch()
