@@ -5,6 +5,7 @@
 #include "pages/help_page.h"
 #include "pages/page_files.h"
 #include "pages/page_scheme.h"
+#include "shell/window_geometry.h"
 #include "shell/error_report.h"
 #include "shell/main_menu_items.h"
 #include "shell/shell_resources.h"
@@ -70,8 +71,9 @@ HelpBrowserWindow::HelpBrowserWindow(const QString& tempFolder, int menuIndex, c
         line = 20;
         setWindowTitle(QStringLiteral("Wingnote - ") + TitleFor(menuIndex) + QStringLiteral(" - ") + MakerSiteName());
         line = 30;
-        resize(860, 640);
-        setMinimumSize(2 * kFrame + 40, 2 * kFrame + 40);
+        ResizeWithinScreen(this, QSize(860, 640));
+        // Room for a few lines of the page and the Close button below it.
+        setMinimumSize(320, 3 * kFrame + closeButton->sizeHint().height() + 120);
         CenterForm(this);
         QPixmap background(BackgroundImageFileName(tempFolder));
         if (background.isNull())
@@ -115,9 +117,12 @@ bool HelpBrowserWindow::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void OpenBrowserWindow(const QString& tempFolder, QWidget* owner, int menuIndex, const QString& pageKey)
+void OpenBrowserWindow(const QString& tempFolder, QWidget* owner, int menuIndex, const QString& pageKey,
+                       SettingsStore* settings)
 {
     HelpBrowserWindow window(tempFolder, menuIndex, pageKey, owner);
+    if (settings)
+        RememberGeometry(&window, *settings, QStringLiteral("Help"));
     window.exec();
 }
 

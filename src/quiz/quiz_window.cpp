@@ -7,6 +7,7 @@
 #include "quiz/quiz_resources.h"
 #include "quiz/quiz_session.h"
 #include "quiz/quiz_web_page.h"
+#include "shell/window_geometry.h"
 #include "shell/app_style.h"
 #include "shell/card_editor.h"
 #include "shell/error_report.h"
@@ -140,7 +141,8 @@ QuizWindow::QuizWindow(AppContext& context, QuizHandOver& run, QWidget* owner)
         setWindowIcon(owner->window()->windowIcon());
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setStyleSheet(QString::fromLatin1(kStyle));
-    resize(1100, 760);
+    ResizeWithinScreen(this, QSize(1100, 760));
+    RememberGeometry(this, context_.settings, QStringLiteral("Quiz"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -148,6 +150,7 @@ QuizWindow::QuizWindow(AppContext& context, QuizHandOver& run, QWidget* owner)
     buildTopBar();
     cardView = new QWebEngineView(this);
     cardView->setObjectName(QStringLiteral("cardView"));
+    cardView->setMinimumHeight(240); // a card stays readable in the smallest window
     page_ = new QuizWebPage(cardView);
     // Card text is untrusted: served pages, the program's scripts only, no file or network access.
     SecurePage(page_, true, context_.folders.tempFolder);

@@ -12,6 +12,7 @@
 #include "shell/main_menu_window.h"
 #include "shell/picture_button.h"
 #include "shell/screen_hooks.h"
+#include "shell/window_geometry.h"
 #include "shell/window_routines.h"
 #include "store/app_context.h"
 #include "util/text.h"
@@ -144,6 +145,7 @@ QuizSettingsWindow::QuizSettingsWindow(AppContext& context, QWidget* mainMenu)
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QString::fromLatin1(kStyle));
     buildControls();
+    RememberGeometry(this, context_.settings, QStringLiteral("QuizSettings"));
     connect(&scanner_, &SelectionScanner::progress, this, &QuizSettingsWindow::showProgress);
     connect(&scanner_, &SelectionScanner::finished, this, &QuizSettingsWindow::showResult);
 }
@@ -495,7 +497,7 @@ void QuizSettingsWindow::buildControls()
         goAction();
     });
 
-    setFixedSize(860, 620);
+    resize(860, 620);
 }
 
 bool QuizSettingsWindow::Load()

@@ -1,4 +1,5 @@
 #include "shell/main_menu_window.h"
+#include "shell/window_geometry.h"
 #include "shell/own_cards_menu.h"
 #include "shell/shell_resources.h"
 
@@ -80,6 +81,7 @@ MainMenuWindow::MainMenuWindow(AppContext& context, QWidget* parent) : QWidget(p
     setFixedSize(kMenuWidth, kMenuHeight);
     setWindowIcon(QIcon(QStringLiteral(":/shell/pictures/icon_study_plane.svg")));
     buildControls();
+    RememberGeometry(this, context_.settings, QStringLiteral("MainMenu"));
 }
 
 void MainMenuWindow::buildControls()

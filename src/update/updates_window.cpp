@@ -4,6 +4,7 @@
 #include "shell/error_report.h"
 #include "shell/picture_button.h"
 #include "shell/screen_hooks.h"
+#include "shell/window_geometry.h"
 #include "shell/window_routines.h"
 #include "store/group_files.h"
 #include "store/database_ops.h"
@@ -101,6 +102,7 @@ UpdatesWindow::UpdatesWindow(const UpdateContext& context, QWidget* owner)
         loaded_ = true;
         CenterForm(this);
     });
+    RememberGeometry(this, context_.settings, QStringLiteral("Updates"));
 }
 
 UpdatesWindow::~UpdatesWindow() = default;
@@ -108,7 +110,7 @@ UpdatesWindow::~UpdatesWindow() = default;
 void UpdatesWindow::buildWindow()
 {
     setWindowTitle(QStringLiteral("Program Updates"));
-    setFixedSize(600, 480);
+    resize(600, 480);
     setStyleSheet(QStringLiteral("QDialog#UpdatesWindow { background: #f3f6fb; }"));
 
     auto* layout = new QVBoxLayout(this);
