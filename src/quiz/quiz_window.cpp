@@ -668,7 +668,7 @@ void QuizWindow::SaveSession()
                               isHelicopterCode(groups.catalog.CurrentGroupCode), groups.aircraft);
         line = 20;
         if (const Status saved = SaveQuizSession(context_.sessions, params); saved)
-            QMessageBox::information(this, QStringLiteral("Wingnote"), QStringLiteral("The session was successfully saved!"));
+            QMessageBox::information(this, QStringLiteral("Wingnote"), QStringLiteral("Session saved."));
         else
             QMessageBox::warning(this, QStringLiteral("Wingnote"),
                                  QStringLiteral("The session could not be saved.\n%1\nThe previously saved session "

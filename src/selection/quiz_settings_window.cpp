@@ -893,7 +893,7 @@ void QuizSettingsWindow::selectAll(bool checked)
 
 void QuizSettingsWindow::showHelp(int index)
 {
-    QMessageBox::information(this, kTitle, QuizSettingsHelpText(index), QMessageBox::Ok | QMessageBox::Cancel);
+    QMessageBox::information(this, kTitle, QuizSettingsHelpText(index));
 }
 
 void QuizSettingsWindow::goAction()
