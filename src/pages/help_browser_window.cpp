@@ -5,10 +5,11 @@
 #include "pages/help_page.h"
 #include "pages/page_files.h"
 #include "pages/page_scheme.h"
-#include "shell/window_geometry.h"
+#include "shell/app_style.h"
 #include "shell/error_report.h"
 #include "shell/main_menu_items.h"
 #include "shell/shell_resources.h"
+#include "shell/window_geometry.h"
 #include "shell/window_routines.h"
 
 #include <QKeyEvent>
@@ -86,7 +87,10 @@ HelpBrowserWindow::HelpBrowserWindow(const QString& tempFolder, int menuIndex, c
         } else {
             shownFile_ = ResolvePage(tempFolder, StaticPage::UpdateHelp);
         }
-        if (!shownFile_.isEmpty()) pageView->setUrl(PageUrl(shownFile_, tempFolder));
+        // In the dark scheme the page comes as a dark copy, on a dark ground from the start.
+        const ColorScheme scheme = CurrentColorScheme();
+        page->setBackgroundColor(PageColoursFor(scheme).pageBackground);
+        if (!shownFile_.isEmpty()) pageView->setUrl(PageUrl(PageFileForScheme(shownFile_, scheme), tempFolder));
     });
 }
 
