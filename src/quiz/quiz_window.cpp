@@ -130,6 +130,25 @@ QString PageTabScript(bool forward)
 
 } // namespace
 
+QString TwoLineTitle(const QString& text, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    // The first line breaks after the last word that fits; a first word too long for the
+    // line is cut there.
+    qsizetype breakAt = -1;
+    for (qsizetype space = text.indexOf(QLatin1Char(' ')); space > 0;
+         space = text.indexOf(QLatin1Char(' '), space + 1)) {
+        if (metrics.horizontalAdvance(text.left(space)) > width)
+            break;
+        breakAt = space;
+    }
+    if (breakAt < 0)
+        return metrics.elidedText(text, Qt::ElideRight, width);
+    return text.left(breakAt) + QLatin1Char('\n') +
+           metrics.elidedText(text.mid(breakAt + 1), Qt::ElideRight, width);
+}
+
 QuizWindow::QuizWindow(AppContext& context, QuizHandOver& run, QWidget* owner)
     : QDialog(owner), context_(context), engine_(context, run, static_cast<QuizView&>(*this), this)
 {
@@ -220,6 +239,9 @@ void QuizWindow::buildTopBar()
     chapterLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     chapterLabel->installEventFilter(this);
     chapterLabel->setTextFormat(Qt::PlainText);
+    // Room for two lines always, so the bar keeps its height whatever the chapter.
+    chapterLabel->ensurePolished();
+    chapterLabel->setMinimumHeight(2 * chapterLabel->fontMetrics().lineSpacing());
     bar->addWidget(chapterLabel, 1);
 
     saveSessionButton = pictureButton(QStringLiteral("saveSessionButton"), QStringLiteral("Save Session"),
@@ -544,9 +566,8 @@ void QuizWindow::controlsChanged()
 
 void QuizWindow::elideChapter()
 {
-    const QString text = engine_.chapterText();
-    chapterLabel->setText(
-        chapterLabel->fontMetrics().elidedText(text, Qt::ElideRight, std::max(40, chapterLabel->width())));
+    chapterLabel->setText(TwoLineTitle(engine_.chapterText(), chapterLabel->fontMetrics(),
+                                       std::max(40, chapterLabel->width())));
 }
 
 void QuizWindow::resizeEvent(QResizeEvent* event)

@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLayout>
 #include <QScreen>
 
@@ -108,6 +109,39 @@ private slots:
                                     .arg(inside.width()).arg(inside.height())));
         }
         window->close();
+    }
+
+    // The study window's title, the chapter, is never cut while a second line can hold it.
+    void chapterTitleTakesTwoLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width"); // in average characters
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<bool>("cutShort");
+        const QString title = QStringLiteral("FAA Private Pilot Oral Exam: Principles of Flight");
+        QTest::newRow("fits") << title << 80 << title << false;
+        QTest::newRow("two lines") << title << 30 << QStringLiteral("FAA Private Pilot Oral Exam:") << false;
+        QTest::newRow("still too long") << title << 12 << QStringLiteral("FAA Private") << true;
+        QTest::newRow("one long word") << QStringLiteral("Aerodynamicsandaircraftperformance") << 12 << QString() << true;
+    }
+    void chapterTitleTakesTwoLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(QString, first);
+        QFETCH(bool, cutShort);
+        const QFontMetrics metrics(QApplication::font());
+        const int pixels = width * metrics.averageCharWidth();
+        const QString shown = TwoLineTitle(text, metrics, pixels);
+        const QStringList lines = shown.split(QLatin1Char('\n'));
+        QVERIFY(lines.size() <= 2);
+        for (const QString& line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= pixels, qPrintable(line));
+        if (!first.isEmpty())
+            QCOMPARE(lines.front(), first);
+        QCOMPARE(shown.endsWith(QChar(0x2026)), cutShort);
+        if (!cutShort)
+            QCOMPARE(lines.join(QLatin1Char(' ')), text);
     }
 
     void comesBackWhereItWasLeft_data() { addWindows(true); }
