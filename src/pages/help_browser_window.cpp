@@ -5,9 +5,11 @@
 #include "pages/help_page.h"
 #include "pages/page_files.h"
 #include "pages/page_scheme.h"
+#include "shell/app_style.h"
 #include "shell/error_report.h"
 #include "shell/main_menu_items.h"
 #include "shell/shell_resources.h"
+#include "shell/window_geometry.h"
 #include "shell/window_routines.h"
 
 #include <QKeyEvent>
@@ -70,8 +72,9 @@ HelpBrowserWindow::HelpBrowserWindow(const QString& tempFolder, int menuIndex, c
         line = 20;
         setWindowTitle(QStringLiteral("Wingnote - ") + TitleFor(menuIndex) + QStringLiteral(" - ") + MakerSiteName());
         line = 30;
-        resize(860, 640);
-        setMinimumSize(2 * kFrame + 40, 2 * kFrame + 40);
+        ResizeWithinScreen(this, QSize(860, 640));
+        // Room for a few lines of the page and the Close button below it.
+        setMinimumSize(320, 3 * kFrame + closeButton->sizeHint().height() + 120);
         CenterForm(this);
         QPixmap background(BackgroundImageFileName(tempFolder));
         if (background.isNull())
@@ -84,7 +87,10 @@ HelpBrowserWindow::HelpBrowserWindow(const QString& tempFolder, int menuIndex, c
         } else {
             shownFile_ = ResolvePage(tempFolder, StaticPage::UpdateHelp);
         }
-        if (!shownFile_.isEmpty()) pageView->setUrl(PageUrl(shownFile_, tempFolder));
+        // In the dark scheme the page comes as a dark copy, on a dark ground from the start.
+        const ColorScheme scheme = CurrentColorScheme();
+        page->setBackgroundColor(PageColoursFor(scheme).pageBackground);
+        if (!shownFile_.isEmpty()) pageView->setUrl(PageUrl(PageFileForScheme(shownFile_, scheme), tempFolder));
     });
 }
 
@@ -115,9 +121,12 @@ bool HelpBrowserWindow::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void OpenBrowserWindow(const QString& tempFolder, QWidget* owner, int menuIndex, const QString& pageKey)
+void OpenBrowserWindow(const QString& tempFolder, QWidget* owner, int menuIndex, const QString& pageKey,
+                       SettingsStore* settings)
 {
     HelpBrowserWindow window(tempFolder, menuIndex, pageKey, owner);
+    if (settings)
+        RememberGeometry(&window, *settings, QStringLiteral("Help"));
     window.exec();
 }
 

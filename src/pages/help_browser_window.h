@@ -7,6 +7,8 @@ class QWebEngineView;
 
 namespace wn {
 
+class SettingsStore;
+
 // A window with one browser that shows one of the static pages.
 class HelpBrowserWindow final : public QDialog
 {
@@ -34,6 +36,8 @@ private:
     QString shownFile_;
 };
 
-void OpenBrowserWindow(const QString& tempFolder, QWidget* owner, int menuIndex, const QString& pageKey);
+// With `settings`, the window keeps its size and place from one opening to the next.
+void OpenBrowserWindow(const QString& tempFolder, QWidget* owner, int menuIndex, const QString& pageKey,
+                       SettingsStore* settings = nullptr);
 
 } // namespace wn

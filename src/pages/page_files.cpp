@@ -120,6 +120,27 @@ QString ResolvePage(const QString& tempFolder, StaticPage page)
     return prepared;
 }
 
+QString PageFileForScheme(const QString& file, ColorScheme scheme)
+{
+    if (scheme == ColorScheme::Light)
+        return file;
+    bool wasUtf8 = true;
+    QString text = ReadTextFile(file, &wasUtf8);
+    if (text.isEmpty())
+        return file;
+    const qsizetype headEnd = text.indexOf(QStringLiteral("</head>"), 0, Qt::CaseInsensitive);
+    text.insert(headEnd < 0 ? 0 : headEnd, PageSchemeStyle(scheme));
+    QString copy = file;
+    if (copy.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive))
+        copy.chop(4);
+    copy += QStringLiteral("-Dark.htm");
+    if (!writeBytes(wasUtf8 ? text.toUtf8() : text.toLatin1(), copy)) {
+        qCWarning(lcPages, "the dark copy of %s cannot be written", qUtf8Printable(file));
+        return file;
+    }
+    return copy;
+}
+
 void WriteStaticPages(const QString& tempFolder)
 {
     writeIfChanged(pageBytes(DoHTMLReplacements(HowToUsePage(), tempFolder)),

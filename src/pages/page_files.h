@@ -1,4 +1,6 @@
 #pragma once
+#include "pages/view_scheme.h"
+
 #include <QString>
 
 namespace wn {
@@ -22,6 +24,11 @@ QString ReadTextFile(const QString& path, bool* wasUtf8 = nullptr);
 // The file to show for a page: the downloaded version, prepared afresh with the current
 // replacements, when there is one; otherwise the built-in file written at start-up.
 QString ResolvePage(const QString& tempFolder, StaticPage page);
+
+// The file to load for a page in the scheme: the page itself in the light one; in the dark
+// one a copy beside it ("<name>-Dark.htm", in the page's own encoding) with the dark page
+// style in its head, or the page itself when that copy cannot be written.
+QString PageFileForScheme(const QString& file, ColorScheme scheme);
 
 // Writes the three built-in pages with their replacements filled (at every start).
 void WriteStaticPages(const QString& tempFolder);

@@ -172,9 +172,12 @@ QString PageSchemeStyle(ColorScheme scheme)
                               "td[bgcolor=\"#FFFFFF\" i] font[color=\"#000000\"],td[bgcolor=\"#FFFFFF\" i] "
                               "font[color=\"black\" i]{color:%2!important}"
                               "tr.q:hover,tr.q:focus{background-color:%5!important}"
+                              // The help pages: headings, links, key caps and notes.
+                              "h1,h2,h3,.closing,a{color:%6!important}"
+                              ".key,.note{background:%4!important;border-color:%3!important}"
                               "</style>")
                    .arg(Css(c.pageBackground), Css(c.cardText), Css(c.mutedText), Css(c.cardBackground),
-                        Css(c.choiceHover));
+                        Css(c.choiceHover), Css(c.linkText));
     }
     return css;
 }

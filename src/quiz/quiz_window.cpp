@@ -7,6 +7,7 @@
 #include "quiz/quiz_resources.h"
 #include "quiz/quiz_session.h"
 #include "quiz/quiz_web_page.h"
+#include "shell/window_geometry.h"
 #include "shell/app_style.h"
 #include "shell/card_editor.h"
 #include "shell/error_report.h"
@@ -129,6 +130,25 @@ QString PageTabScript(bool forward)
 
 } // namespace
 
+QString TwoLineTitle(const QString& text, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    // The first line breaks after the last word that fits; a first word too long for the
+    // line is cut there.
+    qsizetype breakAt = -1;
+    for (qsizetype space = text.indexOf(QLatin1Char(' ')); space > 0;
+         space = text.indexOf(QLatin1Char(' '), space + 1)) {
+        if (metrics.horizontalAdvance(text.left(space)) > width)
+            break;
+        breakAt = space;
+    }
+    if (breakAt < 0)
+        return metrics.elidedText(text, Qt::ElideRight, width);
+    return text.left(breakAt) + QLatin1Char('\n') +
+           metrics.elidedText(text.mid(breakAt + 1), Qt::ElideRight, width);
+}
+
 QuizWindow::QuizWindow(AppContext& context, QuizHandOver& run, QWidget* owner)
     : QDialog(owner), context_(context), engine_(context, run, static_cast<QuizView&>(*this), this)
 {
@@ -140,7 +160,8 @@ QuizWindow::QuizWindow(AppContext& context, QuizHandOver& run, QWidget* owner)
         setWindowIcon(owner->window()->windowIcon());
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setStyleSheet(QString::fromLatin1(kStyle));
-    resize(1100, 760);
+    ResizeWithinScreen(this, QSize(1100, 760));
+    RememberGeometry(this, context_.settings, QStringLiteral("Quiz"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -148,6 +169,7 @@ QuizWindow::QuizWindow(AppContext& context, QuizHandOver& run, QWidget* owner)
     buildTopBar();
     cardView = new QWebEngineView(this);
     cardView->setObjectName(QStringLiteral("cardView"));
+    cardView->setMinimumHeight(240); // a card stays readable in the smallest window
     page_ = new QuizWebPage(cardView);
     // Card text is untrusted: served pages, the program's scripts only, no file or network access.
     SecurePage(page_, true, context_.folders.tempFolder);
@@ -217,6 +239,9 @@ void QuizWindow::buildTopBar()
     chapterLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     chapterLabel->installEventFilter(this);
     chapterLabel->setTextFormat(Qt::PlainText);
+    // Room for two lines always, so the bar keeps its height whatever the chapter.
+    chapterLabel->ensurePolished();
+    chapterLabel->setMinimumHeight(2 * chapterLabel->fontMetrics().lineSpacing());
     bar->addWidget(chapterLabel, 1);
 
     saveSessionButton = pictureButton(QStringLiteral("saveSessionButton"), QStringLiteral("Save Session"),
@@ -541,9 +566,8 @@ void QuizWindow::controlsChanged()
 
 void QuizWindow::elideChapter()
 {
-    const QString text = engine_.chapterText();
-    chapterLabel->setText(
-        chapterLabel->fontMetrics().elidedText(text, Qt::ElideRight, std::max(40, chapterLabel->width())));
+    chapterLabel->setText(TwoLineTitle(engine_.chapterText(), chapterLabel->fontMetrics(),
+                                       std::max(40, chapterLabel->width())));
 }
 
 void QuizWindow::resizeEvent(QResizeEvent* event)
@@ -669,7 +693,7 @@ void QuizWindow::SaveSession()
                               isHelicopterCode(groups.catalog.CurrentGroupCode), groups.aircraft);
         line = 20;
         if (const Status saved = SaveQuizSession(context_.sessions, params); saved)
-            QMessageBox::information(this, QStringLiteral("Wingnote"), QStringLiteral("The session was successfully saved!"));
+            QMessageBox::information(this, QStringLiteral("Wingnote"), QStringLiteral("Session saved."));
         else
             QMessageBox::warning(this, QStringLiteral("Wingnote"),
                                  QStringLiteral("The session could not be saved.\n%1\nThe previously saved session "

@@ -7,6 +7,7 @@
 
 #include <array>
 
+class QFontMetrics;
 class QLabel;
 class QToolButton;
 class QWebEngineView;
@@ -24,6 +25,10 @@ QString QuizHelpText(bool helicopterGroup, int rotorDirection);
 
 // The study window: a toolbar, the card page in the embedded browser and a bottom bar with
 // the counter, the countdown and the navigation buttons. The run itself is QuizEngine.
+// The chapter's title for a line `width` pixels wide: as it is when it fits, else on two
+// lines broken between words, the second cut short with "…" when it is still too long.
+QString TwoLineTitle(const QString& text, const QFontMetrics& metrics, int width);
+
 class QuizWindow final : public QDialog, private QuizView
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "cards/card_import.h"
 #include "shell/card_editor.h"
 #include "shell/screen_hooks.h"
+#include "shell/window_geometry.h"
 #include "selection/selection_engine.h"
 #include "store/database_ops.h"
 #include "store/app_context.h"
@@ -400,6 +401,7 @@ void OpenSelectedCards(AppContext& context, QWidget* owner, const SelectionEngin
         ids.push_back(engine.rows()[std::size_t(matches[i].Row)].QuestionID);
     auto* browser = new CardBrowser(std::move(db), qint64(LeadingNumber(group.GroupID)), group.GroupName, owner);
     browser->setAttribute(Qt::WA_DeleteOnClose);
+    RememberGeometry(browser, context.settings, QStringLiteral("CardList"));
     browser->setStudyContext(&context);
     // Nothing selected lists nothing, not every card.
     browser->showOnly(ids.empty() ? std::vector<qint64>{-1} : ids, phrase);

@@ -2,6 +2,7 @@
 
 #include "selection/quiz_settings_store.h"
 #include "selection/selection_log.h"
+#include "shell/window_geometry.h"
 #include "store/database_ops.h"
 #include "store/app_context.h"
 
@@ -391,7 +392,7 @@ ProgressWindow::ProgressWindow(ProgressContext context, QWidget* parent)
     connect(cmdReset_, &QPushButton::clicked, this, &ProgressWindow::resetClicked);
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
 
-    resize(880, 740);
+    ResizeWithinScreen(this, QSize(880, 740));
 }
 
 ProgressWindow::~ProgressWindow()
@@ -567,6 +568,7 @@ void OpenProgress(AppContext& app, QWidget* owner)
     // moment to count; the window is there meanwhile.
     context.today = QDate::currentDate().toJulianDay();
     auto* window = new ProgressWindow(context, owner);
+    RememberGeometry(window, app.settings, QStringLiteral("Progress"));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowModality(Qt::ApplicationModal);
     window->show();

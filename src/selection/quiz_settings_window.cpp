@@ -12,6 +12,7 @@
 #include "shell/main_menu_window.h"
 #include "shell/picture_button.h"
 #include "shell/screen_hooks.h"
+#include "shell/window_geometry.h"
 #include "shell/window_routines.h"
 #include "store/app_context.h"
 #include "util/text.h"
@@ -39,6 +40,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace wn {
 
@@ -142,6 +145,7 @@ QuizSettingsWindow::QuizSettingsWindow(AppContext& context, QWidget* mainMenu)
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QString::fromLatin1(kStyle));
     buildControls();
+    RememberGeometry(this, context_.settings, QStringLiteral("QuizSettings"));
     connect(&scanner_, &SelectionScanner::progress, this, &QuizSettingsWindow::showProgress);
     connect(&scanner_, &SelectionScanner::finished, this, &QuizSettingsWindow::showResult);
 }
@@ -290,6 +294,14 @@ void QuizSettingsWindow::buildControls()
     searchEdit->setPlaceholderText(QStringLiteral("Words to look for, e.g. vne or fl#"));
     searchEdit->setAccessibleName(CapitalizeFirstLetter(kCard) + QStringLiteral(" Search"));
     searchEdit->installEventFilter(this);
+    searchTimer = new QTimer(this);
+    searchTimer->setObjectName(QStringLiteral("searchTimer"));
+    searchTimer->setInterval(250);
+    searchTimer->setSingleShot(true);
+    connect(searchTimer, &QTimer::timeout, this, [this] { searchTyped(); });
+    connect(searchEdit, &QLineEdit::textEdited, this, [this] {
+        if (reactToChanges_ && !unloaded_) searchTimer->start();
+    });
     searchLine->addWidget(searchEdit, 1);
     searchButton = (new PictureButton(this, QStringLiteral("searchButton"), QStringLiteral("Search")))
                        ->setFlat()
@@ -485,7 +497,7 @@ void QuizSettingsWindow::buildControls()
         goAction();
     });
 
-    setFixedSize(860, 620);
+    resize(860, 620);
 }
 
 bool QuizSettingsWindow::Load()
@@ -602,7 +614,8 @@ void QuizSettingsWindow::EnableActions(bool enabled)
         check->setEnabled(enabled);
     dueTodayCheck->setEnabled(enabled);
     searchButton->setEnabled(enabled);
-    searchEdit->setEnabled(enabled);
+    // The search box stays live: typing goes on while the counts are brought up to date, and
+    // the focus stays where the user types.
     testCombo->setEnabled(enabled);
     for (QPushButton* select : selectButtons)
         select->setEnabled(enabled);
@@ -691,6 +704,7 @@ void QuizSettingsWindow::GenChapters()
     int line = 10;
     RunGuarded(this, QStringLiteral("GenChapters"), kForm, line, [&] {
         line = 20;
+        quietScan_ = std::exchange(nextScanQuiet_, false);
         ShowScanning();
         if (testCombo->count() == 0)
             throw StepError(3, QStringLiteral("The test group lists no tests, so there are no cards to select."));
@@ -699,6 +713,7 @@ void QuizSettingsWindow::GenChapters()
         request.QuestionPool = selectedIndex(poolOptions);
         request.DifficultyChecks = currentSettings().DifficultyChecks;
         request.Search = searchEdit->text();
+        scannedSearch_ = request.Search;
         request.Resuming = context_.run.ResumingSession;
         request.Review = {context_.folders.userDataPath, qint64(context_.groups.currentGroupId())};
         request.Today = QDate::currentDate().toJulianDay();
@@ -737,7 +752,10 @@ void QuizSettingsWindow::showResult(const SelectionResult& result)
             shownExplanation_ = result.message;
             noQuestionsLabel->setText(result.message);
             searchEdit->setStyleSheet(QStringLiteral("#searchEdit { background: #ffff80; }"));
-            QMessageBox::warning(this, kTitle, result.message);
+            // Half-typed phrases are often unreadable for a moment; only Enter or the search
+            // button asks for the box.
+            if (!quietScan_)
+                QMessageBox::warning(this, kTitle, result.message);
             return;
         case SelectionStatus::Failed:
             hideWaitPanel();
@@ -761,7 +779,7 @@ void QuizSettingsWindow::showResult(const SelectionResult& result)
             ResetNoQuestionsMarks();
         }
         line = 60;
-        if (result.offerSearchAll) {
+        if (result.offerSearchAll && !quietScan_) {
             const auto answer = QMessageBox::question(
                 this, kTitle,
                 QStringLiteral("No questions match the current selected criteria.\r\nDo you want to search on all "
@@ -787,6 +805,8 @@ void QuizSettingsWindow::showResult(const SelectionResult& result)
     EnableActions(true);
     SetEnabled();
     emit scanFinished();
+    if (std::exchange(goAfterScan_, false) && !searchTimer->isActive() && goButton->isEnabled())
+        QTimer::singleShot(0, this, [this] { goAction(); });
 }
 
 void QuizSettingsWindow::stopScan()
@@ -794,6 +814,7 @@ void QuizSettingsWindow::stopScan()
     if (!isScanning())
         return;
     scanner_.cancel();
+    goAfterScan_ = false;
     QGuiApplication::restoreOverrideCursor();
 }
 
@@ -810,11 +831,35 @@ void QuizSettingsWindow::difficultyClicked()
 
 void QuizSettingsWindow::searchClicked()
 {
+    searchTimer->stop();
     noQuestionsBox->hide();
     if (anyDifficultyChecked()) {
         GenChapters();
     } else {
         QMessageBox::warning(this, kTitle, kNoDifficulty);
+    }
+}
+
+void QuizSettingsWindow::searchTyped()
+{
+    // Without a difficulty there is nothing to count; the warning waits for Enter or GO.
+    if (unloaded_ || quizRunning_ || !anyDifficultyChecked())
+        return;
+    noQuestionsBox->hide();
+    nextScanQuiet_ = true;
+    GenChapters();
+}
+
+void QuizSettingsWindow::searchEntered()
+{
+    const bool pending = searchTimer->isActive() || searchEdit->text() != scannedSearch_;
+    if (pending || !anyDifficultyChecked()) {
+        searchClicked();
+        goAfterScan_ = isScanning();
+    } else if (isScanning()) {
+        goAfterScan_ = true;
+    } else {
+        goAction();
     }
 }
 
@@ -848,7 +893,7 @@ void QuizSettingsWindow::selectAll(bool checked)
 
 void QuizSettingsWindow::showHelp(int index)
 {
-    QMessageBox::information(this, kTitle, QuizSettingsHelpText(index), QMessageBox::Ok | QMessageBox::Cancel);
+    QMessageBox::information(this, kTitle, QuizSettingsHelpText(index));
 }
 
 void QuizSettingsWindow::goAction()
@@ -909,7 +954,7 @@ bool QuizSettingsWindow::eventFilter(QObject* watched, QEvent* event)
         searchEdit->setStyleSheet(QStringLiteral("#searchEdit { background: #ffffff; }"));
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            searchClicked();
+            searchEntered();
             return true;
         }
     }
@@ -932,6 +977,7 @@ void QuizSettingsWindow::Unload()
         return;
     unloaded_ = true;
     changeTimer->stop();
+    searchTimer->stop();
     // A scan still running would read the file that is about to close; its lists are not
     // wanted any more.
     stopScan();

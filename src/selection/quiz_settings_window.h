@@ -90,6 +90,8 @@ public:
     std::array<QRadioButton*, 2> rotorDirectionOptions{};
     QPushButton* nextButton = nullptr;
     QTimer* changeTimer = nullptr;
+    // Restarted by each edit of the search phrase; the counts follow when typing pauses.
+    QTimer* searchTimer = nullptr;
 
 signals:
     // The screen was unloaded (settings saved, file closed).
@@ -112,6 +114,8 @@ private:
     void fillChapterList();
     void difficultyClicked();
     void searchClicked();
+    void searchTyped();
+    void searchEntered();
     void chapterChecked(QListWidgetItem* item);
     void selectAll(bool checked);
     void showHelp(int index);
@@ -130,6 +134,12 @@ private:
     bool unloaded_ = false;
     bool settingsRestored_ = false;
     bool quizRunning_ = false;
+    // The latest scan was started by typing: its outcome is shown without message boxes.
+    bool quietScan_ = false;
+    bool nextScanQuiet_ = false;
+    // Enter came while the counts were being brought up to date: GO follows when they are.
+    bool goAfterScan_ = false;
+    QString scannedSearch_; // the phrase of the latest scan started
     QString shownExplanation_;
 };
 

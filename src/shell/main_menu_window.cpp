@@ -13,8 +13,8 @@
 #include "shell/screen_hooks.h"
 #include "shell/shell_log.h"
 #include "shell/splash_window.h"
-#include "shell/standard_dialog.h"
 #include "shell/user_folder.h"
+#include "shell/window_geometry.h"
 #include "shell/window_routines.h"
 #include "store/app_context.h"
 #include "store/database_ops.h"
@@ -31,6 +31,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPainter>
 #include <QShortcut>
 #include <QSvgRenderer>
@@ -80,6 +81,7 @@ MainMenuWindow::MainMenuWindow(AppContext& context, QWidget* parent) : QWidget(p
     setFixedSize(kMenuWidth, kMenuHeight);
     setWindowIcon(QIcon(QStringLiteral(":/shell/pictures/icon_study_plane.svg")));
     buildControls();
+    RememberGeometry(this, context_.settings, QStringLiteral("MainMenu"));
 }
 
 void MainMenuWindow::buildControls()
@@ -427,13 +429,22 @@ void MainMenuWindow::ResumeSavedSession()
         } else if (found < 0) {
             sessions.CloseSession();
         } else {
-            const int answer = ShowStandardDialog(
-                QStringLiteral("Do you want to resume your saved session (") +
-                    catalog.rows[std::size_t(found)].GroupName + QStringLiteral(")?"),
-                QStringLiteral(" Yes | No |No and delete this saved session"), QStringLiteral("|"), this);
-            if (answer == 0)
+            // A message box like every other, its buttons in the desktop's order; closing it
+            // is a No.
+            QMessageBox prompt(QMessageBox::Question, kApp,
+                               QStringLiteral("Do you want to resume your saved session (") +
+                                   catalog.rows[std::size_t(found)].GroupName + QStringLiteral(")?"),
+                               QMessageBox::NoButton, this);
+            QPushButton* yes = prompt.addButton(QMessageBox::Yes);
+            QPushButton* no = prompt.addButton(QMessageBox::No);
+            QPushButton* discard =
+                prompt.addButton(QStringLiteral("No and delete this saved session"), QMessageBox::DestructiveRole);
+            prompt.setDefaultButton(yes);
+            prompt.setEscapeButton(no);
+            prompt.exec();
+            if (prompt.clickedButton() == yes)
                 LoadSessionGroup();
-            else if (answer == 2)
+            else if (prompt.clickedButton() == discard)
                 sessions.DeleteSession();
             else
                 sessions.CloseSession();

@@ -74,19 +74,32 @@ QString UpdatesDatabasePath(const QString& userFolder)
 
 QString UpdateReportText(const UpdateCounts& c)
 {
+    // The program's words say "aircraft"; the names stand as the publisher wrote them.
+    const auto aircraft = [](QString text) {
+        text = ReplaceNoCase(text, QStringLiteral("test groups"), QStringLiteral("aircraft"));
+        return ReplaceNoCase(text, QStringLiteral("test group"), QStringLiteral("aircraft"));
+    };
+    const auto names = [](const QString& caption, const QStringList& list) {
+        return list.isEmpty() ? QString() : QStringLiteral("\r\n") + caption + list.join(QStringLiteral(", "));
+    };
     QString partA, partB;
     if (c.updatedCount > 0)
-        partA = groupsWord(c.updatedCount, "group was", "groups were") + QStringLiteral(" successfully updated.");
+        partA = aircraft(groupsWord(c.updatedCount, "group was", "groups were") + QStringLiteral(" successfully updated.")) +
+                names(QStringLiteral("Updated: "), c.updatedNames);
     if (c.upToDateCount > 0)
         AppendWithSeparator(partA,
-                            groupsWord(c.upToDateCount, "group was", "groups were") + QStringLiteral(" checked and ") +
-                                QLatin1String(c.upToDateCount == 1 ? "it is" : "they are") + QStringLiteral(" up to date."),
+                            aircraft(groupsWord(c.upToDateCount, "group was", "groups were") + QStringLiteral(" checked and ") +
+                                     QLatin1String(c.upToDateCount == 1 ? "it is" : "they are") +
+                                     QStringLiteral(" up to date.")),
                             QStringLiteral("\r\n"));
     if (c.installedCount > 0)
-        partB = groupsWord(c.installedCount, "group was", "groups were") + QStringLiteral(" successfully installed.");
+        partB = aircraft(groupsWord(c.installedCount, "group was", "groups were") +
+                         QStringLiteral(" successfully installed.")) +
+                names(QStringLiteral("Installed: "), c.installedNames);
     if (c.notAvailableCount > 0)
         AppendWithSeparator(partB,
-                            groupsWord(c.notAvailableCount, "group is", "groups are") + QStringLiteral(" not yet available."),
+                            aircraft(groupsWord(c.notAvailableCount, "group is", "groups are") +
+                                     QStringLiteral(" not yet available.")),
                             QStringLiteral("\r\n"));
     QString body = partA;
     if (!partA.isEmpty() && !partB.isEmpty())
@@ -94,12 +107,11 @@ QString UpdateReportText(const UpdateCounts& c)
     body += partB;
     QString report;
     if (!body.isEmpty())
-        report = QStringLiteral("Number of test groups processed: %1\r\n\r\n").arg(c.chosenCount) + body;
+        report = aircraft(QStringLiteral("Number of test groups processed: %1\r\n\r\n").arg(c.chosenCount)) + body;
     if (c.installedCount + c.updatedCount > 0)
         report += QStringLiteral("\r\n\r\nAfter you press 'OK', this program will restart so that you can begin using "
                                  "the updated data.");
-    report = ReplaceNoCase(report, QStringLiteral("test groups"), QStringLiteral("aircraft"));
-    return ReplaceNoCase(report, QStringLiteral("test group"), QStringLiteral("aircraft"));
+    return report;
 }
 
 UpdateOperations::UpdateOperations(const UpdateContext& context, UpdateHost& host, QObject* parent)
@@ -428,18 +440,22 @@ void UpdateOperations::processNext(int target, int index, int position, std::sha
             processNext(target, i + 1, position, counts);
         };
         if (row.Installed == QLatin1String("1") && row.UpToDate != QLatin1String("1")) {
-            return updatesThen(i, position, counts->chosenCount, [counts, next](bool done, int status) {
-                if (done)
+            return updatesThen(i, position, counts->chosenCount, [counts, next, name = row.GroupName](bool done, int status) {
+                if (done) {
                     ++counts->updatedCount;
+                    counts->updatedNames << name;
+                }
                 else if (status == TransferStatus::Ok)
                     ++counts->upToDateCount;
                 next(status);
             });
         }
         if (row.Installed == QLatin1String("0")) {
-            return installThen(i, position, counts->chosenCount, [counts, next](bool done, int status) {
-                if (done)
+            return installThen(i, position, counts->chosenCount, [counts, next, name = row.GroupName](bool done, int status) {
+                if (done) {
                     ++counts->installedCount;
+                    counts->installedNames << name;
+                }
                 else if (status == TransferStatus::NotReady)
                     ++counts->notAvailableCount;
                 next(status);

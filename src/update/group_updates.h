@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 #include "update/update_context.h"
 
 #include <QObject>
@@ -21,10 +22,13 @@ struct UpdateCounts
     int upToDateCount = 0;
     int notAvailableCount = 0;
     bool cancelled = false;
+    QStringList installedNames; // the aircraft installed, in the order they were
+    QStringList updatedNames;
 };
 
 // The closing report ("Number of aircraft processed: ...") with "test group(s)" already
-// worded as "aircraft"; "" when there is nothing to report.
+// worded as "aircraft", naming the aircraft installed and updated; "" when there is
+// nothing to report.
 QString UpdateReportText(const UpdateCounts& counts);
 
 // The path of the update database while it is merged.

@@ -4,6 +4,7 @@
 #include "shell/error_report.h"
 #include "shell/picture_button.h"
 #include "shell/screen_hooks.h"
+#include "shell/window_geometry.h"
 #include "shell/window_routines.h"
 #include "store/group_files.h"
 #include "store/database_ops.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -40,7 +42,7 @@ const QString kApp = QStringLiteral("Wingnote");
 // The form name in the error report's text, as the first release showed it.
 const QString kForm = QStringLiteral("frmUpdates");
 constexpr int kRowPitch = 26; // pixels
-constexpr int kActionWidth = 92;
+constexpr int kActionWidth = 118; // an icon with its caption beside it
 
 QString iconFor(const QString& tag)
 {
@@ -58,7 +60,7 @@ QString captionFor(const QString& tag)
     if (tag == QLatin1String("imgInstall"))
         return QStringLiteral("Install");
     if (tag == QLatin1String("imgCheckUpdates"))
-        return QStringLiteral("Check updates");
+        return QStringLiteral("Update");
     if (tag == QLatin1String("imgSelect"))
         return QStringLiteral("Select");
     return QStringLiteral("Up to date");
@@ -101,6 +103,7 @@ UpdatesWindow::UpdatesWindow(const UpdateContext& context, QWidget* owner)
         loaded_ = true;
         CenterForm(this);
     });
+    RememberGeometry(this, context_.settings, QStringLiteral("Updates"));
 }
 
 UpdatesWindow::~UpdatesWindow() = default;
@@ -108,7 +111,7 @@ UpdatesWindow::~UpdatesWindow() = default;
 void UpdatesWindow::buildWindow()
 {
     setWindowTitle(QStringLiteral("Program Updates"));
-    setFixedSize(600, 480);
+    resize(600, 480);
     setStyleSheet(QStringLiteral("QDialog#UpdatesWindow { background: #f3f6fb; }"));
 
     auto* layout = new QVBoxLayout(this);
@@ -284,6 +287,7 @@ UpdatesWindow::RowControls& UpdatesWindow::rowControls(int i)
     row.name->setCursor(Qt::PointingHandCursor);
     row.name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     row.name->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: #0b2a5c; border: none; padding: 0 4px; }"
+                                           "QPushButton[current=\"true\"] { font-weight: bold; }"
                                            "QPushButton:hover { color: #ff8000; text-decoration: underline; }"
                                            "QPushButton:disabled { color: #7d8aa3; }"));
     connect(row.name, &QPushButton::clicked, this, [this, i] { HandleRowAction(installedButton(i)); });
@@ -343,7 +347,7 @@ void UpdatesWindow::setAction(QToolButton* image, const QString& tag, const QStr
     image->setProperty("tag", tag);
     image->setIcon(QIcon(iconFor(tag)));
     image->setText(captionFor(tag));
-    image->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    image->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     image->setToolTip(captionFor(tag) + QStringLiteral(": ") + groupName);
     image->setAccessibleName(captionFor(tag) + QLatin1Char(' ') + groupName);
     image->setCursor(tag.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
@@ -404,8 +408,13 @@ void UpdatesWindow::ShowList(bool isRefresh)
                 line = 30;
                 row.line->show();
                 ++placed;
-                row.name->setText(entry.GroupName);
-                row.name->setAccessibleName(entry.GroupName);
+                // The aircraft the program studies now stands out, in words as well as in bold.
+                const bool current = i == catalog.CurrentGroupIndex && entry.Installed == QLatin1String("1");
+                row.name->setText(current ? entry.GroupName + QStringLiteral(" (current)") : entry.GroupName);
+                row.name->setAccessibleName(row.name->text());
+                row.name->setProperty("current", current);
+                row.name->style()->unpolish(row.name);
+                row.name->style()->polish(row.name);
                 row.check->setAccessibleName(QStringLiteral("Include ") + entry.GroupName);
                 const QString stored = context_.settings.get(kApp, QStringLiteral("Updates"),
                                                              QStringLiteral("Group") + entry.GroupID, QStringLiteral("1"));

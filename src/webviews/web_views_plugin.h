@@ -27,7 +27,7 @@ public:
 
     void openHelpPage(AppContext& context, QWidget* owner, int menuIndex, const QString& pageKey) override
     {
-        OpenBrowserWindow(context.folders.tempFolder, owner, menuIndex, pageKey);
+        OpenBrowserWindow(context.folders.tempFolder, owner, menuIndex, pageKey, &context.settings);
     }
 
     QuizOutcome runQuiz(AppContext& context, QWidget* owner, QuizHandOver& run) override

@@ -3,6 +3,7 @@
 #include "support/test_environment.h"
 #include "util/folders.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -112,6 +113,35 @@ private slots:
         writeBytes(downloaded, "<p>Caf\xe9 \xfc" "ber</p>\r\n");
         const QByteArray prepared = readBytes(wn::ResolvePage(temp_, wn::StaticPage::UpdateHelp));
         QCOMPARE(prepared, QByteArray("<p>Caf\xe9 \xfc" "ber</p>\r\r\n"));
+    }
+
+    // The dark scheme loads a copy with the dark page style in its head; the page itself,
+    // the light scheme and a copy that cannot be written keep to the page as it is.
+    void pageForTheScheme()
+    {
+        wn::WriteStaticPages(temp_);
+        const QString page = wn::BuiltInPageFileName(temp_, wn::StaticPage::HowToUse);
+        const QByteArray original = readBytes(page);
+        QCOMPARE(wn::PageFileForScheme(page, wn::ColorScheme::Light), page);
+        const QString dark = wn::PageFileForScheme(page, wn::ColorScheme::Dark);
+        QVERIFY(dark.endsWith("-HowToUse-Dark.htm"));
+        const QString text = QString::fromUtf8(readBytes(dark));
+        const QString style = wn::PageSchemeStyle(wn::ColorScheme::Dark);
+        QVERIFY(text.indexOf(style) >= 0);
+        QVERIFY(text.indexOf(style) < text.indexOf("</head>", 0, Qt::CaseInsensitive));
+        QVERIFY(text.contains("<body"));
+        QCOMPARE(readBytes(page), original);
+        // A downloaded page in Latin-1 stays in Latin-1.
+        const QString latin1 = temp_ + "/latin1.htm";
+        writeBytes(latin1, "<html><head></head><body><p>Caf\xe9</p></body></html>\r\n");
+        const QByteArray darkLatin1 = readBytes(wn::PageFileForScheme(latin1, wn::ColorScheme::Dark));
+        QVERIFY(darkLatin1.contains("<p>Caf\xe9</p>"));
+        QVERIFY(darkLatin1.contains(style.toLatin1()));
+        // No copy can be written where a folder stands in its place.
+        const QString blocked = temp_ + "/blocked.htm";
+        writeBytes(blocked, "<html><head></head><body>x</body></html>");
+        QVERIFY(QDir().mkpath(temp_ + "/blocked-Dark.htm"));
+        QCOMPARE(wn::PageFileForScheme(blocked, wn::ColorScheme::Dark), blocked);
     }
 
     void unreadableDownloadGivesAnEmptyPage()

@@ -9,6 +9,7 @@
 #include "quiz/quiz_web_page.h"
 #include "quiz/quiz_window.h"
 #include "quiz_fixture.h"
+#include "web_view_test_main.h"
 #include "shell/app_style.h"
 #include "shell/card_editor.h"
 #include "store/card_notes.h"
@@ -209,15 +210,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    wn::test::IsolateEnvironment();
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    RegisterPageScheme();
-    QApplication app(argc, argv);
-    UseApplicationStyleSheet();
-    OwnCardsQuizTest test;
-    return QTest::qExec(&test, argc, argv);
+    return wn::test::RunWebViewTest<OwnCardsQuizTest>(argc, argv);
 }
 
 #include "test_own_cards_quiz.moc"

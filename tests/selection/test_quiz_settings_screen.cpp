@@ -128,15 +128,79 @@ private slots:
         QVERIFY(help.contains('"' + screen_->orderOptions[2]->text() + '"'));
     }
 
-    void enterRunsTheSearch()
+    // The counts follow the phrase once typing pauses; the box keeps the focus throughout,
+    // and a phrase that cannot be read yet explains itself without a message box.
+    void typingFollowsTheSearch()
     {
+        screen_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen_.get()));
+        screen_->searchEdit->setFocus();
+        MessageCatcher catcher;
         QTest::keyClicks(screen_->searchEdit, "magneto");
-        QCOMPARE(screen_->chapterList->count(), 2); // typing alone changes nothing
+        QVERIFY(screen_->searchTimer->isActive());
+        QCOMPARE(screen_->chapterList->count(), 2); // not before the pause
+        QTRY_COMPARE_WITH_TIMEOUT(listTexts(screen_->chapterList), QStringList{"Engine (1 card)"}, 5000);
+        QVERIFY(settled());
+        QVERIFY(screen_->searchEdit->hasFocus());
+        // A pause in the middle of a pattern: the reason is shown, no box interrupts the typing.
+        QTest::keyClicks(screen_->searchEdit, " [");
+        QTRY_COMPARE_WITH_TIMEOUT(screen_->chapterList->count(), 0, 5000);
+        QVERIFY(settled());
+        QVERIFY(catcher.texts.isEmpty());
+        QVERIFY2(screen_->noQuestionsLabel->text().contains("not a valid pattern"),
+                 qPrintable(screen_->noQuestionsLabel->text()));
+        QVERIFY(screen_->searchEdit->hasFocus());
+        QTest::keyClick(screen_->searchEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(screen_->searchEdit, Qt::Key_Backspace);
+        QTRY_COMPARE_WITH_TIMEOUT(screen_->chapterList->count(), 2, 5000);
+        QVERIFY(settled());
+        QVERIFY(!screen_->waitPanel->isVisible());
+        QVERIFY(screen_->goButton->isEnabled());
+        QVERIFY(screen_->searchEdit->hasFocus());
+        QVERIFY(catcher.texts.isEmpty());
+    }
+
+    // Enter starts the run on the phrase in the box (counted first when typing has not
+    // paused yet), and only when GO is live.
+    void enterStartsTheRun_data()
+    {
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<bool>("pause"); // the counts followed before Enter
+        QTest::addColumn<int>("cards");  // 0: no run
+        QTest::newRow("Enter before the pause") << "magneto" << false << 1;
+        QTest::newRow("Enter after the pause") << "oil" << true << 1;
+        QTest::newRow("empty phrase") << "" << false << 3;
+        QTest::newRow("no card found") << "propeller" << true << 0;
+    }
+    void enterStartsTheRun()
+    {
+        QFETCH(QString, phrase);
+        QFETCH(bool, pause);
+        QFETCH(int, cards);
+        int runs = 0;
+        int handed = 0;
+        wn::screenHooks().runQuiz = [&](QWidget*, wn::QuizHandOver& run) {
+            ++runs;
+            handed = run.cardCount();
+            return wn::QuizOutcome{};
+        };
+        QTest::keyClicks(screen_->searchEdit, phrase);
+        if (pause) {
+            QTRY_VERIFY_WITH_TIMEOUT(!screen_->searchTimer->isActive(), 5000);
+            QVERIFY(settled());
+        }
         QTest::keyClick(screen_->searchEdit, Qt::Key_Return);
         QVERIFY(settled());
-        QCOMPARE(listTexts(screen_->chapterList), QStringList{"Engine (1 card)"});
-        QTest::keyClick(screen_->searchEdit, Qt::Key_Backspace);
-        QCOMPARE(screen_->chapterList->count(), 1);
+        if (cards == 0) {
+            QTest::qWait(100);
+            QCOMPARE(runs, 0);
+            QVERIFY(screen_->waitPanel->isVisible());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 5000);
+        QCOMPARE(handed, cards);
+        QVERIFY(screen_->isVisible());
+        QVERIFY(screen_->searchEdit->isEnabled());
     }
 
     void lastDifficultyWarns()
@@ -426,7 +490,8 @@ private slots:
         screen_->searchEdit->setText("o");
         screen_->GenChapters();
         QVERIFY(screen_->isScanning());
-        QVERIFY(!screen_->searchEdit->isEnabled());
+        QVERIFY(!screen_->searchButton->isEnabled());
+        QVERIFY(screen_->searchEdit->isEnabled()); // typing goes on during a scan
         if (change == "phrase") {
             screen_->difficultyChecks[1]->setChecked(true);
             screen_->searchEdit->setText("magneto");

@@ -3,11 +3,11 @@
 #include "shell/main_menu_window.h"
 #include "shell/maintenance_window.h"
 #include "shell/screen_hooks.h"
-#include "shell/standard_dialog.h"
 #include "store/app_context.h"
 #include "store/database_ops.h"
 #include "support/test_environment.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -19,18 +19,27 @@
 
 namespace {
 
-// Answers the next standard dialog (button index, or -1 for its close box) once it shows.
+// Answers the next resume prompt once it shows: 0 Yes, 1 No, 2 "No and delete this saved
+// session", -1 closes it.
 void answerDialog(int press, int* shown = nullptr)
 {
     QTimer::singleShot(0, [press, shown] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<wn::StandardDialog*>(w); dialog && dialog->isVisible()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
                 if (shown)
                     ++*shown;
-                if (press < 0)
-                    dialog->closeButton()->click();
-                else
-                    dialog->buttons()[press]->click();
+                if (press < 0) {
+                    box->close();
+                    return;
+                }
+                const QMessageBox::ButtonRole roles[] = {QMessageBox::YesRole, QMessageBox::NoRole,
+                                                         QMessageBox::DestructiveRole};
+                for (QAbstractButton* button : box->buttons()) {
+                    if (box->buttonRole(button) == roles[press]) {
+                        button->click();
+                        return;
+                    }
+                }
                 return;
             }
         }

@@ -160,8 +160,9 @@ private slots:
         QCOMPARE(counts.updatedCount, 1);
         QCOMPARE(counts.installedCount, 1);
         QCOMPARE(host.informed, QStringList{QStringLiteral(
-                                    "Number of aircraft processed: 2\r\n\r\n1 aircraft was successfully updated.\r\n\r\n"
-                                    "1 aircraft was successfully installed.\r\n\r\nAfter you press 'OK', this program will "
+                                    "Number of aircraft processed: 2\r\n\r\n1 aircraft was successfully updated.\r\n"
+                                    "Updated: Demo Trainer SEP\r\n\r\n"
+                                    "1 aircraft was successfully installed.\r\nInstalled: Demo Twin MEP\r\n\r\nAfter you press 'OK', this program will "
                                     "restart so that you can begin using the updated data.")});
         QCOMPARE(host.started.size(), 1);
         QVERIFY(host.started.front().endsWith(QStringLiteral(" forcestart")));
@@ -277,21 +278,30 @@ private slots:
     {
         QTest::addColumn<QList<int>>("counts"); // chosen, installed, updated, up to date, not available
         QTest::addColumn<QString>("report");
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QStringList>("updated");
         const QString restart =
             QStringLiteral("\r\n\r\nAfter you press 'OK', this program will restart so that you can begin using the updated data.");
-        QTest::newRow("nothing") << QList<int>{2, 0, 0, 0, 0} << QString();
+        QTest::newRow("nothing") << QList<int>{2, 0, 0, 0, 0} << QString() << QStringList() << QStringList();
         QTest::newRow("one installed") << QList<int>{1, 1, 0, 0, 0}
-                                       << "Number of aircraft processed: 1\r\n\r\n1 aircraft was successfully installed." + restart;
+                                       << "Number of aircraft processed: 1\r\n\r\n1 aircraft was successfully installed." + restart << QStringList() << QStringList();
         QTest::newRow("updates and current")
             << QList<int>{5, 0, 2, 3, 0}
             << "Number of aircraft processed: 5\r\n\r\n2 aircraft were successfully updated.\r\n3 aircraft were checked and "
-               "they are up to date." + restart;
+               "they are up to date." + restart << QStringList() << QStringList();
         QTest::newRow("current only") << QList<int>{1, 0, 0, 1, 0}
-                                      << "Number of aircraft processed: 1\r\n\r\n1 aircraft was checked and it is up to date.";
+                                      << "Number of aircraft processed: 1\r\n\r\n1 aircraft was checked and it is up to date." << QStringList() << QStringList();
         QTest::newRow("installed and unavailable")
             << QList<int>{4, 2, 0, 0, 2}
             << "Number of aircraft processed: 4\r\n\r\n2 aircraft were successfully installed.\r\n2 aircraft are not yet "
-               "available." + restart;
+               "available." + restart << QStringList() << QStringList();
+        // The names as the publisher wrote them, "test group" and all, under their line.
+        QTest::newRow("names")
+            << QList<int>{4, 2, 1, 1, 0}
+            << "Number of aircraft processed: 4\r\n\r\n1 aircraft was successfully updated.\r\nUpdated: Demo "
+               "Trainer SEP\r\n1 aircraft was checked and it is up to date.\r\n\r\n2 aircraft were successfully "
+               "installed.\r\nInstalled: Twin, Test Group Nine" + restart
+            << QStringList{"Twin", "Test Group Nine"} << QStringList{"Demo Trainer SEP"};
     }
     void reportTexts()
     {
@@ -303,6 +313,10 @@ private slots:
         c.updatedCount = counts[2];
         c.upToDateCount = counts[3];
         c.notAvailableCount = counts[4];
+        QFETCH(QStringList, installed);
+        QFETCH(QStringList, updated);
+        c.installedNames = installed;
+        c.updatedNames = updated;
         QCOMPARE(UpdateReportText(c), report);
     }
 
@@ -542,8 +556,8 @@ private slots:
         QVERIFY(counts.cancelled);
         QCOMPARE(counts.installedCount, 1);
         QCOMPARE(host.informed, QStringList{QStringLiteral(
-                                    "Number of aircraft processed: 3\r\n\r\n1 aircraft was successfully installed.\r\n\r\n"
-                                    "After you press 'OK', this program will restart so that you can begin using the "
+                                    "Number of aircraft processed: 3\r\n\r\n1 aircraft was successfully installed.\r\n"
+                                    "Installed: Group 21\r\n\r\nAfter you press 'OK', this program will restart so that you can begin using the "
                                     "updated data.")});
         QCOMPARE(QDir(folders().dataFolder).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QStringLiteral("Group 21.dat"), QStringLiteral("Own.dat")}));

@@ -138,6 +138,22 @@ private slots:
         QCOMPARE(screen.tickAllCheck->checkState(), Qt::Checked);
         QVERIFY(screen.updateTickedButton->isEnabled());
         QVERIFY(!screen.installedButton(g20)->accessibleName().isEmpty());
+        // Each action says what it does beside its icon.
+        QCOMPARE(screen.installedButton(g20)->text(), QStringLiteral("Select"));
+        QCOMPARE(screen.upToDateButton(g20)->text(), QStringLiteral("Update"));
+        QCOMPARE(screen.installedButton(g23)->text(), QStringLiteral("Install"));
+        for (int row : {g20, g21, g23})
+            for (QToolButton* action : {screen.installedButton(row), screen.upToDateButton(row)})
+                QCOMPARE(action->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        // The current aircraft, and only it, is marked.
+        const int current = runState().catalog.CurrentGroupIndex;
+        QVERIFY(current >= 0);
+        for (int row : {g20, g21, g23}) {
+            const QString name = runState().catalog.rows[std::size_t(row)].GroupName;
+            const bool isCurrent = row == current;
+            QCOMPARE(screen.groupButton(row)->text(), isCurrent ? name + QStringLiteral(" (current)") : name);
+            QCOMPARE(screen.groupButton(row)->font().bold(), isCurrent);
+        }
         QVERIFY(screen.progressBar->isHidden());
         if (qEnvironmentVariableIsSet("WN_SCREENSHOT_IDLE")) {
             screen.show();
