@@ -6,6 +6,7 @@
 #include "store/card_marks.h"
 #include "selection/progress_window.h"
 #include "store/database_ops.h"
+#include "store/group_files.h"
 #include "store/progress_figures.h"
 #include "store/review_log.h"
 #include "store/schema.h"
@@ -145,6 +146,15 @@ int main(int argc, char* argv[])
     }
     std::printf("fixture: %d cards, %d log rows, built in %lld ms\n", kCards, kLogRows,
                 static_cast<long long>(setup.elapsed()));
+    {
+        // As choosing the group does in the program: an older file gets the marks indexes once.
+        QElapsedTimer upkeep;
+        upkeep.start();
+        wn::DatabasePtr db = wn::OpenProtected(group);
+        const bool had = wn::HasCardMarkIndexes(*db);
+        if (!wn::AddMissingFields(*db).ok() || !wn::HasCardMarkIndexes(*db)) qFatal("no marks indexes");
+        std::printf("marks indexes %s: %lld ms\n", had ? "present" : "made", static_cast<long long>(upkeep.elapsed()));
+    }
     const wn::ReviewTarget target{user, kGroup};
 
     std::vector<double> openTimes, scheduleTimes, cardTimes, dueTimes, figureTimes, screenTimes, markTimes;

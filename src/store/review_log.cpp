@@ -359,15 +359,24 @@ Result<ReviewHistory> ReviewHistory::open(const QString& userDataPath)
 
 Result<std::unordered_map<qint64, CardSchedule>> ReviewHistory::schedules(qint64 groupId) const
 {
-    std::unordered_map<qint64, CardSchedule> out;
+    Result<std::vector<std::pair<qint64, CardSchedule>>> list = scheduleList(groupId);
+    if (!list) return list.error();
+    return std::unordered_map<qint64, CardSchedule>(list->begin(), list->end());
+}
+
+Result<std::vector<std::pair<qint64, CardSchedule>>> ReviewHistory::scheduleList(qint64 groupId) const
+{
+    std::vector<std::pair<qint64, CardSchedule>> out;
     if (!db_) return out;
+    // The primary key (GroupID, QuestionID) gives the rows in card order.
     Statement read(
         *db_, QStringLiteral("SELECT QuestionID, Box, LastDay, DueDay, Reviews, ChoiceRight, ChoiceWrong "
-                             "FROM ReviewSchedule WHERE GroupID = ?"));
+                             "FROM ReviewSchedule WHERE GroupID = ? ORDER BY QuestionID"));
     read.bind(1, groupId);
     while (read.next()) {
-        out[read.integer(0)] = {int(read.integer(1)), read.integer(2),      read.integer(3),
-                                int(read.integer(4)), int(read.integer(5)), int(read.integer(6))};
+        out.emplace_back(read.integer(0), CardSchedule{int(read.integer(1)), read.integer(2), read.integer(3),
+                                                       int(read.integer(4)), int(read.integer(5)),
+                                                       int(read.integer(6))});
     }
     if (read.failed() || !read.isValid())
         return Fail(

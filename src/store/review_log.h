@@ -102,6 +102,8 @@ public:
     bool empty() const { return !db_; }
     // The schedules of the group's studied cards, by QuestionID.
     Result<std::unordered_map<qint64, CardSchedule>> schedules(qint64 groupId) const;
+    // The same in ascending QuestionID, for a binary search (no hashing of every row).
+    Result<std::vector<std::pair<qint64, CardSchedule>>> scheduleList(qint64 groupId) const;
     // The cards of the group due on today (see IsDue).
     Result<std::vector<qint64>> dueCards(qint64 groupId, qint64 today) const;
     // Cards studied (any event but a flag) per day, for the days firstDay..lastDay; index 0
