@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -156,6 +157,21 @@ int main(int argc, char* argv[])
         std::printf("marks indexes %s: %lld ms\n", had ? "present" : "made", static_cast<long long>(upkeep.elapsed()));
     }
     const wn::ReviewTarget target{user, kGroup};
+    {
+        // The schedule lost and folded again from the whole log, as start-up does.
+        const QString copy = folder + "/Refold.dat";
+        QFile::remove(copy);
+        if (!QFile::copy(user, copy)) qFatal("cannot copy %s", qPrintable(user));
+        {
+            wn::DatabasePtr db = wn::OpenProtected(copy);
+            if (!db->exec("DROP TABLE ReviewSchedule")) qFatal("no schedule");
+        }
+        QElapsedTimer fold;
+        fold.start();
+        if (!wn::RebuildMissingSchedule(copy).ok()) qFatal("schedule not rebuilt");
+        std::printf("schedule folded again from 1,000,000 rows: %lld ms\n", static_cast<long long>(fold.elapsed()));
+        QFile::remove(copy);
+    }
 
     std::vector<double> openTimes, scheduleTimes, cardTimes, dueTimes, figureTimes, screenTimes, markTimes;
     std::size_t dueCount = 0;

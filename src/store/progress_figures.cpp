@@ -1,5 +1,6 @@
 #include "store/progress_figures.h"
 
+#include "store/database_ops.h"
 #include "store/group_files.h"
 #include "store/store_log.h"
 
@@ -241,6 +242,24 @@ Result<DueSummary> ComputeDueSummary(Database& groupDb, const ReviewTarget& hist
     }
     summary.fresh = int(qint64(cards.size()) - studied);
     return summary;
+}
+
+Result<DueSummary> DueSummaryCache::summary(const QString& groupFile, const ReviewTarget& history, qint64 today)
+{
+    // Stamped before counting: a write during the count shows a new stamp next time.
+    Key key{groupFile, CatalogCache::StampOf(groupFile), CatalogCache::StampOf(history.userDataPath),
+            history.groupId, today};
+    if (key_ && *key_ == key) return summary_;
+    key_.reset();
+    QString why;
+    DatabasePtr db = OpenProtected(groupFile, &why);
+    if (!db) return Fail(QStringLiteral("The test group file %1 could not be opened (%2).").arg(groupFile, why));
+    ++counts_;
+    Result<DueSummary> counted = ComputeDueSummary(*db, history, today);
+    if (!counted) return counted;
+    key_ = std::move(key);
+    summary_ = *counted;
+    return counted;
 }
 
 QString DueSummaryText(const DueSummary& summary)

@@ -66,6 +66,11 @@ private:
 // damaged; the message names file and reason.
 Status PrepareReviewTables(Database& db, const QString& schema, bool create, const QString& fileName);
 
+// Folds the schedule table from the log when a file has the log but not the table (it was
+// lost, or the file was put together by hand), so that the first mark of a run does not pay
+// for the whole log. Files without a history, or with both tables, are left untouched.
+Status RebuildMissingSchedule(const QString& userDataPath);
+
 // Appends entry to the log and moves the card's schedule, within the caller's transaction.
 Status AppendReview(Database& db, const QString& schema, qint64 groupId, const ReviewEntry& entry);
 
