@@ -114,6 +114,12 @@ Status AddMissingFields(Database& db)
             return Fail(db.lastError(), 3001);
         }
     }
+    static_cast<void>(AddCardMarkIndexes(db)); // logged; the figures are read without them
+    return {};
+}
+
+bool AddCardMarkIndexes(Database& db)
+{
     // Only speed depends on them: a file that cannot take them (read-only) is read without.
     const QString indexes[] = {
         QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON questions (QuestionID, Difficulty, isFlagged)")
@@ -121,10 +127,12 @@ Status AddMissingFields(Database& db)
         QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON questions (QuestionID) WHERE IFNULL(AnswerText, '') = ''")
             .arg(kUnansweredIndex)};
     for (const QString& index : indexes) {
-        if (!db.exec(index))
+        if (!db.exec(index)) {
             qCWarning(lcStore, "no marks index in %s: %s", qUtf8Printable(db.path()), qUtf8Printable(db.lastError()));
+            return false;
+        }
     }
-    return {};
+    return true;
 }
 
 bool HasCardMarkIndexes(Database& db)
