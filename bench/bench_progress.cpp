@@ -173,7 +173,8 @@ int main(int argc, char* argv[])
         QFile::remove(copy);
     }
 
-    std::vector<double> openTimes, scheduleTimes, cardTimes, dueTimes, figureTimes, screenTimes, markTimes;
+    std::vector<double> openTimes, scheduleTimes, cardTimes, dueTimes, figureTimes, screenTimes, markTimes,
+        lineTimes, cachedLineTimes;
     std::size_t dueCount = 0;
     for (int run = 0; run < runs; ++run) {
         CpuTimer t;
@@ -220,6 +221,17 @@ int main(int argc, char* argv[])
         }
         screenTimes.push_back(ms(t));
 
+        {
+            // The main menu's due line: counted once, then answered from its cache until a change.
+            wn::DueSummaryCache lines;
+            t.restart();
+            if (!lines.summary(group, target, today).ok()) qFatal("no due line");
+            lineTimes.push_back(ms(t));
+            t.restart();
+            if (!lines.summary(group, target, today).ok() || lines.counts() != 1) qFatal("due line not cached");
+            cachedLineTimes.push_back(ms(t));
+        }
+
         wn::DatabasePtr db = wn::OpenProtected(group);
         t.restart();
         if (!wn::WriteDifficulty(*db, 1000 + run, 2, target, 3.0).ok()) qFatal("mark not written");
@@ -233,6 +245,8 @@ int main(int argc, char* argv[])
         "progress screen opened and painted (figures follow from a worker): median %.1f ms (target <= 300)\n",
         median(openTimes));
     std::printf("figures shown and painted: median %.1f ms\n", median(screenTimes));
+    std::printf("main menu due line: counted median %.1f ms, unchanged files median %.2f ms\n", median(lineTimes),
+                median(cachedLineTimes));
     std::printf("one mark with its log row (attach, commit over both files, detach): median %.1f ms\n",
                 median(markTimes));
     return 0;
