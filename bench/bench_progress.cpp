@@ -3,8 +3,8 @@
 // the progress screen, the screen opened and painted, and one mark with its log row.
 // Run by hand: QT_QPA_PLATFORM=offscreen build/bench-bin/bench_progress [runs]
 // Targets: due set <= 50 ms, progress screen <= 300 ms.
-#include "store/card_marks.h"
 #include "selection/progress_window.h"
+#include "store/card_marks.h"
 #include "store/database_ops.h"
 #include "store/group_files.h"
 #include "store/progress_figures.h"
@@ -154,7 +154,8 @@ int main(int argc, char* argv[])
         wn::DatabasePtr db = wn::OpenProtected(group);
         const bool had = wn::HasCardMarkIndexes(*db);
         if (!wn::AddMissingFields(*db).ok() || !wn::HasCardMarkIndexes(*db)) qFatal("no marks indexes");
-        std::printf("marks indexes %s: %lld ms\n", had ? "present" : "made", static_cast<long long>(upkeep.elapsed()));
+        std::printf("marks indexes %s: %lld ms\n", had ? "present" : "made",
+                    static_cast<long long>(upkeep.elapsed()));
     }
     const wn::ReviewTarget target{user, kGroup};
     {
@@ -169,7 +170,8 @@ int main(int argc, char* argv[])
         QElapsedTimer fold;
         fold.start();
         if (!wn::RebuildMissingSchedule(copy).ok()) qFatal("schedule not rebuilt");
-        std::printf("schedule folded again from 1,000,000 rows: %lld ms\n", static_cast<long long>(fold.elapsed()));
+        std::printf("schedule folded again from 1,000,000 rows: %lld ms\n",
+                    static_cast<long long>(fold.elapsed()));
         QFile::remove(copy);
     }
 
@@ -228,7 +230,8 @@ int main(int argc, char* argv[])
             if (!lines.summary(group, target, today).ok()) qFatal("no due line");
             lineTimes.push_back(ms(t));
             t.restart();
-            if (!lines.summary(group, target, today).ok() || lines.counts() != 1) qFatal("due line not cached");
+            if (!lines.summary(group, target, today).ok() || lines.counts() != 1)
+                qFatal("due line not cached");
             cachedLineTimes.push_back(ms(t));
         }
 
@@ -245,8 +248,8 @@ int main(int argc, char* argv[])
         "progress screen opened and painted (figures follow from a worker): median %.1f ms (target <= 300)\n",
         median(openTimes));
     std::printf("figures shown and painted: median %.1f ms\n", median(screenTimes));
-    std::printf("main menu due line: counted median %.1f ms, unchanged files median %.2f ms\n", median(lineTimes),
-                median(cachedLineTimes));
+    std::printf("main menu due line: counted median %.1f ms, unchanged files median %.2f ms\n",
+                median(lineTimes), median(cachedLineTimes));
     std::printf("one mark with its log row (attach, commit over both files, detach): median %.1f ms\n",
                 median(markTimes));
     return 0;

@@ -310,9 +310,9 @@ void MainMenuWindow::RefreshDueLine()
     QString line;
     if (!catalog.NoGroupKnown()) {
         const TestGroupEntry& group = catalog.current();
-        const Result<DueSummary> summary =
-            dueSummaries_.summary(group.DatabasePath, {context_.folders.userDataPath, group.GroupID.toLongLong()},
-                                  QDate::currentDate().toJulianDay());
+        const Result<DueSummary> summary = dueSummaries_.summary(
+            group.DatabasePath, {context_.folders.userDataPath, group.GroupID.toLongLong()},
+            QDate::currentDate().toJulianDay());
         if (summary)
             line = DueSummaryText(*summary);
         else

@@ -124,11 +124,13 @@ bool AddCardMarkIndexes(Database& db)
     const QString indexes[] = {
         QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON questions (QuestionID, Difficulty, isFlagged)")
             .arg(kMarksIndex),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON questions (QuestionID) WHERE IFNULL(AnswerText, '') = ''")
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS %1 ON questions (QuestionID) WHERE IFNULL(AnswerText, '') = ''")
             .arg(kUnansweredIndex)};
     for (const QString& index : indexes) {
         if (!db.exec(index)) {
-            qCWarning(lcStore, "no marks index in %s: %s", qUtf8Printable(db.path()), qUtf8Printable(db.lastError()));
+            qCWarning(lcStore, "no marks index in %s: %s", qUtf8Printable(db.path()),
+                      qUtf8Printable(db.lastError()));
             return false;
         }
     }
@@ -137,8 +139,10 @@ bool AddCardMarkIndexes(Database& db)
 
 bool HasCardMarkIndexes(Database& db)
 {
-    Statement find(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'questions' "
-                                      "AND name IN (?, ?)"));
+    Statement find(
+        db,
+        QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'questions' "
+                       "AND name IN (?, ?)"));
     find.bind(1, kMarksIndex).bind(2, kUnansweredIndex);
     return find.next() && find.integer(0) == 2;
 }

@@ -49,11 +49,11 @@ bool readFailed(const Statement& read)
 }
 
 // The entry of a vector in ascending key order whose key is id, or null.
-template <typename T, typename Key>
-const T* FindById(const std::vector<T>& sorted, qint64 id, Key key)
+template <typename T, typename Key> const T* FindById(const std::vector<T>& sorted, qint64 id, Key key)
 {
-    const auto found = std::lower_bound(sorted.begin(), sorted.end(), id,
-                                        [key](const T& entry, qint64 wanted) { return std::invoke(key, entry) < wanted; });
+    const auto found =
+        std::lower_bound(sorted.begin(), sorted.end(), id,
+                         [key](const T& entry, qint64 wanted) { return std::invoke(key, entry) < wanted; });
     return found != sorted.end() && std::invoke(key, *found) == id ? &*found : nullptr;
 }
 
@@ -75,11 +75,12 @@ Result<std::vector<TestCard>> readTestCards(Database& db, qint64 testId)
 {
     std::vector<TestCard> cards;
     if (!HasCardMarkIndexes(db)) {
-        Statement read(db, QStringLiteral("SELECT questionstests.LinkChapter, questions.QuestionID, "
-                                          "IFNULL(questions.Difficulty, 0), IFNULL(questions.isFlagged <> 0, 0) "
-                                          "FROM questionstests INNER JOIN questions "
-                                          "ON questions.QuestionID = questionstests.QuestionID "
-                                          "WHERE questionstests.TestID = ? AND IFNULL(questions.AnswerText, '') <> ''"));
+        Statement read(
+            db, QStringLiteral("SELECT questionstests.LinkChapter, questions.QuestionID, "
+                               "IFNULL(questions.Difficulty, 0), IFNULL(questions.isFlagged <> 0, 0) "
+                               "FROM questionstests INNER JOIN questions "
+                               "ON questions.QuestionID = questionstests.QuestionID "
+                               "WHERE questionstests.TestID = ? AND IFNULL(questions.AnswerText, '') <> ''"));
         read.bind(1, testId);
         while (read.next())
             cards.push_back({read.integer(0), read.integer(1), read.integer(2), read.integer(3) != 0});
@@ -90,8 +91,9 @@ Result<std::vector<TestCard>> readTestCards(Database& db, qint64 testId)
     if (!unanswered) return unanswered.error();
     // In QuestionID order, as the index holds them.
     std::vector<TestCard> marks;
-    Statement readMarks(db, QStringLiteral("SELECT QuestionID, IFNULL(Difficulty, 0), IFNULL(isFlagged <> 0, 0) "
-                                           "FROM questions INDEXED BY questions_marks ORDER BY QuestionID"));
+    Statement readMarks(db,
+                        QStringLiteral("SELECT QuestionID, IFNULL(Difficulty, 0), IFNULL(isFlagged <> 0, 0) "
+                                       "FROM questions INDEXED BY questions_marks ORDER BY QuestionID"));
     while (readMarks.next()) {
         if (unanswered->count(readMarks.integer(0)) == 0)
             marks.push_back({0, readMarks.integer(0), readMarks.integer(1), readMarks.integer(2) != 0});
@@ -99,7 +101,8 @@ Result<std::vector<TestCard>> readTestCards(Database& db, qint64 testId)
     if (readFailed(readMarks)) return Fail(unreadable(db, readMarks));
     // The whole table rather than its TestID index (the unary plus): a test usually links
     // most of the group's cards, and the index would look each of them up in the table.
-    Statement links(db, QStringLiteral("SELECT LinkChapter, QuestionID FROM questionstests WHERE +TestID = ?"));
+    Statement links(db,
+                    QStringLiteral("SELECT LinkChapter, QuestionID FROM questionstests WHERE +TestID = ?"));
     links.bind(1, testId);
     cards.reserve(marks.size());
     while (links.next()) {
@@ -217,17 +220,19 @@ Result<DueSummary> ComputeDueSummary(Database& groupDb, const ReviewTarget& hist
         // and all cards are listed by any index of the table.
         const bool indexed = HasCardMarkIndexes(groupDb);
         Result<std::unordered_set<qint64>> unanswered =
-            indexed ? unansweredCards(groupDb) : Result<std::unordered_set<qint64>>(std::unordered_set<qint64>{});
+            indexed ? unansweredCards(groupDb)
+                    : Result<std::unordered_set<qint64>>(std::unordered_set<qint64>{});
         if (!unanswered) return unanswered.error();
-        Statement read(groupDb, indexed ? QStringLiteral("SELECT QuestionID FROM questions INDEXED BY questions_marks")
-                                        : QStringLiteral("SELECT QuestionID FROM questions "
-                                                         "WHERE IFNULL(AnswerText, '') <> ''"));
+        Statement read(groupDb,
+                       indexed ? QStringLiteral("SELECT QuestionID FROM questions INDEXED BY questions_marks")
+                               : QStringLiteral("SELECT QuestionID FROM questions "
+                                                "WHERE IFNULL(AnswerText, '') <> ''"));
         while (read.next()) {
             if (unanswered->count(read.integer(0)) == 0) cards.insert(read.integer(0));
         }
         if (readFailed(read))
-            return Fail(
-                QStringLiteral("The cards of %1 could not be counted (%2).").arg(groupDb.path(), read.error()));
+            return Fail(QStringLiteral("The cards of %1 could not be counted (%2).")
+                            .arg(groupDb.path(), read.error()));
     }
     Result<ReviewHistory> opened = ReviewHistory::open(history.userDataPath);
     if (!opened) return opened.error();
@@ -244,7 +249,8 @@ Result<DueSummary> ComputeDueSummary(Database& groupDb, const ReviewTarget& hist
     return summary;
 }
 
-Result<DueSummary> DueSummaryCache::summary(const QString& groupFile, const ReviewTarget& history, qint64 today)
+Result<DueSummary> DueSummaryCache::summary(const QString& groupFile, const ReviewTarget& history,
+                                            qint64 today)
 {
     // Stamped before counting: a write during the count shows a new stamp next time.
     Key key{groupFile, CatalogCache::StampOf(groupFile), CatalogCache::StampOf(history.userDataPath),
@@ -253,7 +259,8 @@ Result<DueSummary> DueSummaryCache::summary(const QString& groupFile, const Revi
     key_.reset();
     QString why;
     DatabasePtr db = OpenProtected(groupFile, &why);
-    if (!db) return Fail(QStringLiteral("The test group file %1 could not be opened (%2).").arg(groupFile, why));
+    if (!db)
+        return Fail(QStringLiteral("The test group file %1 could not be opened (%2).").arg(groupFile, why));
     ++counts_;
     Result<DueSummary> counted = ComputeDueSummary(*db, history, today);
     if (!counted) return counted;

@@ -9,7 +9,6 @@
 
 #include <map>
 
-
 namespace wn {
 
 namespace {
@@ -416,9 +415,9 @@ Result<std::vector<std::pair<qint64, CardSchedule>>> ReviewHistory::scheduleList
                              "FROM ReviewSchedule WHERE GroupID = ? ORDER BY QuestionID"));
     read.bind(1, groupId);
     while (read.next()) {
-        out.emplace_back(read.integer(0), CardSchedule{int(read.integer(1)), read.integer(2), read.integer(3),
-                                                       int(read.integer(4)), int(read.integer(5)),
-                                                       int(read.integer(6))});
+        out.emplace_back(read.integer(0),
+                         CardSchedule{int(read.integer(1)), read.integer(2), read.integer(3),
+                                      int(read.integer(4)), int(read.integer(5)), int(read.integer(6))});
     }
     if (read.failed() || !read.isValid())
         return Fail(

@@ -1,8 +1,8 @@
 // Progress figures on a small fixture group with a known history, the CSV export, the
 // progress screen, its reset and a history that cannot be read.
-#include "store/card_marks.h"
 #include "quiz_fixture.h"
 #include "selection/progress_window.h"
+#include "store/card_marks.h"
 #include "store/group_files.h"
 #include "store/progress_figures.h"
 #include "store/session_store.h"
@@ -121,17 +121,20 @@ private slots:
     {
         makeHistory();
         Database& db = *context_->groups.connection();
-        QVERIFY(db.exec(QStringLiteral("INSERT INTO questions (QuestionID, ChapterID, QuestionText, AnswerText) "
-                                       "VALUES (108, 10, 'H?', NULL)")));
-        QVERIFY(db.exec(QStringLiteral("INSERT INTO questionstests (QuestionID, TestID, LinkChapter, SortBy) VALUES "
-                                       "(108, 1, 10, 80), (999, 1, 10, 90), (102, 1, 20, 95)")));
-        QVERIFY(db.exec(QStringLiteral("UPDATE questions SET Difficulty = 4, isFlagged = 1 WHERE QuestionID = 106")));
+        QVERIFY(
+            db.exec(QStringLiteral("INSERT INTO questions (QuestionID, ChapterID, QuestionText, AnswerText) "
+                                   "VALUES (108, 10, 'H?', NULL)")));
+        QVERIFY(db.exec(
+            QStringLiteral("INSERT INTO questionstests (QuestionID, TestID, LinkChapter, SortBy) VALUES "
+                           "(108, 1, 10, 80), (999, 1, 10, 90), (102, 1, 20, 95)")));
+        QVERIFY(db.exec(
+            QStringLiteral("UPDATE questions SET Difficulty = 4, isFlagged = 1 WHERE QuestionID = 106")));
         QVERIFY(!HasCardMarkIndexes(db));
         const Result<ProgressFigures> without = ComputeProgress(db, 1, target_, kToday);
         const Result<DueSummary> summaryWithout = ComputeDueSummary(db, target_, kToday);
         QVERIFY2(without.ok() && summaryWithout.ok(), qPrintable(without.message()));
-        QCOMPARE(without->total.cards, 7); // 102 twice; 107, 108 and 999 not
-        QCOMPARE(without->chapters[1].easy, 2);  // 102 linked here too, 106 stored as 4
+        QCOMPARE(without->total.cards, 7);      // 102 twice; 107, 108 and 999 not
+        QCOMPARE(without->chapters[1].easy, 2); // 102 linked here too, 106 stored as 4
         QCOMPARE(without->chapters[1].flagged, 1);
 
         QVERIFY(AddCardMarkIndexes(db));
@@ -163,9 +166,10 @@ private slots:
                 steps << explain.text(explain.columnCount() - 1);
             return steps.join(QLatin1Char('|'));
         };
-        QCOMPARE(plan(QStringLiteral("SELECT QuestionID, IFNULL(Difficulty, 0), IFNULL(isFlagged <> 0, 0) FROM "
-                                     "questions INDEXED BY questions_marks ORDER BY QuestionID")),
-                 QStringLiteral("SCAN TABLE questions USING COVERING INDEX questions_marks"));
+        QCOMPARE(
+            plan(QStringLiteral("SELECT QuestionID, IFNULL(Difficulty, 0), IFNULL(isFlagged <> 0, 0) FROM "
+                                "questions INDEXED BY questions_marks ORDER BY QuestionID")),
+            QStringLiteral("SCAN TABLE questions USING COVERING INDEX questions_marks"));
         QCOMPARE(plan(QStringLiteral("SELECT QuestionID FROM questions WHERE IFNULL(AnswerText, '') = ''")),
                  QStringLiteral("SCAN TABLE questions USING INDEX questions_unanswered"));
     }

@@ -298,7 +298,8 @@ private slots:
         }
         const auto schedulesOf = [this](qint64 group) {
             Result<ReviewHistory> history = ReviewHistory::open(userData_);
-            return history ? history->scheduleList(group) : Result<std::vector<std::pair<qint64, CardSchedule>>>(history.error());
+            return history ? history->scheduleList(group)
+                           : Result<std::vector<std::pair<qint64, CardSchedule>>>(history.error());
         };
         const auto kept = schedulesOf(kGroup);
         const auto keptOther = schedulesOf(kGroup + 1);
@@ -325,8 +326,10 @@ private slots:
                 const auto& [id, want] = expected[i];
                 const auto& [gotId, got] = (*rebuilt)[i];
                 QCOMPARE(gotId, id);
-                QCOMPARE(QList<qint64>({got.box, got.lastDay, got.dueDay, got.reviews, got.choiceRight, got.choiceWrong}),
-                         QList<qint64>({want.box, want.lastDay, want.dueDay, want.reviews, want.choiceRight, want.choiceWrong}));
+                QCOMPARE(QList<qint64>({got.box, got.lastDay, got.dueDay, got.reviews, got.choiceRight,
+                                        got.choiceWrong}),
+                         QList<qint64>({want.box, want.lastDay, want.dueDay, want.reviews, want.choiceRight,
+                                        want.choiceWrong}));
             }
         }
         // The table came back with its indexes, which the due set reads.
