@@ -241,8 +241,9 @@ int main(int argc, char* argv[])
         markTimes.push_back(ms(t));
     }
     std::printf("due set (%zu cards due): median %.1f ms (target <= 50)\n", dueCount, median(dueTimes));
-    std::printf("  of which the schedules read: median %.1f ms, the cards of the test read: median %.1f ms\n",
-                median(scheduleTimes), median(cardTimes));
+    std::printf("  of which the schedules read: median %.1f ms\n", median(scheduleTimes));
+    std::printf("the cards of the test read from their rows (as without the marks indexes): median %.1f ms\n",
+                median(cardTimes));
     std::printf("progress figures: median %.1f ms\n", median(figureTimes));
     std::printf(
         "progress screen opened and painted (figures follow from a worker): median %.1f ms (target <= 300)\n",
