@@ -3,9 +3,10 @@
 // the progress screen, the screen opened and painted, and one mark with its log row.
 // Run by hand: QT_QPA_PLATFORM=offscreen build/bench-bin/bench_progress [runs]
 // Targets: due set <= 50 ms, progress screen <= 300 ms.
-#include "store/card_marks.h"
 #include "selection/progress_window.h"
+#include "store/card_marks.h"
 #include "store/database_ops.h"
+#include "store/group_files.h"
 #include "store/progress_figures.h"
 #include "store/review_log.h"
 #include "store/schema.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -145,9 +147,36 @@ int main(int argc, char* argv[])
     }
     std::printf("fixture: %d cards, %d log rows, built in %lld ms\n", kCards, kLogRows,
                 static_cast<long long>(setup.elapsed()));
+    {
+        // As choosing the group does in the program: an older file gets the marks indexes once.
+        QElapsedTimer upkeep;
+        upkeep.start();
+        wn::DatabasePtr db = wn::OpenProtected(group);
+        const bool had = wn::HasCardMarkIndexes(*db);
+        if (!wn::AddMissingFields(*db).ok() || !wn::HasCardMarkIndexes(*db)) qFatal("no marks indexes");
+        std::printf("marks indexes %s: %lld ms\n", had ? "present" : "made",
+                    static_cast<long long>(upkeep.elapsed()));
+    }
     const wn::ReviewTarget target{user, kGroup};
+    {
+        // The schedule lost and folded again from the whole log, as start-up does.
+        const QString copy = folder + "/Refold.dat";
+        QFile::remove(copy);
+        if (!QFile::copy(user, copy)) qFatal("cannot copy %s", qPrintable(user));
+        {
+            wn::DatabasePtr db = wn::OpenProtected(copy);
+            if (!db->exec("DROP TABLE ReviewSchedule")) qFatal("no schedule");
+        }
+        QElapsedTimer fold;
+        fold.start();
+        if (!wn::RebuildMissingSchedule(copy).ok()) qFatal("schedule not rebuilt");
+        std::printf("schedule folded again from 1,000,000 rows: %lld ms\n",
+                    static_cast<long long>(fold.elapsed()));
+        QFile::remove(copy);
+    }
 
-    std::vector<double> openTimes, scheduleTimes, cardTimes, dueTimes, figureTimes, screenTimes, markTimes;
+    std::vector<double> openTimes, scheduleTimes, cardTimes, dueTimes, figureTimes, screenTimes, markTimes,
+        lineTimes, cachedLineTimes;
     std::size_t dueCount = 0;
     for (int run = 0; run < runs; ++run) {
         CpuTimer t;
@@ -194,19 +223,34 @@ int main(int argc, char* argv[])
         }
         screenTimes.push_back(ms(t));
 
+        {
+            // The main menu's due line: counted once, then answered from its cache until a change.
+            wn::DueSummaryCache lines;
+            t.restart();
+            if (!lines.summary(group, target, today).ok()) qFatal("no due line");
+            lineTimes.push_back(ms(t));
+            t.restart();
+            if (!lines.summary(group, target, today).ok() || lines.counts() != 1)
+                qFatal("due line not cached");
+            cachedLineTimes.push_back(ms(t));
+        }
+
         wn::DatabasePtr db = wn::OpenProtected(group);
         t.restart();
         if (!wn::WriteDifficulty(*db, 1000 + run, 2, target, 3.0).ok()) qFatal("mark not written");
         markTimes.push_back(ms(t));
     }
     std::printf("due set (%zu cards due): median %.1f ms (target <= 50)\n", dueCount, median(dueTimes));
-    std::printf("  of which the schedules read: median %.1f ms, the cards of the test read: median %.1f ms\n",
-                median(scheduleTimes), median(cardTimes));
+    std::printf("  of which the schedules read: median %.1f ms\n", median(scheduleTimes));
+    std::printf("the cards of the test read from their rows (as without the marks indexes): median %.1f ms\n",
+                median(cardTimes));
     std::printf("progress figures: median %.1f ms\n", median(figureTimes));
     std::printf(
         "progress screen opened and painted (figures follow from a worker): median %.1f ms (target <= 300)\n",
         median(openTimes));
     std::printf("figures shown and painted: median %.1f ms\n", median(screenTimes));
+    std::printf("main menu due line: counted median %.1f ms, unchanged files median %.2f ms\n",
+                median(lineTimes), median(cachedLineTimes));
     std::printf("one mark with its log row (attach, commit over both files, detach): median %.1f ms\n",
                 median(markTimes));
     return 0;

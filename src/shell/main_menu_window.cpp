@@ -313,15 +313,13 @@ void MainMenuWindow::RefreshDueLine()
     QString line;
     if (!catalog.NoGroupKnown()) {
         const TestGroupEntry& group = catalog.current();
-        if (DatabasePtr db = OpenProtected(group.DatabasePath)) {
-            const Result<DueSummary> summary =
-                ComputeDueSummary(*db, {context_.folders.userDataPath, group.GroupID.toLongLong()},
-                                  QDate::currentDate().toJulianDay());
-            if (summary)
-                line = DueSummaryText(*summary);
-            else
-                qCWarning(lcShell, "no due line: %s", qUtf8Printable(summary.message()));
-        }
+        const Result<DueSummary> summary = dueSummaries_.summary(
+            group.DatabasePath, {context_.folders.userDataPath, group.GroupID.toLongLong()},
+            QDate::currentDate().toJulianDay());
+        if (summary)
+            line = DueSummaryText(*summary);
+        else
+            qCWarning(lcShell, "no due line: %s", qUtf8Printable(summary.message()));
     }
     dueTodayLabel->setText(line);
     dueTodayLabel->setVisible(!line.isEmpty());
@@ -585,6 +583,10 @@ bool MainMenuWindow::Load(SplashWindow* progress)
         // Saving works out of the box: the session database is made when missing (never
         // over a file that exists, readable or not).
         EnsureUserDataFile(folders.userDataPath);
+        // A history whose schedule table was lost is folded again here, once, rather than
+        // on the first mark of a run.
+        if (const Status folded = RebuildMissingSchedule(folders.userDataPath); !folded)
+            qCWarning(lcShell, "the review schedule was not rebuilt: %s", qUtf8Printable(folded.message()));
         context_.sessions.setPath(folders.userDataPath);
         const QString sessionProblem = SessionFileProblem(folders.userDataPath);
         run.SessionsAvailable = sessionProblem.isEmpty();

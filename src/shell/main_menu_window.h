@@ -1,5 +1,6 @@
 #pragma once
 #include "store/app_context.h"
+#include "store/progress_figures.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -87,6 +88,7 @@ private:
     QTimer* uiTimer_ = nullptr;
 
     AppContext& context_;
+    DueSummaryCache dueSummaries_;
     std::array<int, 5> itemTags_{-1, 3, 1, 2, 0};
     int chosenItem_ = -1;
     bool clickInProgress_ = false;

@@ -30,6 +30,12 @@ constexpr MarkColumn kMarkColumns[] = {
 
 const QString kNotOpen = QStringLiteral("the test group's file is not open");
 
+// Counting a large group's marks must not read the cards' rows, whose texts fill most of the
+// file's pages: the marks index holds what the counts need, and the few cards without an
+// answer are found through a partial index of their own.
+const QString kMarksIndex = QStringLiteral("questions_marks");
+const QString kUnansweredIndex = QStringLiteral("questions_unanswered");
+
 } // namespace
 
 Result<StoredMarks> GroupFiles::readMarks(qint64 questionId)
@@ -108,7 +114,37 @@ Status AddMissingFields(Database& db)
             return Fail(db.lastError(), 3001);
         }
     }
+    static_cast<void>(AddCardMarkIndexes(db)); // logged; the figures are read without them
     return {};
+}
+
+bool AddCardMarkIndexes(Database& db)
+{
+    // Only speed depends on them: a file that cannot take them (read-only) is read without.
+    const QString indexes[] = {
+        QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON questions (QuestionID, Difficulty, isFlagged)")
+            .arg(kMarksIndex),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS %1 ON questions (QuestionID) WHERE IFNULL(AnswerText, '') = ''")
+            .arg(kUnansweredIndex)};
+    for (const QString& index : indexes) {
+        if (!db.exec(index)) {
+            qCWarning(lcStore, "no marks index in %s: %s", qUtf8Printable(db.path()),
+                      qUtf8Printable(db.lastError()));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HasCardMarkIndexes(Database& db)
+{
+    Statement find(
+        db,
+        QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'questions' "
+                       "AND name IN (?, ?)"));
+    find.bind(1, kMarksIndex).bind(2, kUnansweredIndex);
+    return find.next() && find.integer(0) == 2;
 }
 
 AircraftIdentity ReadAircraftFromSettings(const SettingsStore& settings, int groupIndex)

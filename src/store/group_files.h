@@ -101,7 +101,17 @@ Result<std::vector<TestEntry>> ReadTests(Database& db);
 // Gives an older group file the columns of the user's marks (questions.isFlagged,
 // questions.Difficulty, QuestionsTests.isImportant) and the card's sources
 // (questions.Reference) before anything reads them; present columns are left as they are.
-// Stops at the first failure (logged) with the database's reason.
+// Stops at the first failure (logged) with the database's reason. Then makes the indexes
+// of AddCardMarkIndexes; a file that cannot take them is logged and left without.
 Status AddMissingFields(Database& db);
+
+// Makes the indexes the progress figures read the marks from when they are missing (see
+// HasCardMarkIndexes); false (logged) when the file cannot take them.
+bool AddCardMarkIndexes(Database& db);
+
+// Whether db has the indexes questions_marks (QuestionID, Difficulty, isFlagged) and
+// questions_unanswered (the cards without an answer), so that the marks of every card can be
+// read without reading the cards' texts.
+bool HasCardMarkIndexes(Database& db);
 
 } // namespace wn

@@ -1,10 +1,12 @@
 #pragma once
+#include "store/catalog_cache.h"
 #include "store/database.h"
 #include "store/review_log.h"
 #include "util/result.h"
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace wn {
@@ -56,6 +58,32 @@ struct DueSummary
     int fresh = 0;
 };
 Result<DueSummary> ComputeDueSummary(Database& groupDb, const ReviewTarget& history, qint64 today);
+
+// The main menu's line for the current group, counted again only when the group file, the
+// user database (a mark, a log row, a reset or an update writes one of them), the group or
+// the day changed since the last count: the menu asks on every activation.
+class DueSummaryCache
+{
+public:
+    Result<DueSummary> summary(const QString& groupFile, const ReviewTarget& history, qint64 today);
+    // Counts made so far (not answers from the cache).
+    int counts() const { return counts_; }
+
+private:
+    struct Key
+    {
+        QString groupFile;
+        FileStamp group;
+        FileStamp userData;
+        qint64 groupId = 0;
+        qint64 today = 0;
+        bool operator==(const Key&) const = default;
+    };
+    std::optional<Key> key_;
+    DueSummary summary_;
+    int counts_ = 0;
+};
+
 // "12 cards due today · 340 new"
 QString DueSummaryText(const DueSummary& summary);
 

@@ -94,7 +94,9 @@ Status writeScheduleRow(Statement& put, qint64 groupId, qint64 questionId, const
     return {};
 }
 
-// The schedule table is folded from the log: made again from it when it is missing.
+// The schedule table is folded from the log: made again from it when it is missing. One pass
+// over the log in its own order (reading it in card order would look each row up apart), the
+// rows written in the table's key order.
 Status rebuildSchedules(Database& db, const QString& schema)
 {
     Statement read(db, QStringLiteral("SELECT GroupID, QuestionID, Day, Event FROM %1.ReviewLog ORDER BY ID")
@@ -114,6 +116,29 @@ Status rebuildSchedules(Database& db, const QString& schema)
     }
     return {};
 }
+
+// A savepoint: one transaction of its own outside the caller's, a nested one inside it.
+class Savepoint
+{
+public:
+    explicit Savepoint(Database& db) : db_(db), active_(db.exec(QStringLiteral("SAVEPOINT review_tables"))) {}
+    ~Savepoint()
+    {
+        if (!active_) return;
+        db_.exec(QStringLiteral("ROLLBACK TO review_tables"));
+        db_.exec(QStringLiteral("RELEASE review_tables"));
+    }
+    bool isActive() const { return active_; }
+    bool release()
+    {
+        active_ = false;
+        return db_.exec(QStringLiteral("RELEASE review_tables"));
+    }
+
+private:
+    Database& db_;
+    bool active_;
+};
 
 } // namespace
 
@@ -203,10 +228,18 @@ Status PrepareReviewTables(Database& db, const QString& schema, bool create, con
         }
     }
     if (!create || missing.empty()) return {};
+    // All or nothing, and one commit for the folded schedule however many rows it has.
+    Savepoint savepoint(db);
+    if (!savepoint.isActive()) return Fail(db.lastError());
     bool logExisted = true;
     for (const TableShape* table : missing) {
         if (table->name == kLog) logExisted = false;
         if (!db.exec(table->create.arg(q(schema)))) return Fail(db.lastError());
+        // A folded schedule is written before its indexes: sorting them once is much faster
+        // than keeping them up to date row by row.
+        if (table->name == kSchedule && logExisted) {
+            if (Status rebuilt = rebuildSchedules(db, schema); !rebuilt) return rebuilt;
+        }
         for (const QString& index : table->indexes) {
             if (!db.exec(index.arg(q(schema)))) return Fail(db.lastError());
         }
@@ -216,11 +249,19 @@ Status PrepareReviewTables(Database& db, const QString& schema, bool create, con
                                   .arg(q(schema)));
             if (!version.bind(1, QString::number(kReviewLogVersion)).exec()) return Fail(version.error());
         }
-        if (table->name == kSchedule && logExisted) {
-            if (Status rebuilt = rebuildSchedules(db, schema); !rebuilt) return rebuilt;
-        }
     }
+    if (!savepoint.release()) return Fail(db.lastError());
     return {};
+}
+
+Status RebuildMissingSchedule(const QString& userDataPath)
+{
+    if (!QFileInfo::exists(userDataPath)) return {};
+    QString why;
+    DatabasePtr db = OpenProtected(userDataPath, &why);
+    if (!db) return Fail(QStringLiteral("%1 cannot be read (%2)").arg(userDataPath, why));
+    if (db->columnNames(kLog).isEmpty() || !db->columnNames(kSchedule).isEmpty()) return {};
+    return PrepareReviewTables(*db, QStringLiteral("main"), true, userDataPath);
 }
 
 Status AppendReview(Database& db, const QString& schema, qint64 groupId, const ReviewEntry& entry)
@@ -359,15 +400,24 @@ Result<ReviewHistory> ReviewHistory::open(const QString& userDataPath)
 
 Result<std::unordered_map<qint64, CardSchedule>> ReviewHistory::schedules(qint64 groupId) const
 {
-    std::unordered_map<qint64, CardSchedule> out;
+    Result<std::vector<std::pair<qint64, CardSchedule>>> list = scheduleList(groupId);
+    if (!list) return list.error();
+    return std::unordered_map<qint64, CardSchedule>(list->begin(), list->end());
+}
+
+Result<std::vector<std::pair<qint64, CardSchedule>>> ReviewHistory::scheduleList(qint64 groupId) const
+{
+    std::vector<std::pair<qint64, CardSchedule>> out;
     if (!db_) return out;
+    // The primary key (GroupID, QuestionID) gives the rows in card order.
     Statement read(
         *db_, QStringLiteral("SELECT QuestionID, Box, LastDay, DueDay, Reviews, ChoiceRight, ChoiceWrong "
-                             "FROM ReviewSchedule WHERE GroupID = ?"));
+                             "FROM ReviewSchedule WHERE GroupID = ? ORDER BY QuestionID"));
     read.bind(1, groupId);
     while (read.next()) {
-        out[read.integer(0)] = {int(read.integer(1)), read.integer(2),      read.integer(3),
-                                int(read.integer(4)), int(read.integer(5)), int(read.integer(6))};
+        out.emplace_back(read.integer(0),
+                         CardSchedule{int(read.integer(1)), read.integer(2), read.integer(3),
+                                      int(read.integer(4)), int(read.integer(5)), int(read.integer(6))});
     }
     if (read.failed() || !read.isValid())
         return Fail(

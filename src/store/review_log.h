@@ -66,6 +66,11 @@ private:
 // damaged; the message names file and reason.
 Status PrepareReviewTables(Database& db, const QString& schema, bool create, const QString& fileName);
 
+// Folds the schedule table from the log when a file has the log but not the table (it was
+// lost, or the file was put together by hand), so that the first mark of a run does not pay
+// for the whole log. Files without a history, or with both tables, are left untouched.
+Status RebuildMissingSchedule(const QString& userDataPath);
+
 // Appends entry to the log and moves the card's schedule, within the caller's transaction.
 Status AppendReview(Database& db, const QString& schema, qint64 groupId, const ReviewEntry& entry);
 
@@ -102,6 +107,8 @@ public:
     bool empty() const { return !db_; }
     // The schedules of the group's studied cards, by QuestionID.
     Result<std::unordered_map<qint64, CardSchedule>> schedules(qint64 groupId) const;
+    // The same in ascending QuestionID, for a binary search (no hashing of every row).
+    Result<std::vector<std::pair<qint64, CardSchedule>>> scheduleList(qint64 groupId) const;
     // The cards of the group due on today (see IsDue).
     Result<std::vector<qint64>> dueCards(qint64 groupId, qint64 today) const;
     // Cards studied (any event but a flag) per day, for the days firstDay..lastDay; index 0

@@ -318,7 +318,9 @@ private slots:
         QVERIFY(db->exec("INSERT INTO questions VALUES (1, 1, 'Q', 'A')"));
         QVERIFY(db->exec("INSERT INTO QuestionsTests VALUES (1, 1, 1)"));
 
+        QVERIFY(!wn::HasCardMarkIndexes(*db));
         QVERIFY(wn::AddMissingFields(*db));
+        QVERIFY(wn::HasCardMarkIndexes(*db));
         QCOMPARE(db->columnNames("questions"),
                  QStringList({"QuestionID", "ChapterID", "QuestionText", "AnswerText", "isFlagged", "Difficulty",
                               "Reference"}));
@@ -335,6 +337,7 @@ private slots:
         QVERIFY(db);
         QVERIFY(wn::AddMissingFields(*db));
         QCOMPARE(db->columnNames("questions").size(), 7);
+        QVERIFY(wn::HasCardMarkIndexes(*db));
     }
 
     void addMissingFieldsOnCurrentFile()

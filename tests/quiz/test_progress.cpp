@@ -1,8 +1,9 @@
 // Progress figures on a small fixture group with a known history, the CSV export, the
 // progress screen, its reset and a history that cannot be read.
-#include "store/card_marks.h"
 #include "quiz_fixture.h"
 #include "selection/progress_window.h"
+#include "store/card_marks.h"
+#include "store/group_files.h"
 #include "store/progress_figures.h"
 #include "store/session_store.h"
 
@@ -111,6 +112,93 @@ private slots:
         const Result<ProgressFigures> bare = ComputeProgress(*context_->groups.connection(), 1, ReviewTarget{}, kToday);
         QCOMPARE(bare->total.fresh, 6);
         QCOMPARE(ComputeProgress(*context_->groups.connection(), 1, target_, kToday + 5000)->total.due, 4);
+    }
+
+    // The marks indexes change how the cards are read, never what is counted: a card without an
+    // answer (null or empty), a link to a card the file lacks, a card linked twice, a stored
+    // Difficulty outside 0..2.
+    void figuresAlikeWithAndWithoutTheMarksIndexes()
+    {
+        makeHistory();
+        Database& db = *context_->groups.connection();
+        QVERIFY(
+            db.exec(QStringLiteral("INSERT INTO questions (QuestionID, ChapterID, QuestionText, AnswerText) "
+                                   "VALUES (108, 10, 'H?', NULL)")));
+        QVERIFY(db.exec(
+            QStringLiteral("INSERT INTO questionstests (QuestionID, TestID, LinkChapter, SortBy) VALUES "
+                           "(108, 1, 10, 80), (999, 1, 10, 90), (102, 1, 20, 95)")));
+        QVERIFY(db.exec(
+            QStringLiteral("UPDATE questions SET Difficulty = 4, isFlagged = 1 WHERE QuestionID = 106")));
+        QVERIFY(!HasCardMarkIndexes(db));
+        const Result<ProgressFigures> without = ComputeProgress(db, 1, target_, kToday);
+        const Result<DueSummary> summaryWithout = ComputeDueSummary(db, target_, kToday);
+        QVERIFY2(without.ok() && summaryWithout.ok(), qPrintable(without.message()));
+        QCOMPARE(without->total.cards, 7);      // 102 twice; 107, 108 and 999 not
+        QCOMPARE(without->chapters[1].easy, 2); // 102 linked here too, 106 stored as 4
+        QCOMPARE(without->chapters[1].flagged, 1);
+
+        QVERIFY(AddCardMarkIndexes(db));
+        QVERIFY(HasCardMarkIndexes(db));
+        QVERIFY(AddCardMarkIndexes(db)); // a second time finds them there
+        const Result<ProgressFigures> with = ComputeProgress(db, 1, target_, kToday);
+        const Result<DueSummary> summaryWith = ComputeDueSummary(db, target_, kToday);
+        QVERIFY2(with.ok() && summaryWith.ok(), qPrintable(with.message()));
+        QCOMPARE(ProgressCsv(*with), ProgressCsv(*without));
+        QCOMPARE(with->readiness, without->readiness);
+        QCOMPARE(with->testName, without->testName);
+        QCOMPARE(with->studiedPerDay, without->studiedPerDay);
+        QCOMPARE(summaryWith->due, summaryWithout->due);
+        QCOMPARE(summaryWith->fresh, summaryWithout->fresh);
+        QCOMPARE(summaryWith->fresh, 2); // 103 and 104; 107 and 108 have no answer
+    }
+
+    // What the figures rely on: SQLite answers the marks from the index alone and finds the
+    // cards without an answer through theirs, never reading the cards' rows.
+    void marksIndexesAreUsedAsTheyAreMeant()
+    {
+        makeHistory();
+        Database& db = *context_->groups.connection();
+        QVERIFY(AddCardMarkIndexes(db));
+        const auto plan = [&db](const QString& sql) {
+            QStringList steps;
+            Statement explain(db, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+            while (explain.next())
+                steps << explain.text(explain.columnCount() - 1);
+            return steps.join(QLatin1Char('|'));
+        };
+        QCOMPARE(
+            plan(QStringLiteral("SELECT QuestionID, IFNULL(Difficulty, 0), IFNULL(isFlagged <> 0, 0) FROM "
+                                "questions INDEXED BY questions_marks ORDER BY QuestionID")),
+            QStringLiteral("SCAN TABLE questions USING COVERING INDEX questions_marks"));
+        QCOMPARE(plan(QStringLiteral("SELECT QuestionID FROM questions WHERE IFNULL(AnswerText, '') = ''")),
+                 QStringLiteral("SCAN TABLE questions USING INDEX questions_unanswered"));
+    }
+
+    // The main menu asks on every activation; the count is made again only after a change.
+    void dueLineCountedAgainOnlyAfterAChange()
+    {
+        makeHistory();
+        DueSummaryCache cache;
+        const auto line = [&](qint64 today) {
+            const Result<DueSummary> summary = cache.summary(group_, target_, today);
+            return summary ? DueSummaryText(*summary) : summary.message();
+        };
+        QCOMPARE(line(kToday), QStringLiteral("2 cards due today \u00b7 2 new"));
+        QCOMPARE(line(kToday), QStringLiteral("2 cards due today \u00b7 2 new"));
+        QCOMPARE(cache.counts(), 1);
+        // A mark (group file and user database written): counted again.
+        QVERIFY(WriteDifficulty(*context_->groups.connection(), 103, 2, target_, 3, At(kToday)).ok());
+        QCOMPARE(line(kToday), QStringLiteral("2 cards due today \u00b7 1 new"));
+        QCOMPARE(cache.counts(), 2);
+        // The next day: 103 (Hard today) joins 101 and 105.
+        QCOMPARE(line(kToday + 1), QStringLiteral("3 cards due today \u00b7 1 new"));
+        QCOMPARE(cache.counts(), 3);
+        // Another group's history in the same files.
+        QCOMPARE(cache.summary(group_, {target_.userDataPath, kGroup + 1}, kToday)->fresh, 6);
+        QCOMPARE(cache.counts(), 4);
+        // A group file that is gone: said, not answered from the cache.
+        QVERIFY(QFile::rename(group_, group_ + QStringLiteral(".gone")));
+        QVERIFY(!cache.summary(group_, target_, kToday).ok());
     }
 
     void csvExport()

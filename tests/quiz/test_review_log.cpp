@@ -7,6 +7,7 @@
 #include "store/review_log.h"
 #include "store/session_store.h"
 
+#include <QFileInfo>
 #include <QProcess>
 
 #include <csignal>
@@ -261,6 +262,82 @@ private slots:
         QCOMPARE(schedules->at(101).dueDay, qint64(2461003 + 7));
         QCOMPARE(schedules->at(102).box, 1);
         QCOMPARE(schedules->at(102).reviews, 1);
+    }
+
+    // A schedule folded from the whole log at once (a lost table) equals the one kept row by
+    // row, for every card of two groups sharing the file.
+    void rebuiltScheduleEqualsTheKeptOne()
+    {
+        setUp(plainCards(6));
+        const ReviewTarget other{userData_, kGroup + 1};
+        Database& db = *context_->groups.connection();
+        // A fixed pseudo-random study history: 120 events over 60 days, every kind of event.
+        quint32 seed = 12345;
+        const auto next = [&seed](quint32 range) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % range;
+        };
+        for (int i = 0; i < 120; ++i) {
+            const qint64 card = 101 + qint64(next(6));
+            const QDateTime at = At(2461000 + i / 2);
+            const ReviewTarget& target = next(4) == 0 ? other : run_.handOver.Review;
+            switch (next(5)) {
+            case 0:
+            case 1:
+                QVERIFY(WriteDifficulty(db, card, int(next(3)), target, 1.0, at).ok());
+                break;
+            case 2:
+                QVERIFY(WriteFlag(db, card, next(2) == 0, target, 1.0, at).ok());
+                break;
+            default: {
+                const ReviewEvent events[] = {ReviewEvent::AnswerShown, ReviewEvent::ChoiceRight,
+                                              ReviewEvent::ChoiceWrong};
+                QVERIFY(LogCardEvent(db, card, events[next(3)], target, 1.0, at).ok());
+            }
+            }
+        }
+        const auto schedulesOf = [this](qint64 group) {
+            Result<ReviewHistory> history = ReviewHistory::open(userData_);
+            return history ? history->scheduleList(group)
+                           : Result<std::vector<std::pair<qint64, CardSchedule>>>(history.error());
+        };
+        const auto kept = schedulesOf(kGroup);
+        const auto keptOther = schedulesOf(kGroup + 1);
+        QVERIFY(kept.ok() && keptOther.ok());
+        QVERIFY(kept->size() >= 4 && !keptOther->empty());
+
+        // Both tables there, or no history at all: the file is not touched.
+        const QDateTime written = QFileInfo(userData_).lastModified();
+        QVERIFY(RebuildMissingSchedule(userData_).ok());
+        QCOMPARE(QFileInfo(userData_).lastModified(), written);
+        QVERIFY(RebuildMissingSchedule(userData_ + QStringLiteral(".none")).ok());
+        QVERIFY(!QFileInfo::exists(userData_ + QStringLiteral(".none")));
+        {
+            DatabasePtr user = OpenProtected(userData_);
+            QVERIFY(user->exec(QStringLiteral("DROP TABLE ReviewSchedule")));
+        }
+        QVERIFY(schedulesOf(kGroup)->empty()); // without the table the history reads as none
+        QVERIFY(RebuildMissingSchedule(userData_).ok());
+        for (const auto& [group, expected] : {std::pair{kGroup, *kept}, std::pair{kGroup + 1, *keptOther}}) {
+            const auto rebuilt = schedulesOf(group);
+            QVERIFY(rebuilt.ok());
+            QCOMPARE(rebuilt->size(), expected.size());
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                const auto& [id, want] = expected[i];
+                const auto& [gotId, got] = (*rebuilt)[i];
+                QCOMPARE(gotId, id);
+                QCOMPARE(QList<qint64>({got.box, got.lastDay, got.dueDay, got.reviews, got.choiceRight,
+                                        got.choiceWrong}),
+                         QList<qint64>({want.box, want.lastDay, want.dueDay, want.reviews, want.choiceRight,
+                                        want.choiceWrong}));
+            }
+        }
+        // The table came back with its indexes, which the due set reads.
+        DatabasePtr user = OpenProtected(userData_);
+        Statement indexes(*user, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
+                                                "tbl_name = 'ReviewSchedule' AND sql IS NOT NULL"));
+        QVERIFY(indexes.next());
+        QCOMPARE(indexes.integer(0), 2);
     }
 
     void killedRightAfterTheMarkKeepsBoth()

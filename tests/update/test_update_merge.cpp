@@ -1,5 +1,6 @@
 // Merging an update database into a group file, and the checks a downloaded database
 // passes before it is merged.
+#include "store/group_files.h"
 #include "update/downloaded_database.h"
 #include "update/group_merge.h"
 #include "update_fixture.h"
@@ -36,6 +37,10 @@ private slots:
         group_ = folder_ + QStringLiteral("/Group.dat");
         update_ = folder_ + QStringLiteral("/Updates.mdb");
         QVERIFY(MakeGroupFile(group_, true, 7, QStringLiteral("1/1/2026")));
+        // As the program leaves a group file once it was chosen: with the marks indexes, which
+        // every merge must keep up to date.
+        DatabasePtr db = OpenProtected(group_);
+        QVERIFY(db && AddCardMarkIndexes(*db));
     }
 
     void changedCardKeepsMarksAndNewCardArrives()
