@@ -34,9 +34,12 @@
 #include <QPainter>
 #include <QShortcut>
 #include <QSvgRenderer>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+
+#include <utility>
 
 namespace wn {
 
@@ -269,6 +272,7 @@ void MainMenuWindow::SetTopLeftPicture()
 
 void MainMenuWindow::ShowCurrentGroupPictures()
 {
+    const GroupFiles::SharedReads oneConnection(context_.groups);
     SetTopLeftPicture();
     placeGroupImages();
 }
@@ -304,24 +308,65 @@ QString MainMenuWindow::dueLineText() const
     return dueTodayLabel->text();
 }
 
+namespace {
+
+// The line under the welcome text for the group file at groupPath; "" when it cannot be counted.
+QString countDueLine(const QString& groupPath, const ReviewTarget& history, qint64 today)
+{
+    if (groupPath.isEmpty())
+        return {};
+    DatabasePtr db = OpenProtected(groupPath);
+    if (!db)
+        return {};
+    const Result<DueSummary> summary = ComputeDueSummary(*db, history, today);
+    if (!summary) {
+        qCWarning(lcShell, "no due line: %s", qUtf8Printable(summary.message()));
+        return {};
+    }
+    return DueSummaryText(*summary);
+}
+
+} // namespace
+
 void MainMenuWindow::RefreshDueLine()
 {
-    const TestGroupTable& catalog = context_.groups.catalog;
-    QString line;
-    if (!catalog.NoGroupKnown()) {
-        const TestGroupEntry& group = catalog.current();
-        if (DatabasePtr db = OpenProtected(group.DatabasePath)) {
-            const Result<DueSummary> summary =
-                ComputeDueSummary(*db, {context_.folders.userDataPath, group.GroupID.toLongLong()},
-                                  QDate::currentDate().toJulianDay());
-            if (summary)
-                line = DueSummaryText(*summary);
-            else
-                qCWarning(lcShell, "no due line: %s", qUtf8Printable(summary.message()));
-        }
+    if (dueCounter_) {
+        dueAgain_ = true;
+        return;
     }
+    const TestGroupTable& catalog = context_.groups.catalog;
+    if (catalog.NoGroupKnown()) {
+        showDueLine(QString());
+        return;
+    }
+    const TestGroupEntry& group = catalog.current();
+    const QString groupPath = group.DatabasePath;
+    const ReviewTarget history{context_.folders.userDataPath, group.GroupID.toLongLong()};
+    const qint64 today = QDate::currentDate().toJulianDay();
+    auto line = std::make_shared<QString>();
+    dueCounter_.reset(QThread::create([line, groupPath, history, today] { *line = countDueLine(groupPath, history, today); }));
+    connect(dueCounter_.get(), &QThread::finished, this, [this, line] {
+        dueCounter_->wait(); // finished comes just before the thread ends
+        dueCounter_.reset();
+        showDueLine(*line);
+        if (std::exchange(dueAgain_, false))
+            RefreshDueLine();
+    });
+    dueCounter_->start();
+}
+
+void MainMenuWindow::showDueLine(const QString& line)
+{
     dueTodayLabel->setText(line);
     dueTodayLabel->setVisible(!line.isEmpty());
+    emit dueLineShown();
+}
+
+MainMenuWindow::~MainMenuWindow()
+{
+    // The count holds no part of this window, but its end is delivered here.
+    if (dueCounter_)
+        dueCounter_->wait();
 }
 
 void MainMenuWindow::ResetMenuRollovers()
@@ -489,6 +534,8 @@ bool MainMenuWindow::Load(SplashWindow* progress)
     Status selected;
     int line = 10;
     bool haveGroups = true;
+    // The steps below ask the current group's file many questions: on one connection.
+    const GroupFiles::SharedReads oneConnection(groups);
     const bool loaded = RunGuarded(this, QStringLiteral("Form_Load"), kForm, line, [&] {
         setWindowTitle(Caption());
         setPercent(progress, 5);

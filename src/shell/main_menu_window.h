@@ -5,8 +5,10 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QLabel;
+class QThread;
 class QTimer;
 class QToolButton;
 
@@ -20,6 +22,7 @@ class MainMenuWindow final : public QWidget
     Q_OBJECT
 public:
     explicit MainMenuWindow(AppContext& context, QWidget* parent = nullptr);
+    ~MainMenuWindow() override;
 
     // The loading steps of the start-up, reporting progress on the splash window. False when
     // no test group is installed (the message was shown; the program ends).
@@ -41,6 +44,9 @@ public:
     // "My Progress", and the line of due and new cards under the welcome text.
     QToolButton* progressItem() const { return progressMenuButton; }
     QString dueLineText() const;
+    // Counts the due and new cards on a worker and shows the line when done (dueLineShown): the
+    // count reads every card, and the menu is usable meanwhile. A request while one runs
+    // counts once more after it.
     void RefreshDueLine();
     QString itemCaption(int index) const;
     bool isReady() const { return menuReady_; }
@@ -48,6 +54,9 @@ public:
     int chosenItem() const { return chosenItem_; }
 
     static QString Caption();
+
+signals:
+    void dueLineShown();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -63,6 +72,7 @@ private:
     void ShowGroup();
     void placeGroupImages();
     void showItemPicture(int index, bool over);
+    void showDueLine(const QString& line);
 
     QLabel* backgroundLabel = nullptr;
     QLabel* menuBarLabel = nullptr;
@@ -85,6 +95,8 @@ private:
     QToolButton* siteLinkButton = nullptr;
     QToolButton* makerLogoButton = nullptr;
     QTimer* uiTimer_ = nullptr;
+    std::unique_ptr<QThread> dueCounter_;
+    bool dueAgain_ = false;
 
     AppContext& context_;
     std::array<int, 5> itemTags_{-1, 3, 1, 2, 0};
