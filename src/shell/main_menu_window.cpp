@@ -76,21 +76,22 @@ QString MainMenuWindow::Caption()
     return QStringLiteral("Wingnote Aircraft Flashcards - ") + MakerSiteName();
 }
 
-MainMenuWindow::MainMenuWindow(AppContext& context, QWidget* parent) : QWidget(parent), context_(context)
+MainMenuWindow::MainMenuWindow(AppContext& context, QWidget* parent, PictureCache* pictures)
+    : QWidget(parent), context_(context)
 {
     EnsureShellResources();
     setObjectName(QStringLiteral("MainMenuWindow"));
     setFixedSize(kMenuWidth, kMenuHeight);
     setWindowIcon(QIcon(QStringLiteral(":/shell/pictures/icon_study_plane.svg")));
-    buildControls();
+    buildControls(pictures);
 }
 
-void MainMenuWindow::buildControls()
+void MainMenuWindow::buildControls(PictureCache* pictures)
 {
     backgroundLabel = new QLabel(this);
     backgroundLabel->setObjectName(QStringLiteral("backgroundLabel"));
     backgroundLabel->setScaledContents(true);
-    backgroundLabel->setPixmap(QPixmap(QStringLiteral(":/shell/pictures/sky.svg")));
+    backgroundLabel->setPixmap(ResourcePicture(pictures, QStringLiteral(":/shell/pictures/sky.svg")));
     backgroundLabel->setGeometry(rect());
 
     menuBarLabel = new QLabel(this);
@@ -144,7 +145,7 @@ void MainMenuWindow::buildControls()
     progressMenuButton->setGeometry(kColumnLeft, 30 + 4 * 74, kItemSize.width(), kItemSize.height());
     for (int over = 0; over < 2; ++over)
         progressMenuFaces[std::size_t(over)] =
-            MenuItemPicture(QStringLiteral(":/shell/pictures/icon_progress.svg"), ProgressItemCaption(),
+            CachedMenuItemPicture(pictures, QStringLiteral(":/shell/pictures/icon_progress.svg"), ProgressItemCaption(),
                             over == 1, kItemSize);
     progressMenuButton->setIcon(progressMenuFaces[0]);
     connect(progressMenuButton, &QToolButton::clicked, this, [this] {
@@ -161,9 +162,9 @@ void MainMenuWindow::buildControls()
     menuExitButton = menuButton(this, QStringLiteral("menuExitButton"), QStringLiteral("Exit"));
     menuExitButton->setIconSize(QSize(kItemSize.width(), 48));
     menuExitButton->setGeometry(kColumnLeft, kMenuHeight - 72, kItemSize.width(), 48);
-    menuExitFaces_[0] = MenuItemPicture(QStringLiteral(":/shell/pictures/icon_exit.svg"),
+    menuExitFaces_[0] = CachedMenuItemPicture(pictures, QStringLiteral(":/shell/pictures/icon_exit.svg"),
                                         QStringLiteral("Exit"), false, menuExitButton->iconSize());
-    menuExitFaces_[1] = MenuItemPicture(QStringLiteral(":/shell/pictures/icon_exit.svg"),
+    menuExitFaces_[1] = CachedMenuItemPicture(pictures, QStringLiteral(":/shell/pictures/icon_exit.svg"),
                                         QStringLiteral("Exit"), true, menuExitButton->iconSize());
     menuExitButton->setIcon(menuExitFaces_[0]);
     connect(menuExitButton, &QToolButton::clicked, this, [this] { ClickMenuItem(ExitItem); });
@@ -189,7 +190,8 @@ void MainMenuWindow::buildControls()
         painter.drawText(QRect(46, 0, 160, 40), Qt::AlignVCenter, QStringLiteral("Change aircraft"));
         return pixmap;
     };
-    changeGroupFaces_ = {changeFace(false), changeFace(true)};
+    changeGroupFaces_ = {CachedPicture(pictures, QStringLiteral("change aircraft 0"), [&] { return changeFace(false); }),
+                         CachedPicture(pictures, QStringLiteral("change aircraft 1"), [&] { return changeFace(true); })};
     changeGroupButton->setIcon(changeGroupFaces_[0]);
     // Opened modally, as from the menu item: the settings screen must not be able to open a
     // group file while the updates screen merges into it.
@@ -209,19 +211,19 @@ void MainMenuWindow::buildControls()
     for (QToolButton* link : {makerLogoButton, siteLinkButton})
         connect(link, &QToolButton::clicked, this, [] { OpenInBrowser(MakerSiteUrl()); });
 
-    studyPictures_ = {MenuItemPicture(kItemIcons[1], MainMenuItemCaption(StudyItem), false, kItemSize),
-                      MenuItemPicture(kItemIcons[1], MainMenuItemCaption(StudyItem), true, kItemSize),
-                      MenuItemPicture(QStringLiteral(":/shell/pictures/icon_study_heli.svg"),
+    studyPictures_ = {CachedMenuItemPicture(pictures, kItemIcons[1], MainMenuItemCaption(StudyItem), false, kItemSize),
+                      CachedMenuItemPicture(pictures, kItemIcons[1], MainMenuItemCaption(StudyItem), true, kItemSize),
+                      CachedMenuItemPicture(pictures, QStringLiteral(":/shell/pictures/icon_study_heli.svg"),
                                       MainMenuItemCaption(StudyItem), false, kItemSize),
-                      MenuItemPicture(QStringLiteral(":/shell/pictures/icon_study_heli.svg"),
+                      CachedMenuItemPicture(pictures, QStringLiteral(":/shell/pictures/icon_study_heli.svg"),
                                       MainMenuItemCaption(StudyItem), true, kItemSize)};
 
     // The item pictures carry fixed captions: drawn once here, not on every menu action.
     const std::array<int, 4> itemOfTag{HomepageItem, StudyItem, UpdateItem, HowToUseItem};
     for (std::size_t tag = 0; tag < 4; ++tag) {
         const QString caption = MainMenuItemCaption(itemOfTag[tag]);
-        itemPictures_[tag] = MenuItemPicture(kItemIcons[tag], caption, false, kItemSize);
-        itemPicturesOver_[tag] = MenuItemPicture(kItemIcons[tag], caption, true, kItemSize);
+        itemPictures_[tag] = CachedMenuItemPicture(pictures, kItemIcons[tag], caption, false, kItemSize);
+        itemPicturesOver_[tag] = CachedMenuItemPicture(pictures, kItemIcons[tag], caption, true, kItemSize);
     }
 
     auto* exitKey = new QShortcut(QKeySequence(QStringLiteral("Alt+E")), this);

@@ -14,6 +14,7 @@ class QToolButton;
 
 namespace wn {
 
+class PictureCache;
 class SplashWindow;
 
 // The program's home window; closing it ends the program.
@@ -21,7 +22,8 @@ class MainMenuWindow final : public QWidget
 {
     Q_OBJECT
 public:
-    explicit MainMenuWindow(AppContext& context, QWidget* parent = nullptr);
+    // pictures: where the drawn pictures are kept between starts (none: drawn each time).
+    explicit MainMenuWindow(AppContext& context, QWidget* parent = nullptr, PictureCache* pictures = nullptr);
     ~MainMenuWindow() override;
 
     // The loading steps of the start-up, reporting progress on the splash window. False when
@@ -64,7 +66,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void buildControls();
+    void buildControls(PictureCache* pictures);
     void setPercent(SplashWindow* progress, int percent);
     void writeGeneratedPictures();
     void ResumeSavedSession();

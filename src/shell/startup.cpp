@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "content/picture_cache.h"
 #include "shell/main_menu_window.h"
 #include "shell/maintenance_window.h"
 #include "shell/shell_log.h"
@@ -66,7 +67,8 @@ public:
 
     void begin()
     {
-        splash_ = std::make_unique<SplashWindow>();
+        pictures_ = std::make_unique<PictureCache>(PictureCache::DefaultPath());
+        splash_ = std::make_unique<SplashWindow>(nullptr, pictures_.get());
         connect(splash_.get(), &SplashWindow::shown, this, &Startup::findUserFolder,
                 Qt::SingleShotConnection);
         splash_->show();
@@ -114,7 +116,7 @@ private:
                        qUtf8Printable(removed));
         }
 
-        menu_ = std::make_unique<MainMenuWindow>(context_);
+        menu_ = std::make_unique<MainMenuWindow>(context_, nullptr, pictures_.get());
         if (!menu_->Load(splash_.get())) {
             QCoreApplication::exit(0);
             return;
@@ -122,6 +124,9 @@ private:
         splash_.release()->deleteLater();
         MainMenuWindow* menu = menu_.get();
         menu->show();
+        // Only a start that had to draw a picture writes the file.
+        pictures_->save();
+        pictures_.reset();
         connect(&instance_, &SingleInstance::activationRequested, menu, [menu] {
             if (menu->isMinimized())
                 menu->showNormal();
@@ -142,6 +147,7 @@ private:
     CommandLine line_;
     bool alone_;
     SingleInstance& instance_;
+    std::unique_ptr<PictureCache> pictures_;
     std::unique_ptr<SplashWindow> splash_;
     std::unique_ptr<MaintenanceWindow> maintenance_;
     std::unique_ptr<MainMenuWindow> menu_;

@@ -1,8 +1,10 @@
+#include "content/picture_cache.h"
 #include "shell/app_style.h"
 #include "shell/main_menu_items.h"
 #include "shell/main_menu_window.h"
 #include "shell/maintenance_window.h"
 #include "shell/screen_hooks.h"
+#include "shell/splash_window.h"
 #include "shell/standard_dialog.h"
 #include "store/app_context.h"
 #include "store/database_ops.h"
@@ -237,6 +239,30 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 2, 10000); // the second request is not dropped
         QCOMPARE(menu.dueLineText().section(QString(" \u00b7 "), 1), QString("%1 new").arg(fresh - 1));
         QVERIFY(menu.findChild<QLabel*>("dueTodayLabel")->isVisibleTo(&menu));
+    }
+
+    // The pictures kept between starts are those the windows draw: the menu and the splash
+    // look the same drawn, drawn into a new cache, and read back from it.
+    void keptPicturesLookAsDrawn()
+    {
+        const QString path = wn::test::NewScratchFolder("pictures") + "/pictures.cache";
+        auto look = [&](wn::PictureCache* pictures) {
+            wn::MainMenuWindow menu(*context_, nullptr, pictures);
+            wn::SplashWindow splash(nullptr, pictures);
+            return std::pair{menu.grab().toImage(), splash.grab().toImage()};
+        };
+        const auto drawn = look(nullptr);
+        QVERIFY(!drawn.first.isNull() && !drawn.second.isNull());
+        {
+            wn::PictureCache fresh(path);
+            QVERIFY(look(&fresh) == drawn);
+            QVERIFY(fresh.save());
+        }
+        wn::PictureCache kept(path);
+        int drawnAgain = 0;
+        kept.picture(":/shell/pictures/splash.svg", [&] { ++drawnAgain; return QImage(); });
+        QCOMPARE(drawnAgain, 0);
+        QVERIFY(look(&kept) == drawn);
     }
 
     void exitStoresTheCurrentGroup()
