@@ -6,7 +6,6 @@
 #include "util/folders.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPixmap>
 
 #include <algorithm>
@@ -68,8 +67,7 @@ bool LoadPixmapFromBytes(const QByteArray& bytes, const QString& fileName, QPixm
     // by one, and loading them takes longer than the picture. The bytes decide when the name
     // is wrong.
     const QByteArray suffix = QFileInfo(fileName).suffix().toLower().toLatin1();
-    if (!suffix.isEmpty() && QImageReader::supportedImageFormats().contains(suffix) &&
-        pixmap->loadFromData(bytes, suffix.constData()))
+    if (!suffix.isEmpty() && pixmap->loadFromData(bytes, suffix.constData()))
         return true;
     return pixmap->loadFromData(bytes);
 }

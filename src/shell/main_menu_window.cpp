@@ -279,9 +279,9 @@ void MainMenuWindow::ShowCurrentGroupPictures()
     placeGroupImages();
 }
 
-void MainMenuWindow::placeGroupImages()
+void MainMenuWindow::placeGroupImages(PictureCache* pictures)
 {
-    PlaceMainMenuImages(context_.groups, yearLabel, topLeftLabel);
+    PlaceMainMenuImages(context_.groups, yearLabel, topLeftLabel, 1.0 / kTwipsPerPixel, pictures);
     topLeftLabel->adjustSize();
     yearLabel->adjustSize();
 }
@@ -527,7 +527,7 @@ void MainMenuWindow::setPercent(SplashWindow* progress, int percent)
         progress->SetPercent(percent);
 }
 
-bool MainMenuWindow::Load(SplashWindow* progress)
+bool MainMenuWindow::Load(SplashWindow* progress, PictureCache* pictures)
 {
     RunState& run = context_.run;
     GroupFiles& groups = context_.groups;
@@ -617,7 +617,7 @@ bool MainMenuWindow::Load(SplashWindow* progress)
         setPercent(progress, 85);
         setPercent(progress, 95);
         line = 120;
-        placeGroupImages();
+        placeGroupImages(pictures);
         line = 130;
         // Saving works out of the box: the session database is made when missing (never
         // over a file that exists, readable or not).

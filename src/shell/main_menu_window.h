@@ -28,7 +28,8 @@ public:
 
     // The loading steps of the start-up, reporting progress on the splash window. False when
     // no test group is installed (the message was shown; the program ends).
-    bool Load(SplashWindow* progress);
+    // pictures: where the group's decoded pictures are kept between starts (none: decoded).
+    bool Load(SplashWindow* progress, PictureCache* pictures = nullptr);
 
     // Clicking item i (0..4) or the exit button (5).
     void ClickMenuItem(int index);
@@ -72,7 +73,7 @@ private:
     void ResumeSavedSession();
     void LoadSessionGroup();
     void ShowGroup();
-    void placeGroupImages();
+    void placeGroupImages(PictureCache* pictures = nullptr);
     void showItemPicture(int index, bool over);
     void showDueLine(const QString& line);
 

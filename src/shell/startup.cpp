@@ -117,7 +117,7 @@ private:
         }
 
         menu_ = std::make_unique<MainMenuWindow>(context_, nullptr, pictures_.get());
-        if (!menu_->Load(splash_.get())) {
+        if (!menu_->Load(splash_.get(), pictures_.get())) {
             QCoreApplication::exit(0);
             return;
         }

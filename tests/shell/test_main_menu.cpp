@@ -248,6 +248,7 @@ private slots:
         const QString path = wn::test::NewScratchFolder("pictures") + "/pictures.cache";
         auto look = [&](wn::PictureCache* pictures) {
             wn::MainMenuWindow menu(*context_, nullptr, pictures);
+            [&] { QVERIFY(menu.Load(nullptr, pictures)); }();
             wn::SplashWindow splash(nullptr, pictures);
             return std::pair{menu.grab().toImage(), splash.grab().toImage()};
         };
