@@ -151,13 +151,13 @@ void ensureSharedGlContext()
 
 WebViews* LoadWebViews(const Folders& folders, QWidget* owner)
 {
-    ensureSharedGlContext();
     static WebViews* loaded = nullptr;
     if (loaded)
         return loaded;
     QString why;
     const QString path = FindWebViews(RunningProgramWebViews(folders), &why);
     if (!path.isEmpty()) {
+        ensureSharedGlContext();
         QPluginLoader loader(path);
         // Every symbol now: what the plug-in lacks fails here rather than in the middle of a quiz.
         loader.setLoadHints(QLibrary::ResolveAllSymbolsHint);

@@ -49,8 +49,7 @@ QByteArray currentStamp()
 
 PictureCache::PictureCache(const QString& path) : path_(path)
 {
-    if (path_.isEmpty())
-        return;
+    if (path_.isEmpty()) return;
     stamp_ = currentStamp();
     if (QFile::exists(path_) && !load(stamp_)) {
         qCInfo(lcContent, "%s: the picture cache is not used (damaged or of another program)",
@@ -83,8 +82,7 @@ QImage PictureCache::picture(const QString& key, const std::function<QImage()>& 
 
 bool PictureCache::save()
 {
-    if (path_.isEmpty())
-        return true;
+    if (path_.isEmpty()) return true;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.asked) {
             ++it;
@@ -93,8 +91,7 @@ bool PictureCache::save()
             changed_ = true;
         }
     }
-    if (!changed_)
-        return true;
+    if (!changed_) return true;
     QByteArray bytes = kMagic;
     {
         QDataStream out(&bytes, QIODevice::WriteOnly | QIODevice::Append);
@@ -121,15 +118,13 @@ bool PictureCache::save()
 bool PictureCache::load(const QByteArray& stamp)
 {
     QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly) || file.read(kMagic.size()) != kMagic)
-        return false;
+    if (!file.open(QIODevice::ReadOnly) || file.read(kMagic.size()) != kMagic) return false;
     QDataStream in(&file);
     in.setVersion(QDataStream::Qt_6_0);
     QByteArray stored;
     quint32 count = 0;
     in >> stored >> count;
-    if (in.status() != QDataStream::Ok || stored != stamp || count > kMaxPictures)
-        return false;
+    if (in.status() != QDataStream::Ok || stored != stamp || count > kMaxPictures) return false;
     for (quint32 i = 0; i < count; ++i) {
         QString key;
         qint32 width = 0, height = 0, format = 0;
@@ -140,10 +135,8 @@ bool PictureCache::load(const QByteArray& stamp)
             height > kMaxSide || format <= QImage::Format_Invalid || format >= QImage::NImageFormats)
             return false;
         QImage image(width, height, QImage::Format(format));
-        if (image.isNull() || image.sizeInBytes() != size)
-            return false;
-        if (in.readRawData(reinterpret_cast<char*>(image.bits()), int(size)) != size)
-            return false;
+        if (image.isNull() || image.sizeInBytes() != size) return false;
+        if (in.readRawData(reinterpret_cast<char*>(image.bits()), int(size)) != size) return false;
         image.setDevicePixelRatio(ratio);
         entries_[key] = Entry{std::move(image), false};
     }

@@ -50,8 +50,7 @@ QPixmap MenuItemPicture(const QString& iconResource, const QString& caption, boo
 
 QPixmap CachedPicture(PictureCache* pictures, const QString& key, const std::function<QPixmap()>& draw)
 {
-    if (!pictures)
-        return draw();
+    if (!pictures) return draw();
     return QPixmap::fromImage(pictures->picture(key, [&draw] { return draw().toImage(); }));
 }
 
@@ -60,8 +59,8 @@ QPixmap ResourcePicture(PictureCache* pictures, const QString& resource)
     return CachedPicture(pictures, resource, [&resource] { return QPixmap(resource); });
 }
 
-QPixmap CachedMenuItemPicture(PictureCache* pictures, const QString& iconResource, const QString& caption, bool over,
-                              const QSize& size)
+QPixmap CachedMenuItemPicture(PictureCache* pictures, const QString& iconResource, const QString& caption,
+                              bool over, const QSize& size)
 {
     const QString key = QStringLiteral("menu item %1 %2 %3 %4x%5")
                             .arg(iconResource, caption)

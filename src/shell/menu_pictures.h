@@ -21,7 +21,7 @@ QPixmap CachedPicture(PictureCache* pictures, const QString& key, const std::fun
 // A picture of the shell's resources (an SVG) at its own size, as QPixmap(resource) gives it.
 QPixmap ResourcePicture(PictureCache* pictures, const QString& resource);
 // MenuItemPicture through pictures.
-QPixmap CachedMenuItemPicture(PictureCache* pictures, const QString& iconResource, const QString& caption, bool over,
-                              const QSize& size);
+QPixmap CachedMenuItemPicture(PictureCache* pictures, const QString& iconResource, const QString& caption,
+                              bool over, const QSize& size);
 
 } // namespace wn

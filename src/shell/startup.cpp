@@ -55,6 +55,31 @@ bool restartFromUserCopy(const CommandLine& line, AppContext& context)
 
 namespace {
 
+// Prints "ready <ms since the epoch>" on the event loop's turn after window's first paint,
+// then closes the window.
+class ReportWhenDrawn : public QObject
+{
+public:
+    explicit ReportWhenDrawn(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !reported_) {
+            reported_ = true;
+            auto* window = static_cast<QWidget*>(watched);
+            QTimer::singleShot(0, window, [window] {
+                std::fprintf(stderr, "ready %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+                window->close();
+            });
+        }
+        return false;
+    }
+
+private:
+    bool reported_ = false;
+};
+
 // The start after the splash is on screen: folders, the restart from a newer copy, the main
 // menu. Each step runs from the event loop, so the windows paint while it goes on.
 class Startup : public QObject
@@ -123,6 +148,10 @@ private:
         }
         splash_.release()->deleteLater();
         MainMenuWindow* menu = menu_.get();
+        // For the start-up benchmark: end as soon as the menu is ready to use, that is drawn
+        // (its first paint) and taking input (the event loop's next turn after it).
+        if (qEnvironmentVariableIsSet("WINGNOTE_EXIT_WHEN_READY"))
+            new ReportWhenDrawn(menu);
         menu->show();
         // Only a start that had to draw a picture writes the file.
         pictures_->save();
@@ -133,14 +162,6 @@ private:
             menu->raise();
             menu->activateWindow();
         });
-        // For the start-up benchmark: end as soon as the menu is ready to use.
-        if (qEnvironmentVariableIsSet("WINGNOTE_EXIT_WHEN_READY")) {
-            // The menu is on screen once the event loop runs: report the moment and end.
-            QTimer::singleShot(0, menu, [menu] {
-                std::fprintf(stderr, "ready %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
-                menu->close();
-            });
-        }
     }
 
     AppContext& context_;

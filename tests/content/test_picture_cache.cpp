@@ -32,8 +32,14 @@ private slots:
     void keepsWhatWasDrawn()
     {
         int draws = 0;
-        auto red = [&] { ++draws; return drawing(Qt::red); };
-        auto blue = [&] { ++draws; return drawing(Qt::blue); };
+        auto red = [&] {
+            ++draws;
+            return drawing(Qt::red);
+        };
+        auto blue = [&] {
+            ++draws;
+            return drawing(Qt::blue);
+        };
         {
             wn::PictureCache first(path_);
             QCOMPARE(first.picture("red", red), drawing(Qt::red));
@@ -85,12 +91,22 @@ private slots:
         int draws = 0;
         {
             wn::PictureCache damaged(path_);
-            QCOMPARE(damaged.picture("red", [&] { ++draws; return drawing(Qt::red); }), drawing(Qt::red));
+            QCOMPARE(damaged.picture("red",
+                                     [&] {
+                                         ++draws;
+                                         return drawing(Qt::red);
+                                     }),
+                     drawing(Qt::red));
             QCOMPARE(draws, 1);
             QVERIFY(damaged.save());
         }
         wn::PictureCache mended(path_);
-        QCOMPARE(mended.picture("red", [&] { ++draws; return drawing(Qt::red); }), drawing(Qt::red));
+        QCOMPARE(mended.picture("red",
+                                [&] {
+                                    ++draws;
+                                    return drawing(Qt::red);
+                                }),
+                 drawing(Qt::red));
         QCOMPARE(draws, 1);
     }
 
@@ -99,8 +115,14 @@ private slots:
     {
         int draws = 0;
         wn::PictureCache none{QString()};
-        none.picture("red", [&] { ++draws; return drawing(Qt::red); });
-        none.picture("red", [&] { ++draws; return drawing(Qt::red); });
+        none.picture("red", [&] {
+            ++draws;
+            return drawing(Qt::red);
+        });
+        none.picture("red", [&] {
+            ++draws;
+            return drawing(Qt::red);
+        });
         QCOMPARE(draws, 2);
         QVERIFY(none.save());
     }
