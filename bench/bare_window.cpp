@@ -1,20 +1,40 @@
-// The yardstick of the start-up benchmark: a bare Qt window that quits once shown.
+// The yardstick of the start-up benchmark: a bare Qt window that quits once drawn, reporting
+// the moment as the program reports its menu (the event loop's turn after the first paint).
 #include <QApplication>
 #include <QDateTime>
-
-#include <cstdio>
 #include <QTimer>
 #include <QWidget>
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+class BareWindow : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QWidget::paintEvent(event);
+        if (std::exchange(reported_, true))
+            return;
+        QTimer::singleShot(0, qApp, [] {
+            std::fprintf(stderr, "ready %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+            QCoreApplication::quit();
+        });
+    }
+
+private:
+    bool reported_ = false;
+};
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QWidget window;
+    BareWindow window;
     window.resize(640, 470);
     window.show();
-    QTimer::singleShot(0, &app, [&app] {
-        std::fprintf(stderr, "ready %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
-        app.quit();
-    });
     return app.exec();
 }

@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(cmake g++ ninja-build pkg-config
           qt6-base-dev qt6-webengine-dev qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
-          libsqlcipher-dev sqlcipher libsodium-dev
+          libsqlcipher-dev sqlcipher libsodium-dev libssl-dev
           xvfb xauth x11-utils fonts-dejavu-core imagemagick
           dpkg-dev desktop-file-utils appstream nginx-light)
 sudo_cmd=()

@@ -7,9 +7,8 @@
 
 int main(int argc, char* argv[])
 {
-    // The quiz and help windows embed a browser; it needs a shared GL context, asked for
-    // before the application exists although the browser itself is only loaded with them.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The browser of the quiz and help windows needs the shared GL context; the loader of the
+    // web-view plug-in makes it on first use (web_views_loader.cpp), not the start-up.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wingnote"));
     // The one context of the run: everything below receives it, or the parts it needs.

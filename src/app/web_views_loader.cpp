@@ -1,5 +1,6 @@
 #include "app/web_views_loader.h"
 
+#include "shell/shell_log.h"
 #include "shell/web_views.h"
 #include "util/folders.h"
 
@@ -8,9 +9,16 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QOpenGLContext>
 #include <QPluginLoader>
+#include <QSurfaceFormat>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <utility>
+
+// Qt Gui's setter of the application-wide shared context (exported, declared in its private headers).
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace wn {
 
@@ -114,6 +122,33 @@ QString FindWebViews(const WebViewsPlaces& places, QString* why)
     return {};
 }
 
+namespace {
+
+QOpenGLContext* sharedGlContext = nullptr;
+
+// The browser draws through the application-wide shared GL context. Qt makes it while the
+// application starts when asked before (Qt::AA_ShareOpenGLContexts); made here instead, on
+// the first use of the browser, a start without one never sets up OpenGL (on X11 that is a
+// GL driver to load, the largest part of the start). Made as Qt makes it: the default format,
+// and deleted before the application is gone.
+void ensureSharedGlContext()
+{
+    if (QOpenGLContext::globalShareContext())
+        return;
+    sharedGlContext = new QOpenGLContext;
+    sharedGlContext->setFormat(QSurfaceFormat::defaultFormat());
+    if (!sharedGlContext->create())
+        qCWarning(lcShell, "the shared OpenGL context cannot be made; the pages may show blank");
+    qt_gl_set_global_share_context(sharedGlContext);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qAddPostRoutine([] {
+        qt_gl_set_global_share_context(nullptr);
+        delete std::exchange(sharedGlContext, nullptr);
+    });
+}
+
+} // namespace
+
 WebViews* LoadWebViews(const Folders& folders, QWidget* owner)
 {
     static WebViews* loaded = nullptr;
@@ -122,6 +157,7 @@ WebViews* LoadWebViews(const Folders& folders, QWidget* owner)
     QString why;
     const QString path = FindWebViews(RunningProgramWebViews(folders), &why);
     if (!path.isEmpty()) {
+        ensureSharedGlContext();
         QPluginLoader loader(path);
         // Every symbol now: what the plug-in lacks fails here rather than in the middle of a quiz.
         loader.setLoadHints(QLibrary::ResolveAllSymbolsHint);

@@ -6,7 +6,6 @@
 #include "util/folders.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPixmap>
 
 #include <algorithm>
@@ -64,17 +63,19 @@ bool LoadPixmapFromBytes(const QByteArray& bytes, const QString& fileName, QPixm
 {
     if (bytes.isEmpty())
         return false;
-    if (pixmap->loadFromData(bytes))
-        return true;
+    // The format the name gives first: telling it from the bytes asks the image plug-ins one
+    // by one, and loading them takes longer than the picture. The bytes decide when the name
+    // is wrong.
     const QByteArray suffix = QFileInfo(fileName).suffix().toLower().toLatin1();
-    return !suffix.isEmpty() && QImageReader::supportedImageFormats().contains(suffix) &&
-           pixmap->loadFromData(bytes, suffix.constData());
+    if (!suffix.isEmpty() && pixmap->loadFromData(bytes, suffix.constData()))
+        return true;
+    return pixmap->loadFromData(bytes);
 }
 
 ImageLookup ReadUserInterfaceImage(const GroupFiles& groups, const QString& description, QByteArray* bytes,
                                    QString* fileName)
 {
-    DatabasePtr db = groups.openOwnConnection();
+    const GroupReadConnection db = groups.readConnection();
     if (!db)
         return ImageLookup::Unavailable;
     Statement query(*db, QStringLiteral("SELECT BinImage, FileName FROM images "

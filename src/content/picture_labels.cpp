@@ -2,7 +2,9 @@
 
 #include "content/content_log.h"
 #include "content/images.h"
+#include "content/picture_cache.h"
 
+#include <QCryptographicHash>
 #include <QLabel>
 #include <QPixmap>
 
@@ -10,7 +12,8 @@
 
 namespace wn {
 
-bool PutImage(const GroupFiles& groups, const QString& description, QLabel* target, bool hideWhenMissing)
+bool PutImage(const GroupFiles& groups, const QString& description, QLabel* target, bool hideWhenMissing,
+              PictureCache* pictures)
 {
     if (!target)
         return false;
@@ -28,7 +31,19 @@ bool PutImage(const GroupFiles& groups, const QString& description, QLabel* targ
     }
     // Decoded from memory: no file in the user's folder to collide with or to leave behind.
     QPixmap pixmap;
-    if (!LoadPixmapFromBytes(bytes, fileName, &pixmap)) {
+    const auto decode = [&] {
+        if (!pictures)
+            return LoadPixmapFromBytes(bytes, fileName, &pixmap);
+        const QString key = QStringLiteral("group picture ") +
+                            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()) +
+                            QLatin1Char(' ') + fileName;
+        pixmap = QPixmap::fromImage(pictures->picture(key, [&] {
+            QPixmap decoded;
+            return LoadPixmapFromBytes(bytes, fileName, &decoded) ? decoded.toImage() : QImage();
+        }));
+        return !pixmap.isNull();
+    };
+    if (!decode()) {
         qCWarning(lcContent, "PutImage(%s): the picture \"%s\" cannot be read", qUtf8Printable(description),
                   qUtf8Printable(fileName));
         return false;
@@ -37,15 +52,16 @@ bool PutImage(const GroupFiles& groups, const QString& description, QLabel* targ
     return true;
 }
 
-void PlaceMainMenuImages(const GroupFiles& groups, QLabel* yearImage, QLabel* topLeft, double pixelsPerTwip)
+void PlaceMainMenuImages(const GroupFiles& groups, QLabel* yearImage, QLabel* topLeft, double pixelsPerTwip,
+                         PictureCache* pictures)
 {
     if (yearImage) {
         const YearImagePosition position = MainMenuYearPosition(groups);
         yearImage->move(int(std::lround(position.left * pixelsPerTwip)), int(std::lround(position.top * pixelsPerTwip)));
-        PutImage(groups, QStringLiteral("MAINMENUYEAR"), yearImage, false);
+        PutImage(groups, QStringLiteral("MAINMENUYEAR"), yearImage, false, pictures);
     }
     if (topLeft)
-        PutImage(groups, QStringLiteral("mainmenu"), topLeft, false);
+        PutImage(groups, QStringLiteral("mainmenu"), topLeft, false, pictures);
 }
 
 } // namespace wn

@@ -7,7 +7,7 @@ namespace wn {
 
 QString GetTextConst(const GroupFiles& groups, const QString& name)
 {
-    DatabasePtr db = groups.openOwnConnection();
+    const GroupReadConnection db = groups.readConnection();
     if (!db)
         return {};
     // NOCASE: the group files were authored for an engine that compares text without case.

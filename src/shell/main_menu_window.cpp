@@ -35,9 +35,12 @@
 #include <QPainter>
 #include <QShortcut>
 #include <QSvgRenderer>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+
+#include <utility>
 
 namespace wn {
 
@@ -74,22 +77,23 @@ QString MainMenuWindow::Caption()
     return QStringLiteral("Wingnote Aircraft Flashcards - ") + MakerSiteName();
 }
 
-MainMenuWindow::MainMenuWindow(AppContext& context, QWidget* parent) : QWidget(parent), context_(context)
+MainMenuWindow::MainMenuWindow(AppContext& context, QWidget* parent, PictureCache* pictures)
+    : QWidget(parent), context_(context)
 {
     EnsureShellResources();
     setObjectName(QStringLiteral("MainMenuWindow"));
     setFixedSize(kMenuWidth, kMenuHeight);
     setWindowIcon(QIcon(QStringLiteral(":/shell/pictures/icon_study_plane.svg")));
-    buildControls();
+    buildControls(pictures);
     RememberGeometry(this, context_.settings, QStringLiteral("MainMenu"));
 }
 
-void MainMenuWindow::buildControls()
+void MainMenuWindow::buildControls(PictureCache* pictures)
 {
     backgroundLabel = new QLabel(this);
     backgroundLabel->setObjectName(QStringLiteral("backgroundLabel"));
     backgroundLabel->setScaledContents(true);
-    backgroundLabel->setPixmap(QPixmap(QStringLiteral(":/shell/pictures/sky.svg")));
+    backgroundLabel->setPixmap(ResourcePicture(pictures, QStringLiteral(":/shell/pictures/sky.svg")));
     backgroundLabel->setGeometry(rect());
 
     menuBarLabel = new QLabel(this);
@@ -144,7 +148,7 @@ void MainMenuWindow::buildControls()
     progressMenuButton->setGeometry(kColumnLeft, 30 + 4 * 74, kItemSize.width(), kItemSize.height());
     for (int over = 0; over < 2; ++over)
         progressMenuFaces[std::size_t(over)] =
-            MenuItemPicture(QStringLiteral(":/shell/pictures/icon_progress.svg"), ProgressItemCaption(),
+            CachedMenuItemPicture(pictures, QStringLiteral(":/shell/pictures/icon_progress.svg"), ProgressItemCaption(),
                             over == 1, kItemSize);
     progressMenuButton->setIcon(progressMenuFaces[0]);
     connect(progressMenuButton, &QToolButton::clicked, this, [this] {
@@ -161,9 +165,9 @@ void MainMenuWindow::buildControls()
     menuExitButton = menuButton(this, QStringLiteral("menuExitButton"), QStringLiteral("Exit"));
     menuExitButton->setIconSize(QSize(kItemSize.width(), 48));
     menuExitButton->setGeometry(kColumnLeft, kMenuHeight - 72, kItemSize.width(), 48);
-    menuExitFaces_[0] = MenuItemPicture(QStringLiteral(":/shell/pictures/icon_exit.svg"),
+    menuExitFaces_[0] = CachedMenuItemPicture(pictures, QStringLiteral(":/shell/pictures/icon_exit.svg"),
                                         QStringLiteral("Exit"), false, menuExitButton->iconSize());
-    menuExitFaces_[1] = MenuItemPicture(QStringLiteral(":/shell/pictures/icon_exit.svg"),
+    menuExitFaces_[1] = CachedMenuItemPicture(pictures, QStringLiteral(":/shell/pictures/icon_exit.svg"),
                                         QStringLiteral("Exit"), true, menuExitButton->iconSize());
     menuExitButton->setIcon(menuExitFaces_[0]);
     connect(menuExitButton, &QToolButton::clicked, this, [this] { ClickMenuItem(ExitItem); });
@@ -189,7 +193,8 @@ void MainMenuWindow::buildControls()
         painter.drawText(QRect(46, 0, 160, 40), Qt::AlignVCenter, QStringLiteral("Change aircraft"));
         return pixmap;
     };
-    changeGroupFaces_ = {changeFace(false), changeFace(true)};
+    changeGroupFaces_ = {CachedPicture(pictures, QStringLiteral("change aircraft 0"), [&] { return changeFace(false); }),
+                         CachedPicture(pictures, QStringLiteral("change aircraft 1"), [&] { return changeFace(true); })};
     changeGroupButton->setIcon(changeGroupFaces_[0]);
     // Opened modally, as from the menu item: the settings screen must not be able to open a
     // group file while the updates screen merges into it.
@@ -209,19 +214,19 @@ void MainMenuWindow::buildControls()
     for (QToolButton* link : {makerLogoButton, siteLinkButton})
         connect(link, &QToolButton::clicked, this, [] { OpenInBrowser(MakerSiteUrl()); });
 
-    studyPictures_ = {MenuItemPicture(kItemIcons[1], MainMenuItemCaption(StudyItem), false, kItemSize),
-                      MenuItemPicture(kItemIcons[1], MainMenuItemCaption(StudyItem), true, kItemSize),
-                      MenuItemPicture(QStringLiteral(":/shell/pictures/icon_study_heli.svg"),
+    studyPictures_ = {CachedMenuItemPicture(pictures, kItemIcons[1], MainMenuItemCaption(StudyItem), false, kItemSize),
+                      CachedMenuItemPicture(pictures, kItemIcons[1], MainMenuItemCaption(StudyItem), true, kItemSize),
+                      CachedMenuItemPicture(pictures, QStringLiteral(":/shell/pictures/icon_study_heli.svg"),
                                       MainMenuItemCaption(StudyItem), false, kItemSize),
-                      MenuItemPicture(QStringLiteral(":/shell/pictures/icon_study_heli.svg"),
+                      CachedMenuItemPicture(pictures, QStringLiteral(":/shell/pictures/icon_study_heli.svg"),
                                       MainMenuItemCaption(StudyItem), true, kItemSize)};
 
     // The item pictures carry fixed captions: drawn once here, not on every menu action.
     const std::array<int, 4> itemOfTag{HomepageItem, StudyItem, UpdateItem, HowToUseItem};
     for (std::size_t tag = 0; tag < 4; ++tag) {
         const QString caption = MainMenuItemCaption(itemOfTag[tag]);
-        itemPictures_[tag] = MenuItemPicture(kItemIcons[tag], caption, false, kItemSize);
-        itemPicturesOver_[tag] = MenuItemPicture(kItemIcons[tag], caption, true, kItemSize);
+        itemPictures_[tag] = CachedMenuItemPicture(pictures, kItemIcons[tag], caption, false, kItemSize);
+        itemPicturesOver_[tag] = CachedMenuItemPicture(pictures, kItemIcons[tag], caption, true, kItemSize);
     }
 
     auto* exitKey = new QShortcut(QKeySequence(QStringLiteral("Alt+E")), this);
@@ -272,13 +277,14 @@ void MainMenuWindow::SetTopLeftPicture()
 
 void MainMenuWindow::ShowCurrentGroupPictures()
 {
+    const GroupFiles::SharedReads oneConnection(context_.groups);
     SetTopLeftPicture();
     placeGroupImages();
 }
 
-void MainMenuWindow::placeGroupImages()
+void MainMenuWindow::placeGroupImages(PictureCache* pictures)
 {
-    PlaceMainMenuImages(context_.groups, yearLabel, topLeftLabel);
+    PlaceMainMenuImages(context_.groups, yearLabel, topLeftLabel, 1.0 / kTwipsPerPixel, pictures);
     topLeftLabel->adjustSize();
     yearLabel->adjustSize();
 }
@@ -307,22 +313,66 @@ QString MainMenuWindow::dueLineText() const
     return dueTodayLabel->text();
 }
 
+namespace {
+
+// The line under the welcome text for the group file at groupPath; "" when it cannot be counted.
+// The cache answers without counting while neither file, the group nor the day changed.
+QString countDueLine(DueSummaryCache& cache, const QString& groupPath, const ReviewTarget& history, qint64 today)
+{
+    if (groupPath.isEmpty())
+        return {};
+    const Result<DueSummary> summary = cache.summary(groupPath, history, today);
+    if (!summary) {
+        qCWarning(lcShell, "no due line: %s", qUtf8Printable(summary.message()));
+        return {};
+    }
+    return DueSummaryText(*summary);
+}
+
+} // namespace
+
 void MainMenuWindow::RefreshDueLine()
 {
-    const TestGroupTable& catalog = context_.groups.catalog;
-    QString line;
-    if (!catalog.NoGroupKnown()) {
-        const TestGroupEntry& group = catalog.current();
-        const Result<DueSummary> summary = dueSummaries_.summary(
-            group.DatabasePath, {context_.folders.userDataPath, group.GroupID.toLongLong()},
-            QDate::currentDate().toJulianDay());
-        if (summary)
-            line = DueSummaryText(*summary);
-        else
-            qCWarning(lcShell, "no due line: %s", qUtf8Printable(summary.message()));
+    if (dueCounter_) {
+        dueAgain_ = true;
+        return;
     }
+    const TestGroupTable& catalog = context_.groups.catalog;
+    if (catalog.NoGroupKnown()) {
+        showDueLine(QString());
+        return;
+    }
+    const TestGroupEntry& group = catalog.current();
+    const QString groupPath = group.DatabasePath;
+    const ReviewTarget history{context_.folders.userDataPath, group.GroupID.toLongLong()};
+    const qint64 today = QDate::currentDate().toJulianDay();
+    auto line = std::make_shared<QString>();
+    // Only this worker touches the cache while it runs: one count at a time (dueAgain_).
+    DueSummaryCache* cache = &dueSummaries_;
+    dueCounter_.reset(QThread::create(
+        [cache, line, groupPath, history, today] { *line = countDueLine(*cache, groupPath, history, today); }));
+    connect(dueCounter_.get(), &QThread::finished, this, [this, line] {
+        dueCounter_->wait(); // finished comes just before the thread ends
+        dueCounter_.reset();
+        showDueLine(*line);
+        if (std::exchange(dueAgain_, false))
+            RefreshDueLine();
+    });
+    dueCounter_->start();
+}
+
+void MainMenuWindow::showDueLine(const QString& line)
+{
     dueTodayLabel->setText(line);
     dueTodayLabel->setVisible(!line.isEmpty());
+    emit dueLineShown();
+}
+
+MainMenuWindow::~MainMenuWindow()
+{
+    // The count holds no part of this window, but its end is delivered here.
+    if (dueCounter_)
+        dueCounter_->wait();
 }
 
 void MainMenuWindow::ResetMenuRollovers()
@@ -490,7 +540,7 @@ void MainMenuWindow::setPercent(SplashWindow* progress, int percent)
         progress->SetPercent(percent);
 }
 
-bool MainMenuWindow::Load(SplashWindow* progress)
+bool MainMenuWindow::Load(SplashWindow* progress, PictureCache* pictures)
 {
     RunState& run = context_.run;
     GroupFiles& groups = context_.groups;
@@ -499,6 +549,8 @@ bool MainMenuWindow::Load(SplashWindow* progress)
     Status selected;
     int line = 10;
     bool haveGroups = true;
+    // The steps below ask the current group's file many questions: on one connection.
+    const GroupFiles::SharedReads oneConnection(groups);
     const bool loaded = RunGuarded(this, QStringLiteral("Form_Load"), kForm, line, [&] {
         setWindowTitle(Caption());
         setPercent(progress, 5);
@@ -578,7 +630,7 @@ bool MainMenuWindow::Load(SplashWindow* progress)
         setPercent(progress, 85);
         setPercent(progress, 95);
         line = 120;
-        placeGroupImages();
+        placeGroupImages(pictures);
         line = 130;
         // Saving works out of the box: the session database is made when missing (never
         // over a file that exists, readable or not).

@@ -6,13 +6,16 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QLabel;
+class QThread;
 class QTimer;
 class QToolButton;
 
 namespace wn {
 
+class PictureCache;
 class SplashWindow;
 
 // The program's home window; closing it ends the program.
@@ -20,11 +23,14 @@ class MainMenuWindow final : public QWidget
 {
     Q_OBJECT
 public:
-    explicit MainMenuWindow(AppContext& context, QWidget* parent = nullptr);
+    // pictures: where the drawn pictures are kept between starts (none: drawn each time).
+    explicit MainMenuWindow(AppContext& context, QWidget* parent = nullptr, PictureCache* pictures = nullptr);
+    ~MainMenuWindow() override;
 
     // The loading steps of the start-up, reporting progress on the splash window. False when
     // no test group is installed (the message was shown; the program ends).
-    bool Load(SplashWindow* progress);
+    // pictures: where the group's decoded pictures are kept between starts (none: decoded).
+    bool Load(SplashWindow* progress, PictureCache* pictures = nullptr);
 
     // Clicking item i (0..4) or the exit button (5).
     void ClickMenuItem(int index);
@@ -42,6 +48,9 @@ public:
     // "My Progress", and the line of due and new cards under the welcome text.
     QToolButton* progressItem() const { return progressMenuButton; }
     QString dueLineText() const;
+    // Counts the due and new cards on a worker and shows the line when done (dueLineShown): the
+    // count reads every card, and the menu is usable meanwhile. A request while one runs
+    // counts once more after it.
     void RefreshDueLine();
     QString itemCaption(int index) const;
     bool isReady() const { return menuReady_; }
@@ -50,20 +59,24 @@ public:
 
     static QString Caption();
 
+signals:
+    void dueLineShown();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    void buildControls();
+    void buildControls(PictureCache* pictures);
     void setPercent(SplashWindow* progress, int percent);
     void writeGeneratedPictures();
     void ResumeSavedSession();
     void LoadSessionGroup();
     void ShowGroup();
-    void placeGroupImages();
+    void placeGroupImages(PictureCache* pictures = nullptr);
     void showItemPicture(int index, bool over);
+    void showDueLine(const QString& line);
 
     QLabel* backgroundLabel = nullptr;
     QLabel* menuBarLabel = nullptr;
@@ -86,6 +99,8 @@ private:
     QToolButton* siteLinkButton = nullptr;
     QToolButton* makerLogoButton = nullptr;
     QTimer* uiTimer_ = nullptr;
+    std::unique_ptr<QThread> dueCounter_;
+    bool dueAgain_ = false;
 
     AppContext& context_;
     DueSummaryCache dueSummaries_;

@@ -1,5 +1,7 @@
 #include "shell/menu_pictures.h"
 
+#include "content/picture_cache.h"
+
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
@@ -44,6 +46,28 @@ QPixmap MenuItemPicture(const QString& iconResource, const QString& caption, boo
     painter.drawText(QRect(18 + iconSize + 14, 0, size.width() - iconSize - 40, size.height()),
                      Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, caption);
     return pixmap;
+}
+
+QPixmap CachedPicture(PictureCache* pictures, const QString& key, const std::function<QPixmap()>& draw)
+{
+    if (!pictures) return draw();
+    return QPixmap::fromImage(pictures->picture(key, [&draw] { return draw().toImage(); }));
+}
+
+QPixmap ResourcePicture(PictureCache* pictures, const QString& resource)
+{
+    return CachedPicture(pictures, resource, [&resource] { return QPixmap(resource); });
+}
+
+QPixmap CachedMenuItemPicture(PictureCache* pictures, const QString& iconResource, const QString& caption,
+                              bool over, const QSize& size)
+{
+    const QString key = QStringLiteral("menu item %1 %2 %3 %4x%5")
+                            .arg(iconResource, caption)
+                            .arg(int(over))
+                            .arg(size.width())
+                            .arg(size.height());
+    return CachedPicture(pictures, key, [&] { return MenuItemPicture(iconResource, caption, over, size); });
 }
 
 } // namespace wn

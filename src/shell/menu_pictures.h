@@ -3,7 +3,11 @@
 #include <QPixmap>
 #include <QString>
 
+#include <functional>
+
 namespace wn {
+
+class PictureCache;
 
 // An icon from the shell's pictures drawn in one colour (the SVGs use "currentColor").
 QPixmap TintedIcon(const QString& resource, const QColor& color, int size);
@@ -11,5 +15,13 @@ QPixmap TintedIcon(const QString& resource, const QColor& color, int size);
 // A menu item's picture: the icon and caption on a rounded plate, in its normal or rollover
 // face.
 QPixmap MenuItemPicture(const QString& iconResource, const QString& caption, bool over, const QSize& size);
+
+// The picture draw() makes, taken from pictures (under key) when one is given.
+QPixmap CachedPicture(PictureCache* pictures, const QString& key, const std::function<QPixmap()>& draw);
+// A picture of the shell's resources (an SVG) at its own size, as QPixmap(resource) gives it.
+QPixmap ResourcePicture(PictureCache* pictures, const QString& resource);
+// MenuItemPicture through pictures.
+QPixmap CachedMenuItemPicture(PictureCache* pictures, const QString& iconResource, const QString& caption,
+                              bool over, const QSize& size);
 
 } // namespace wn

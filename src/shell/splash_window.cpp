@@ -1,6 +1,7 @@
 #include "shell/shell_resources.h"
 #include "shell/splash_window.h"
 
+#include "shell/menu_pictures.h"
 #include "shell/window_routines.h"
 
 #include <QFrame>
@@ -10,12 +11,12 @@
 
 namespace wn {
 
-SplashWindow::SplashWindow(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+SplashWindow::SplashWindow(QWidget* parent, PictureCache* pictures) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     EnsureShellResources();
     setObjectName(QStringLiteral("SplashWindow"));
     setWindowTitle(QStringLiteral("Wingnote"));
-    const QPixmap splash(QStringLiteral(":/shell/pictures/splash.svg"));
+    const QPixmap splash = ResourcePicture(pictures, QStringLiteral(":/shell/pictures/splash.svg"));
     setFixedSize(splash.size());
     splashLabel = new QLabel(this);
     splashLabel->setObjectName(QStringLiteral("splashLabel"));

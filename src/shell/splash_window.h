@@ -6,12 +6,15 @@ class QLabel;
 
 namespace wn {
 
+class PictureCache;
+
 // The splash window shown while the program starts, with its progress bar.
 class SplashWindow final : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SplashWindow(QWidget* parent = nullptr);
+    // pictures: where its picture is kept between starts (none: drawn).
+    explicit SplashWindow(QWidget* parent = nullptr, PictureCache* pictures = nullptr);
     void SetPercent(int percent);
     int percent() const { return percent_; }
 

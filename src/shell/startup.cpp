@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "content/picture_cache.h"
 #include "shell/main_menu_window.h"
 #include "shell/maintenance_window.h"
 #include "shell/shell_log.h"
@@ -54,6 +55,31 @@ bool restartFromUserCopy(const CommandLine& line, AppContext& context)
 
 namespace {
 
+// Prints "ready <ms since the epoch>" on the event loop's turn after window's first paint,
+// then closes the window.
+class ReportWhenDrawn : public QObject
+{
+public:
+    explicit ReportWhenDrawn(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !reported_) {
+            reported_ = true;
+            auto* window = static_cast<QWidget*>(watched);
+            QTimer::singleShot(0, window, [window] {
+                std::fprintf(stderr, "ready %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+                window->close();
+            });
+        }
+        return false;
+    }
+
+private:
+    bool reported_ = false;
+};
+
 // The start after the splash is on screen: folders, the restart from a newer copy, the main
 // menu. Each step runs from the event loop, so the windows paint while it goes on.
 class Startup : public QObject
@@ -66,7 +92,8 @@ public:
 
     void begin()
     {
-        splash_ = std::make_unique<SplashWindow>();
+        pictures_ = std::make_unique<PictureCache>(PictureCache::DefaultPath());
+        splash_ = std::make_unique<SplashWindow>(nullptr, pictures_.get());
         connect(splash_.get(), &SplashWindow::shown, this, &Startup::findUserFolder,
                 Qt::SingleShotConnection);
         splash_->show();
@@ -114,34 +141,34 @@ private:
                        qUtf8Printable(removed));
         }
 
-        menu_ = std::make_unique<MainMenuWindow>(context_);
-        if (!menu_->Load(splash_.get())) {
+        menu_ = std::make_unique<MainMenuWindow>(context_, nullptr, pictures_.get());
+        if (!menu_->Load(splash_.get(), pictures_.get())) {
             QCoreApplication::exit(0);
             return;
         }
         splash_.release()->deleteLater();
         MainMenuWindow* menu = menu_.get();
+        // For the start-up benchmark: end as soon as the menu is ready to use, that is drawn
+        // (its first paint) and taking input (the event loop's next turn after it).
+        if (qEnvironmentVariableIsSet("WINGNOTE_EXIT_WHEN_READY"))
+            new ReportWhenDrawn(menu);
         menu->show();
+        // Only a start that had to draw a picture writes the file.
+        pictures_->save();
+        pictures_.reset();
         connect(&instance_, &SingleInstance::activationRequested, menu, [menu] {
             if (menu->isMinimized())
                 menu->showNormal();
             menu->raise();
             menu->activateWindow();
         });
-        // For the start-up benchmark: end as soon as the menu is ready to use.
-        if (qEnvironmentVariableIsSet("WINGNOTE_EXIT_WHEN_READY")) {
-            // The menu is on screen once the event loop runs: report the moment and end.
-            QTimer::singleShot(0, menu, [menu] {
-                std::fprintf(stderr, "ready %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
-                menu->close();
-            });
-        }
     }
 
     AppContext& context_;
     CommandLine line_;
     bool alone_;
     SingleInstance& instance_;
+    std::unique_ptr<PictureCache> pictures_;
     std::unique_ptr<SplashWindow> splash_;
     std::unique_ptr<MaintenanceWindow> maintenance_;
     std::unique_ptr<MainMenuWindow> menu_;

@@ -1,8 +1,6 @@
 #include "store/database_key.h"
 
-#include <QCryptographicHash>
-#include <QMessageAuthenticationCode>
-#include <QtEndian>
+#include <openssl/evp.h>
 
 #include <map>
 #include <mutex>
@@ -11,23 +9,15 @@ namespace wn {
 
 namespace {
 
-// PBKDF2-HMAC-SHA256 (RFC 8018), 32 bytes of output.
+// PBKDF2-HMAC-SHA256 (RFC 8018), 32 bytes of output. OpenSSL's takes a fraction of the time
+// a loop over QMessageAuthenticationCode takes, and the start waits for it.
 QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations)
 {
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    QByteArray block = salt;
-    block.append(4, '\0');
-    qToBigEndian<quint32>(1, block.data() + salt.size());
-    mac.addData(block);
-    QByteArray u = mac.result();
-    QByteArray out = u;
-    for (int i = 1; i < iterations; ++i) {
-        mac.reset();
-        mac.addData(u);
-        u = mac.result();
-        for (int j = 0; j < out.size(); ++j)
-            out[j] = static_cast<char>(out[j] ^ u[j]);
-    }
+    QByteArray out(32, '\0');
+    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), iterations,
+                          EVP_sha256(), int(out.size()), reinterpret_cast<unsigned char*>(out.data())) != 1)
+        qFatal("the key of the group files cannot be derived (OpenSSL failed)");
     return out;
 }
 

@@ -181,7 +181,7 @@ Status GroupFiles::selectCurrentGroup(int index)
     settings_.put(kApp, QStringLiteral("User"), QStringLiteral("CurrentGroup"),
                   QString::number(catalog.CurrentGroupIndex));
     aircraft = ReadAircraftFromSettings(settings_, catalog.CurrentGroupIndex);
-    if (DatabasePtr db = OpenProtected(catalog.current().DatabasePath))
+    if (const GroupReadConnection db = readConnection())
         return AddMissingFields(*db);
     return {};
 }
@@ -199,6 +199,37 @@ Result<Database*> GroupFiles::openFile(const QString& path)
 void GroupFiles::close()
 {
     conn_.reset();
+}
+
+GroupFiles::SharedReads::SharedReads(GroupFiles& groups) : groups_(groups)
+{
+    // Holds are taken on the screens' thread only: the thread is set before the count shows it.
+    if (groups_.sharedHolds_ == 0)
+        groups_.sharedThread_ = std::this_thread::get_id();
+    ++groups_.sharedHolds_;
+}
+
+GroupFiles::SharedReads::~SharedReads()
+{
+    if (--groups_.sharedHolds_ == 0) {
+        groups_.shared_.reset();
+        groups_.sharedPath_.clear();
+    }
+}
+
+GroupReadConnection GroupFiles::readConnection() const
+{
+    if (sharedHolds_ == 0 || std::this_thread::get_id() != sharedThread_)
+        return GroupReadConnection(openOwnConnection());
+    const QString path = catalog.current().DatabasePath;
+    if (!shared_ || sharedPath_ != path) {
+        shared_.reset();
+        sharedPath_.clear();
+        shared_ = openOwnConnection();
+        if (shared_)
+            sharedPath_ = path;
+    }
+    return GroupReadConnection(shared_.get());
 }
 
 DatabasePtr GroupFiles::openOwnConnection() const

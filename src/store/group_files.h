@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace wn {
@@ -29,6 +31,25 @@ struct TestEntry
 {
     qint64 TestID = 0;
     QString TestName;
+};
+
+// A connection to the current group's file for a few reads: either the one GroupFiles shares
+// while a SharedReads is held, or one of its own that closes with this handle.
+class GroupReadConnection
+{
+public:
+    GroupReadConnection() = default;
+    explicit GroupReadConnection(Database* shared) : db_(shared) {}
+    explicit GroupReadConnection(DatabasePtr own) : own_(std::move(own)), db_(own_.get()) {}
+
+    explicit operator bool() const { return db_ != nullptr; }
+    Database& operator*() const { return *db_; }
+    Database* operator->() const { return db_; }
+    Database* get() const { return db_; }
+
+private:
+    DatabasePtr own_;
+    Database* db_ = nullptr;
 };
 
 // The group files of the run: the catalog of every known group, the current group with its
@@ -90,9 +111,33 @@ public:
     // current file or it does not open: callers then fall back to their empty result.
     DatabasePtr openOwnConnection() const;
 
+    // While one is alive, the reads of the current group's file on the thread that made it
+    // (text constants, pictures, the check of the mark columns) share one connection: the
+    // start-up asks the file a dozen questions, and every open sets up the cipher anew. The
+    // connection closes with the last one, so it never outlives the step that asked for it
+    // (an update or a compaction may replace the file afterwards).
+    class SharedReads
+    {
+    public:
+        explicit SharedReads(GroupFiles& groups);
+        ~SharedReads();
+        SharedReads(const SharedReads&) = delete;
+        SharedReads& operator=(const SharedReads&) = delete;
+
+    private:
+        GroupFiles& groups_;
+    };
+    // The shared connection while SharedReads is held on this thread, else one of its own
+    // (see openOwnConnection); null when the current file does not open.
+    GroupReadConnection readConnection() const;
+
 private:
     SettingsStore& settings_;
     DatabasePtr conn_;
+    std::atomic<int> sharedHolds_ = 0;
+    std::thread::id sharedThread_;
+    mutable DatabasePtr shared_;
+    mutable QString sharedPath_;
 };
 
 // The rows of table "tests" of db (see GroupFiles::readTests).

@@ -54,7 +54,14 @@ QString SettingsStore::get(const QString& application, const QString& section, c
 
 void SettingsStore::put(const QString& application, const QString& section, const QString& key, const QString& value)
 {
-    settingsFor(application).setValue(keyPath(section, key), value);
+    QSettings& settings = settingsFor(application);
+    const QString path = keyPath(section, key);
+    // A value stored as it is already leaves the file alone: every start stores the current
+    // group, and rewriting the file costs a flush to the disk before the menu is up.
+    const QVariant stored = settings.value(path);
+    if (stored.typeId() == QMetaType::QString && stored.toString() == value)
+        return;
+    settings.setValue(path, value);
 }
 
 bool SettingsStore::sync()

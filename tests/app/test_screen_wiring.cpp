@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QOpenGLContext>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -239,6 +240,7 @@ private slots:
         wn::WireScreens(*context_);
         wn::screenHooks().writeStaticPages();
         QVERIFY(!BrowserEngineMapped());
+        QVERIFY(!QOpenGLContext::globalShareContext()); // no OpenGL before the first page
         QString title;
         QUrl url;
         WithModalWindow([] { wn::screenHooks().openHelpPage(nullptr, 1, QStringLiteral("HOWTOUSE")); },
@@ -254,6 +256,8 @@ private slots:
         QCOMPARE(title, QString("Wingnote - How to Use this Software - wingnote.example"));
         QCOMPARE(url.scheme(), QString("wingnote"));
         QVERIFY(BrowserEngineMapped());
+        QVERIFY(QOpenGLContext::globalShareContext());
+        QVERIFY(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
         QVERIFY(MappedFrom(wn::test::ScratchRoot() + "/cache/Wingnote/wingnote-webviews-" WINGNOTE_BUILD_STAMP
                                                      ".so"));
     }
@@ -326,8 +330,8 @@ private slots:
 int main(int argc, char** argv)
 {
     wn::test::IsolateEnvironment();
-    // As the program does: the browser loaded later needs the shared context.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // As the program does: no Qt::AA_ShareOpenGLContexts before the application; the loader
+    // of the plug-in makes the shared context the browser needs.
     QApplication app(argc, argv);
     ScreenWiringTest test;
     return QTest::qExec(&test, argc, argv);

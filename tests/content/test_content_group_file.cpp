@@ -3,6 +3,7 @@
 #include "content/images.h"
 #include "content/main_menu_images.h"
 #include "content/parse_images.h"
+#include "content/picture_cache.h"
 #include "content/picture_labels.h"
 #include "content/text_constants.h"
 #include "group_file.h"
@@ -160,6 +161,7 @@ private slots:
         QTest::newRow("svg without extension") << wn::test::SvgBytes(41, 31) << "header" << QSize(41, 31);
         QTest::newRow("bmp") << wn::test::PictureBytes(Qt::blue, 12, 8, "BMP") << "year.bmp" << QSize(12, 8);
         QTest::newRow("png named jpg") << wn::test::PictureBytes(Qt::blue, 13, 9) << "year.jpg" << QSize(13, 9);
+        QTest::newRow("svg named png") << wn::test::SvgBytes(42, 32) << "header.png" << QSize(42, 32);
         QTest::newRow("file name climbing out") << wn::test::PictureBytes(Qt::blue, 14, 9) << "../../x.png"
                                                 << QSize(14, 9);
     }
@@ -175,6 +177,16 @@ private slots:
         QTEST(label.pixmap().size(), "expectedSize");
         QVERIFY(QDir(context_->folders.userFolder).isEmpty());
         QVERIFY(QDir(wn::test::ScratchRoot()).entryList({"x.png"}).isEmpty());
+
+        // Kept between starts: the same picture, decoded or read back.
+        const QString cachePath = wn::test::NewScratchFolder("pictures") + "/pictures.cache";
+        for (int start = 0; start < 2; ++start) {
+            wn::PictureCache pictures(cachePath);
+            QLabel kept;
+            QVERIFY(wn::PutImage(context_->groups, "mainmenu", &kept, true, &pictures));
+            QCOMPARE(kept.pixmap().toImage(), label.pixmap().toImage());
+            QVERIFY(pictures.save());
+        }
     }
 
     void putImageMissingOrBroken()

@@ -1,10 +1,14 @@
+#include "content/picture_cache.h"
 #include "shell/app_style.h"
 #include "shell/main_menu_items.h"
 #include "shell/main_menu_window.h"
 #include "shell/maintenance_window.h"
 #include "shell/screen_hooks.h"
+#include "shell/splash_window.h"
+#include "shell/standard_dialog.h"
 #include "store/app_context.h"
 #include "store/database_ops.h"
+#include "store/review_log.h"
 #include "support/test_environment.h"
 
 #include <QAbstractButton>
@@ -14,6 +18,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
 
@@ -210,6 +215,65 @@ private slots:
         QCOMPARE(shown, 0);
         QVERIFY(!context_->run.ResumingSession);
         QVERIFY(!context_->sessions.SessionIsOpen());
+    }
+
+    // The due line is counted on a worker: it shows once the menu is up, and a refresh shows
+    // a change of the history, also when the refresh is asked for while a count still runs.
+    void dueLineShowsAndFollowsTheHistory()
+    {
+        wn::MainMenuWindow menu(*context_);
+        QSignalSpy shown(&menu, &wn::MainMenuWindow::dueLineShown);
+        QVERIFY(menu.Load(nullptr));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+        const QString before = menu.dueLineText();
+        QVERIFY2(before.startsWith(QString("0 cards due today \u00b7 ")) && before.endsWith(" new"),
+                 qPrintable(before));
+        const int fresh = before.section(QString(" \u00b7 "), 1).section(' ', 0, 0).toInt();
+        QVERIFY(fresh > 1);
+
+        wn::GroupFiles& groups = context_->groups;
+        QVERIFY(groups.openFile(groups.current().DatabasePath).ok());
+        qint64 card = 0;
+        {
+            wn::Statement first(*groups.connection(),
+                                "SELECT QuestionID FROM questions WHERE IFNULL(AnswerText, '') <> '' LIMIT 1");
+            QVERIFY(first.next());
+            card = first.integer(0);
+        }
+        const wn::ReviewTarget review{context_->folders.userDataPath, groups.currentGroupId()};
+        shown.clear();
+        menu.RefreshDueLine(); // counts while the card is studied
+        QVERIFY(groups.writeDifficulty(card, 2, review, 3).ok());
+        groups.close();
+        menu.RefreshDueLine(); // asked while that count may still run
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 2, 10000); // the second request is not dropped
+        QCOMPARE(menu.dueLineText().section(QString(" \u00b7 "), 1), QString("%1 new").arg(fresh - 1));
+        QVERIFY(menu.findChild<QLabel*>("dueTodayLabel")->isVisibleTo(&menu));
+    }
+
+    // The pictures kept between starts are those the windows draw: the menu and the splash
+    // look the same drawn, drawn into a new cache, and read back from it.
+    void keptPicturesLookAsDrawn()
+    {
+        const QString path = wn::test::NewScratchFolder("pictures") + "/pictures.cache";
+        auto look = [&](wn::PictureCache* pictures) {
+            wn::MainMenuWindow menu(*context_, nullptr, pictures);
+            [&] { QVERIFY(menu.Load(nullptr, pictures)); }();
+            wn::SplashWindow splash(nullptr, pictures);
+            return std::pair{menu.grab().toImage(), splash.grab().toImage()};
+        };
+        const auto drawn = look(nullptr);
+        QVERIFY(!drawn.first.isNull() && !drawn.second.isNull());
+        {
+            wn::PictureCache fresh(path);
+            QVERIFY(look(&fresh) == drawn);
+            QVERIFY(fresh.save());
+        }
+        wn::PictureCache kept(path);
+        int drawnAgain = 0;
+        kept.picture(":/shell/pictures/splash.svg", [&] { ++drawnAgain; return QImage(); });
+        QCOMPARE(drawnAgain, 0);
+        QVERIFY(look(&kept) == drawn);
     }
 
     void exitStoresTheCurrentGroup()

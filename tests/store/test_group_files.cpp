@@ -3,7 +3,10 @@
 #include "store/schema.h"
 #include "support/test_environment.h"
 
+#include <QFile>
 #include <QRegularExpression>
+
+#include <thread>
 
 namespace {
 
@@ -79,6 +82,56 @@ private slots:
         QCOMPARE(groups.catalog.CurrentGroupIndex, 0);
         QCOMPARE(groups.catalog.CurrentGroupCode, QString("ABC"));
         QCOMPARE(groups.aircraft.AirID, qint64(0));
+    }
+
+    // While a SharedReads is held, the reads of the current file on this thread share one
+    // connection (following a change of the current group); another thread opens its own, and
+    // after the hold every read opens the file as it is then.
+    void sharedReadsUseOneConnectionWhileHeld()
+    {
+        wn::GroupFiles& groups = context_->groups;
+        const QString a = MakeGroupFile(folder_, "A.dat");
+        const QString b = MakeGroupFile(folder_, "B.dat");
+        groups.catalog.rows = {Row("12", a), Row("31", b)};
+        QVERIFY(groups.selectCurrentGroup(0));
+        {
+            const wn::GroupReadConnection first = groups.readConnection();
+            const wn::GroupReadConnection second = groups.readConnection();
+            QVERIFY(first && second && first.get() != second.get()); // each its own without a hold
+        }
+        {
+            const wn::GroupFiles::SharedReads hold(groups);
+            const wn::GroupFiles::SharedReads nested(groups);
+            wn::Database* shared = groups.readConnection().get();
+            QVERIFY(shared);
+            QCOMPARE(shared->path(), a);
+            QCOMPARE(groups.readConnection().get(), shared);
+            wn::Database* elsewhere = nullptr;
+            bool readThere = false;
+            std::thread([&] {
+                const wn::GroupReadConnection own = groups.readConnection();
+                elsewhere = own.get();
+                readThere = own && wn::Statement(*own, "SELECT count(*) FROM questions").next();
+            }).join();
+            QVERIFY(readThere);
+            QVERIFY(elsewhere != shared);
+            QVERIFY(groups.selectCurrentGroup(1));
+            QCOMPARE(groups.readConnection()->path(), b);
+        }
+        // The file replaced after the hold: the next read sees the new file.
+        const QString newer = MakeGroupFile(folder_, "Newer.dat");
+        {
+            wn::DatabasePtr db = wn::OpenProtected(newer);
+            QVERIFY(db && db->exec("INSERT INTO questions (QuestionID, ChapterID, QuestionText, AnswerText) "
+                                   "VALUES (6, 1, 'Q2', 'A2')"));
+        }
+        QVERIFY(QFile::remove(b));
+        QVERIFY(QFile::rename(newer, b));
+        const wn::GroupReadConnection after = groups.readConnection();
+        QVERIFY(after);
+        wn::Statement count(*after, "SELECT count(*) FROM questions");
+        QVERIFY(count.next());
+        QCOMPARE(count.integer(0), qint64(2));
     }
 
     void columnsThatCannotBeAddedAreAFailure()
