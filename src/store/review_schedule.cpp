@@ -75,6 +75,13 @@ CardSchedule NextSchedule(CardSchedule schedule, ReviewEvent event, qint64 day)
         break;
     case ReviewEvent::Easy:
     case ReviewEvent::ChoiceRight:
+        // A card climbs one box per review: pressed again, or known again before it is due, it
+        // stays where it is (otherwise five presses of E would send a new card to 120 days).
+        if (!schedule.isNew() && !IsDue(schedule, day)) {
+            if (event == ReviewEvent::ChoiceRight)
+                ++schedule.choiceRight;
+            return schedule;
+        }
         // A new card known at first sight skips the first box, as one marked Neutral would.
         box = std::min(std::max(box + 1, 2), kLastBox);
         break;

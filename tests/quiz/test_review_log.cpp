@@ -119,7 +119,8 @@ class ReviewLogTest : public QObject
 private slots:
     void scheduleRule_data()
     {
-        QTest::addColumn<QStringList>("events"); // one event per day, from day 0
+        // One event per day from day 0, or "word@day" on that day.
+        QTest::addColumn<QStringList>("events");
         QTest::addColumn<int>("box");
         QTest::addColumn<int>("dueDay");
         QTest::addColumn<bool>("isNew");
@@ -128,22 +129,32 @@ private slots:
         QTest::newRow("hard: again tomorrow") << QStringList{"hard"} << 1 << 1 << false;
         QTest::newRow("neutral: in three days") << QStringList{"neutral"} << 2 << 3 << false;
         QTest::newRow("easy at first sight: three days") << QStringList{"easy"} << 2 << 3 << false;
-        QTest::newRow("easy climbs the ladder")
-            << QStringList{"easy", "easy", "easy"} << 4 << 2 + 14 << false;
+        QTest::newRow("easy climbs the ladder, one box per review on its due day")
+            << QStringList{"easy@0", "easy@3", "easy@10"} << 4 << 10 + 14 << false;
         QTest::newRow("easy up to the last box")
-            << QStringList{"easy", "easy", "easy", "easy", "easy", "easy", "easy", "easy"} << 7 << 7 + 120
-            << false;
+            << QStringList{"easy@0", "easy@3", "easy@10", "easy@24", "easy@54", "easy@114", "easy@234", "easy@354"}
+            << 7 << 354 + 120 << false;
+        QTest::newRow("easy pressed again the same day climbs nothing")
+            << QStringList{"easy@0", "easy@0", "easy@0", "easy@0", "easy@0"} << 2 << 3 << false;
+        QTest::newRow("easy before the card is due climbs nothing")
+            << QStringList{"easy@0", "easy@1", "easy@2"} << 2 << 3 << false;
+        QTest::newRow("easy on an overdue card climbs one box")
+            << QStringList{"easy@0", "easy@40"} << 3 << 40 + 7 << false;
         QTest::newRow("hard sends a climbed card back")
-            << QStringList{"easy", "easy", "hard"} << 1 << 3 << false;
+            << QStringList{"easy@0", "easy@3", "hard@4"} << 1 << 5 << false;
+        QTest::newRow("hard before the card is due still sends it back")
+            << QStringList{"easy@0", "hard@1"} << 1 << 2 << false;
         QTest::newRow("neutral keeps a climbed card's box")
-            << QStringList{"easy", "easy", "neutral"} << 3 << 2 + 7 << false;
+            << QStringList{"easy@0", "easy@3", "neutral@4"} << 3 << 4 + 7 << false;
         QTest::newRow("shown answer: a new card tomorrow") << QStringList{"answer"} << 1 << 1 << false;
         QTest::newRow("shown answer does not move a studied card")
             << QStringList{"easy", "answer"} << 2 << 3 << false;
         QTest::newRow("wrong choice counts as hard")
-            << QStringList{"easy", "easy", "choice-wrong"} << 1 << 3 << false;
+            << QStringList{"easy@0", "easy@3", "choice-wrong@4"} << 1 << 5 << false;
         QTest::newRow("right choice counts as easy")
-            << QStringList{"choice-right", "choice-right"} << 3 << 1 + 7 << false;
+            << QStringList{"choice-right@0", "choice-right@3"} << 3 << 3 + 7 << false;
+        QTest::newRow("right choice twice in one session climbs once")
+            << QStringList{"choice-right@0", "choice-right@0"} << 2 << 3 << false;
     }
 
     void scheduleRule()
@@ -154,9 +165,11 @@ private slots:
         QFETCH(bool, isNew);
         const qint64 start = 2460000;
         CardSchedule schedule;
-        for (int day = 0; day < events.size(); ++day) {
+        for (int i = 0; i < events.size(); ++i) {
+            const QStringList parts = events[i].split('@');
+            const qint64 day = parts.size() > 1 ? parts[1].toLongLong() : i;
             ReviewEvent event;
-            QVERIFY2(ReviewEventFromWord(events[day], &event), qPrintable(events[day]));
+            QVERIFY2(ReviewEventFromWord(parts[0], &event), qPrintable(events[i]));
             schedule = NextSchedule(schedule, event, start + day);
         }
         QCOMPARE(schedule.isNew(), isNew);
