@@ -1,4 +1,5 @@
 #include "selection/quiz_settings_window.h"
+#include "shell/app_style.h"
 
 #include "content/group_codes.h"
 #include "content/picture_labels.h"
@@ -133,6 +134,25 @@ QFrame[header="true"] QPushButton:hover { background: #f4a261; color: #1d3557; }
 #searchEdit { padding: 3px; border: 1px solid #9fb3c8; border-radius: 4px; }
 )";
 
+// The same screen on a dark desktop: the panels go dark with the text the palette makes light.
+const char* const kDarkStyle = R"(
+#QuizSettingsWindow { background: #1c2128; }
+QFrame[panel="true"] { background: #22272e; border: 1px solid #444c56; }
+QLabel[boxTitle="true"] { color: #9cc3ff; }
+#waitPanel { background: #22272e; border: 2px solid #6d9ac4; }
+#noQuestionsBox { background: #3a2f1c; border: 1px solid #c98a4b; }
+#waitLabel, #percentLabel, #noQuestionsLabel { color: #e6edf3; }
+#chapterList { background: #161b22; color: #e6edf3; border: 1px solid #444c56; }
+)";
+
+// The search box's look: plain, or marked as the reason nothing was found.
+QString searchEditStyle(bool marked)
+{
+    const bool dark = CurrentColorScheme() == ColorScheme::Dark;
+    const char* background = marked ? (dark ? "#5a4f00" : "#ffff80") : (dark ? "#161b22" : "#ffffff");
+    return QStringLiteral("#searchEdit { background: %1; }").arg(QLatin1String(background));
+}
+
 } // namespace
 
 QuizSettingsWindow::QuizSettingsWindow(AppContext& context, QWidget* mainMenu)
@@ -143,7 +163,8 @@ QuizSettingsWindow::QuizSettingsWindow(AppContext& context, QWidget* mainMenu)
     EnsureSelectionResources();
     setObjectName(QStringLiteral("QuizSettingsWindow"));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QString::fromLatin1(kStyle));
+    setStyleSheet(QString::fromLatin1(kStyle) +
+                  (CurrentColorScheme() == ColorScheme::Dark ? QString::fromLatin1(kDarkStyle) : QString()));
     buildControls();
     RememberGeometry(this, context_.settings, QStringLiteral("QuizSettings"));
     connect(&scanner_, &SelectionScanner::progress, this, &QuizSettingsWindow::showProgress);
@@ -644,7 +665,7 @@ void QuizSettingsWindow::ResetNoQuestionsMarks()
     dueTodayCheck->setStyleSheet(QString());
     for (QRadioButton* option : poolOptions)
         option->setStyleSheet(QString());
-    searchEdit->setStyleSheet(QStringLiteral("#searchEdit { background: #ffffff; }"));
+    searchEdit->setStyleSheet(searchEditStyle(false));
 }
 
 void QuizSettingsWindow::ShowNoQuestions()
@@ -668,7 +689,7 @@ void QuizSettingsWindow::ShowNoQuestions()
         for (QRadioButton* option : poolOptions)
             option->setStyleSheet(red);
     }
-    if (why.yellowSearch) searchEdit->setStyleSheet(QStringLiteral("#searchEdit { background: #ffff80; }"));
+    if (why.yellowSearch) searchEdit->setStyleSheet(searchEditStyle(true));
     shownExplanation_ = why.text;
     noQuestionsLabel->setText(why.text);
     noQuestionsBox->show();
@@ -751,7 +772,7 @@ void QuizSettingsWindow::showResult(const SelectionResult& result)
             ShowNoQuestions();
             shownExplanation_ = result.message;
             noQuestionsLabel->setText(result.message);
-            searchEdit->setStyleSheet(QStringLiteral("#searchEdit { background: #ffff80; }"));
+            searchEdit->setStyleSheet(searchEditStyle(true));
             // Half-typed phrases are often unreadable for a moment; only Enter or the search
             // button asks for the box.
             if (!quietScan_)
@@ -951,7 +972,7 @@ void QuizSettingsWindow::RunQuiz()
 bool QuizSettingsWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == searchEdit && event->type() == QEvent::KeyPress) {
-        searchEdit->setStyleSheet(QStringLiteral("#searchEdit { background: #ffffff; }"));
+        searchEdit->setStyleSheet(searchEditStyle(false));
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             searchEntered();

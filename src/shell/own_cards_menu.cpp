@@ -20,7 +20,7 @@ void AddOwnCardsLinks(AppContext& context, QWidget* menu, QPoint at)
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(
-            QStringLiteral("QPushButton { color: #0b3d91; text-decoration: underline; border: none; "
+            QStringLiteral("QPushButton { color: #0b3d91; background: transparent; text-decoration: underline; border: none; "
                            "padding: 2px 6px; } QPushButton:hover, QPushButton:focus { color: #ff8000; }"));
         return button;
     };
