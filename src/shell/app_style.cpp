@@ -88,4 +88,14 @@ ColorScheme CurrentColorScheme()
     return DesktopScheme(0, QApplication::palette().color(QPalette::Window));
 }
 
+MainMenuColours MainMenuColoursFor(ColorScheme scheme)
+{
+    if (scheme == ColorScheme::Dark)
+        return {true, QColor(0x0d, 0x15, 0x22), QColor(0x16, 0x21, 0x30), QColor(0x0a, 0x1f, 0x45),
+                QColor(0x12, 0x32, 0x66), QColor(0xe6, 0xed, 0xf3), QColor(0x9c, 0xc3, 0xff)};
+    // The light sky is palest at the bottom left, where the text stands: #e9f2fb.
+    return {false, QColor(0xe9, 0xf2, 0xfb), QColor(0xe9, 0xf2, 0xfb), QColor(0x0b, 0x3d, 0x91),
+            QColor(0x1d, 0x5f, 0xb4), QColor(0x0b, 0x2a, 0x5c), QColor(0x0b, 0x3d, 0x91)};
+}
+
 } // namespace wn

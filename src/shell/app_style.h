@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include "pages/view_scheme.h"
 
 #include <QString>
@@ -20,5 +21,16 @@ ColorScheme ApplyViewChoice(ViewChoice choice);
 
 // The scheme the application's palette is in now.
 ColorScheme CurrentColorScheme();
+
+// The main menu's own colours: its text stands on its background picture, not on the palette.
+struct MainMenuColours
+{
+    bool dark = false;
+    QColor backgroundTop, background; // the left side behind the welcome text (dark scheme only)
+    QColor menuBarTop, menuBarBottom;
+    QColor text; // welcome and due line
+    QColor link; // the own-cards links
+};
+MainMenuColours MainMenuColoursFor(ColorScheme scheme);
 
 } // namespace wn

@@ -1,4 +1,5 @@
 #include "shell/main_menu_window.h"
+#include "shell/app_style.h"
 #include "shell/own_cards_menu.h"
 #include "shell/shell_resources.h"
 
@@ -90,17 +91,25 @@ MainMenuWindow::MainMenuWindow(AppContext& context, QWidget* parent, PictureCach
 
 void MainMenuWindow::buildControls(PictureCache* pictures)
 {
+    const MainMenuColours colours = MainMenuColoursFor(CurrentColorScheme());
     backgroundLabel = new QLabel(this);
     backgroundLabel->setObjectName(QStringLiteral("backgroundLabel"));
     backgroundLabel->setScaledContents(true);
-    backgroundLabel->setPixmap(ResourcePicture(pictures, QStringLiteral(":/shell/pictures/sky.svg")));
+    // The light sky behind light text would be unreadable: the dark scheme has a night sky.
+    if (colours.dark)
+        backgroundLabel->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                                                      "stop:0 %1, stop:1 %2);")
+                                           .arg(colours.backgroundTop.name(), colours.background.name()));
+    else
+        backgroundLabel->setPixmap(ResourcePicture(pictures, QStringLiteral(":/shell/pictures/sky.svg")));
     backgroundLabel->setGeometry(rect());
 
     menuBarLabel = new QLabel(this);
     menuBarLabel->setObjectName(QStringLiteral("menuBarLabel"));
     menuBarLabel->setGeometry(kColumnLeft - 18, 0, kMenuWidth - kColumnLeft + 18, kMenuHeight);
-    menuBarLabel->setStyleSheet(QStringLiteral(
-        "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #0b3d91, stop:1 #1d5fb4);"));
+    menuBarLabel->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, "
+                                               "stop:1 %2);")
+                                    .arg(colours.menuBarTop.name(), colours.menuBarBottom.name()));
 
     topLeftLabel = new QLabel(this);
     topLeftLabel->setObjectName(QStringLiteral("topLeftLabel"));
@@ -120,14 +129,14 @@ void MainMenuWindow::buildControls(PictureCache* pictures)
     welcome->setObjectName(QStringLiteral("welcomeLabel"));
     welcome->setGeometry(24, 268, 420, 110);
     welcome->setWordWrap(true);
-    welcome->setStyleSheet(QStringLiteral("color: #0b2a5c;"));
+    welcome->setStyleSheet(QStringLiteral("color: %1;").arg(colours.text.name()));
     welcome->setText(QStringLiteral("<span style='font-size:17pt; font-weight:bold'>Ready for your checkride?</span>"
                                     "<br><span style='font-size:10.5pt'>Study your aircraft's flashcards, sort "
                                     "them into Easy, Neutral and Hard, and flag the ones to ask your instructor "
                                     "about.</span>"));
 
     // Beside "Change aircraft": the row under the welcome text belongs to the due line.
-    AddOwnCardsLinks(context_, this, QPoint(246, 221));
+    AddOwnCardsLinks(context_, this, QPoint(246, 221), colours.link);
 
     for (int i = 0; i < 6; ++i) {
         menuCaptions[std::size_t(i)] = new QLabel(this);
@@ -158,7 +167,8 @@ void MainMenuWindow::buildControls(PictureCache* pictures)
     dueTodayLabel = new QLabel(this);
     dueTodayLabel->setObjectName(QStringLiteral("dueTodayLabel"));
     dueTodayLabel->setGeometry(24, 374, 420, 24);
-    dueTodayLabel->setStyleSheet(QStringLiteral("color: #0b2a5c; font-size: 11pt; font-weight: bold;"));
+    dueTodayLabel->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 11pt; font-weight: bold;").arg(colours.text.name()));
     dueTodayLabel->setAccessibleName(QStringLiteral("Cards due today"));
     // ---- end progress ---------------------------------------------------------------------
 

@@ -11,17 +11,18 @@
 
 namespace wn {
 
-void AddOwnCardsLinks(AppContext& context, QWidget* menu, QPoint at)
+void AddOwnCardsLinks(AppContext& context, QWidget* menu, QPoint at, const QColor& colour)
 {
-    const auto link = [menu](const QString& name, const QString& caption, const QString& tip) {
+    const auto link = [menu, colour](const QString& name, const QString& caption, const QString& tip) {
         auto* button = new QPushButton(caption, menu);
         button->setObjectName(name);
         button->setToolTip(tip);
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(
-            QStringLiteral("QPushButton { color: #0b3d91; background: transparent; text-decoration: underline; border: none; "
-                           "padding: 2px 6px; } QPushButton:hover, QPushButton:focus { color: #ff8000; }"));
+            QStringLiteral("QPushButton { color: %1; background: transparent; text-decoration: underline; border: none; "
+                           "padding: 2px 6px; } QPushButton:hover, QPushButton:focus { color: #ff8000; }")
+                .arg(colour.name()));
         return button;
     };
     QPushButton* import =

@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QPoint>
 
 class QWidget;
@@ -9,7 +10,7 @@ struct AppContext;
 
 // The main menu's way to the user's own cards: "Import cards…" (a file dialog, then the
 // import preview) and "Cards…" (the card list of the current aircraft). Placed at `at`.
-void AddOwnCardsLinks(AppContext& context, QWidget* menu, QPoint at);
+void AddOwnCardsLinks(AppContext& context, QWidget* menu, QPoint at, const QColor& colour);
 
 // Opens the file dialog and then the import dialog for the chosen file; both non-modal.
 void StartCardImport(AppContext& context, QWidget* owner);

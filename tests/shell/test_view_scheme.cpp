@@ -102,6 +102,19 @@ private slots:
             QVERIFY(style.contains(c.cardBackground.name()) && style.contains(c.pageBackground.name()));
     }
 
+    // The main menu draws its own background, so its text colours are its own: readable in both.
+    void mainMenuTextMeetsAA_data() { everyPageColourPairMeetsAA_data(); }
+    void mainMenuTextMeetsAA()
+    {
+        QFETCH(int, scheme);
+        const MainMenuColours c = MainMenuColoursFor(ColorScheme(scheme));
+        QCOMPARE(c.dark, scheme == int(ColorScheme::Dark));
+        for (const QColor& background : {c.backgroundTop, c.background}) {
+            QVERIFY2(ContrastRatio(c.text, background) >= 4.5, qPrintable(c.text.name() + " on " + background.name()));
+            QVERIFY2(ContrastRatio(c.link, background) >= 4.5, qPrintable(c.link.name() + " on " + background.name()));
+        }
+    }
+
     void applyingAChoiceSetsPaletteAndStyleSheet()
     {
         QCOMPARE(ApplyViewChoice(ViewChoice::Dark), ColorScheme::Dark);
