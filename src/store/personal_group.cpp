@@ -35,18 +35,6 @@ qint64 maxOf(Database& db, const QString& sql)
     return s.next() && !s.isNull(0) ? s.integer(0) : 0;
 }
 
-QString safeFileName(const QString& groupName)
-{
-    QString name = groupName.trimmed();
-    for (QChar& c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 32)
-            c = QLatin1Char('_');
-    }
-    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
-        name.prepend(QLatin1Char('_'));
-    return name;
-}
-
 // Chapter ids by name, made on first use.
 class ChapterIds
 {
@@ -173,9 +161,9 @@ Result<QString> CreatePersonalGroup(const QString& dataFolder, const QString& gr
                 groupId = std::max(groupId, ids.integer(0) + 1);
         }
     }
-    QString path = dir.filePath(safeFileName(name) + QStringLiteral(".dat"));
+    QString path = dir.filePath(GroupFileBaseName(name) + QStringLiteral(".dat"));
     for (int n = 2; QFileInfo::exists(path); ++n)
-        path = dir.filePath(QStringLiteral("%1 (%2).dat").arg(safeFileName(name)).arg(n));
+        path = dir.filePath(QStringLiteral("%1 (%2).dat").arg(GroupFileBaseName(name)).arg(n));
 
     QString tempPath;
     {

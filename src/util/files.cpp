@@ -143,4 +143,16 @@ bool CopyFileAtomic(const QString& source, const QString& target, QString* error
     return true;
 }
 
+QString GroupFileBaseName(const QString& groupName)
+{
+    QString name = groupName.trimmed();
+    for (QChar& c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 32)
+            c = QLatin1Char('_');
+    }
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+        name.prepend(QLatin1Char('_'));
+    return name;
+}
+
 } // namespace wn

@@ -10,6 +10,10 @@ bool FolderExists(const QString& path);
 bool PathExists(const QString& path);
 // Creates every missing level of path; false for a path of three characters or fewer.
 bool CreateFolderPath(const QString& path);
+
+// A group's name as a file name in the data folder (without ".dat"): separators, colons and
+// control characters become "_", and a name that would be empty or hidden gets a leading "_".
+QString GroupFileBaseName(const QString& groupName);
 void DeleteFileQuiet(const QString& path);
 // Names of files in fromFolder missing from toFolder, joined with CR LF.
 QString ListMissingFiles(const QString& fromFolder, const QString& toFolder);

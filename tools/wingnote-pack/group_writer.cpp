@@ -249,14 +249,7 @@ bool WriteEmptyUserData(const QString& path, QString* error)
 
 QString GroupFileName(const QString& groupName)
 {
-    QString name = groupName.trimmed();
-    for (QChar& c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 32)
-            c = QLatin1Char('_');
-    }
-    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
-        name.prepend(QLatin1Char('_'));
-    return name + QStringLiteral(".dat");
+    return GroupFileBaseName(groupName) + QStringLiteral(".dat");
 }
 
 } // namespace wn::pack
