@@ -24,26 +24,14 @@
 #include <QToolButton>
 #include <QWebEngineView>
 
+#include "page_script.h"
+
 using namespace wn;
 using namespace wn::test;
 
 namespace {
 
 constexpr int kWait = 20000;
-
-QVariant RunJs(QWebEnginePage& page, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    page.runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    QDeadlineTimer deadline(kWait);
-    while (!done && !deadline.hasExpired())
-        QTest::qWait(10);
-    return result;
-}
 
 QString personalGroupWith(const QByteArray& csv, const QString& dataFolder)
 {

@@ -23,27 +23,14 @@
 #include <QToolButton>
 #include <QWebEngineView>
 
+#include "page_script.h"
+
 using namespace wn;
 using namespace wn::test;
 
 namespace {
 
 constexpr int kWait = 20000;
-
-// The script's value, or an invalid QVariant when the page did not answer in time.
-QVariant RunJs(QWebEnginePage& page, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    page.runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    QDeadlineTimer deadline(kWait);
-    while (!done && !deadline.hasExpired())
-        QTest::qWait(10);
-    return result;
-}
 
 struct Browser
 {
