@@ -84,8 +84,12 @@ MainMenuWindow::MainMenuWindow(AppContext& context, QWidget* parent, PictureCach
     EnsureShellResources();
     setObjectName(QStringLiteral("MainMenuWindow"));
     setFixedSize(kMenuWidth, kMenuHeight);
-    setWindowIcon(QIcon(QStringLiteral(":/shell/pictures/icon_study_plane.svg")));
     buildControls(pictures);
+    // Drawn pictures rather than the SVG: an SVG icon loads the icon-engine plug-in at start.
+    QIcon icon;
+    for (int side : {16, 32, 64})
+        icon.addPixmap(CachedSvgPicture(pictures, QStringLiteral(":/shell/pictures/icon_study_plane.svg"), {side, side}));
+    setWindowIcon(icon);
     RememberGeometry(this, context_.settings, QStringLiteral("MainMenu"));
 }
 
@@ -94,14 +98,14 @@ void MainMenuWindow::buildControls(PictureCache* pictures)
     const MainMenuColours colours = MainMenuColoursFor(CurrentColorScheme());
     backgroundLabel = new QLabel(this);
     backgroundLabel->setObjectName(QStringLiteral("backgroundLabel"));
-    backgroundLabel->setScaledContents(true);
     // The light sky behind light text would be unreadable: the dark scheme has a night sky.
     if (colours.dark)
         backgroundLabel->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
                                                       "stop:0 %1, stop:1 %2);")
                                            .arg(colours.backgroundTop.name(), colours.background.name()));
     else
-        backgroundLabel->setPixmap(ResourcePicture(pictures, QStringLiteral(":/shell/pictures/sky.svg")));
+        backgroundLabel->setPixmap(CachedSvgPicture(pictures, QStringLiteral(":/shell/pictures/sky.svg"), size(),
+                                                    Qt::IgnoreAspectRatio));
     backgroundLabel->setGeometry(rect());
 
     menuBarLabel = new QLabel(this);
@@ -214,11 +218,12 @@ void MainMenuWindow::buildControls(PictureCache* pictures)
     });
 
     makerLogoButton = menuButton(this, QStringLiteral("makerLogoButton"), QStringLiteral("Wingnote"));
-    makerLogoButton->setIcon(QIcon(QStringLiteral(":/shell/pictures/logo.svg")));
+    makerLogoButton->setIcon(CachedSvgPicture(pictures, QStringLiteral(":/shell/pictures/logo.svg"), QSize(200, 55)));
     makerLogoButton->setIconSize(QSize(200, 55));
     makerLogoButton->setGeometry(24, kMenuHeight - 76, 200, 55);
     siteLinkButton = menuButton(this, QStringLiteral("siteLinkButton"), MakerSiteName());
-    siteLinkButton->setIcon(QIcon(QStringLiteral(":/shell/pictures/maker_logo.svg")));
+    siteLinkButton->setIcon(
+        CachedSvgPicture(pictures, QStringLiteral(":/shell/pictures/maker_logo.svg"), QSize(200, 55)));
     siteLinkButton->setIconSize(QSize(200, 55));
     siteLinkButton->setGeometry(236, kMenuHeight - 76, 200, 55);
     for (QToolButton* link : {makerLogoButton, siteLinkButton})

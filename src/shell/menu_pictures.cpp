@@ -3,6 +3,7 @@
 #include "content/picture_cache.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
@@ -57,6 +58,41 @@ QPixmap CachedPicture(PictureCache* pictures, const QString& key, const std::fun
 QPixmap ResourcePicture(PictureCache* pictures, const QString& resource)
 {
     return CachedPicture(pictures, resource, [&resource] { return QPixmap(resource); });
+}
+
+QPixmap CachedSvgPicture(PictureCache* pictures, const QString& resource, const QSize& size,
+                         Qt::AspectRatioMode aspect)
+{
+    const qreal ratio = qApp->devicePixelRatio();
+    const QString key = QStringLiteral("svg %1 %2x%3@%4 %5")
+                            .arg(resource)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(ratio)
+                            .arg(int(aspect));
+    return CachedPicture(pictures, key, [&] {
+        QPixmap pixmap(size * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QSvgRenderer svg(resource);
+        if (!svg.isValid())
+            return pixmap;
+        // Drawn at the SVG's own size and then scaled as a picture: text drawn at a fractional
+        // scale comes out slightly differently depending on which glyphs the process drew
+        // before, and a kept picture must look the same on every start.
+        QImage natural(svg.defaultSize() * ratio, QImage::Format_ARGB32_Premultiplied);
+        natural.fill(Qt::transparent);
+        {
+            QPainter painter(&natural);
+            svg.render(&painter);
+        }
+        const QImage scaled = natural.scaled(size * ratio, aspect, Qt::SmoothTransformation);
+        QPainter painter(&pixmap);
+        painter.drawImage(QPointF((size.width() - scaled.width() / ratio) / 2,
+                                  (size.height() - scaled.height() / ratio) / 2),
+                          scaled);
+        return pixmap;
+    });
 }
 
 QPixmap CachedMenuItemPicture(PictureCache* pictures, const QString& iconResource, const QString& caption,

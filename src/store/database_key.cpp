@@ -1,6 +1,9 @@
 #include "store/database_key.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
 
 #include <map>
 #include <mutex>
@@ -42,6 +45,28 @@ QByteArray RawKeyFor(const QString& password)
     const QByteArray raw = "x'" + key.toHex().toUpper() + "'";
     cache.emplace(password, raw);
     return raw;
+}
+
+void PrepareKeyedOpen()
+{
+    RawKeyFor(DatabasePassword());
+    // The engine encrypts pages with AES-256-CBC and checks them with HMAC-SHA1; OpenSSL looks
+    // each algorithm up on its first use, and seeds its generator on the first random bytes.
+    OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG | OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_ADD_ALL_DIGESTS,
+                        nullptr);
+    unsigned char block[32] = {};
+    unsigned char out[64];
+    int length = 0;
+    if (const EVP_CIPHER* aes = EVP_get_cipherbyname("aes-256-cbc")) {
+        if (EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new()) {
+            if (EVP_CipherInit_ex(context, aes, nullptr, block, block, 1) == 1)
+                EVP_CipherUpdate(context, out, &length, block, int(sizeof block));
+            EVP_CIPHER_CTX_free(context);
+        }
+    }
+    unsigned int macLength = 0;
+    HMAC(EVP_sha1(), block, int(sizeof block), block, sizeof block, out, &macLength);
+    RAND_bytes(block, 16);
 }
 
 } // namespace wn

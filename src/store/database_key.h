@@ -11,4 +11,10 @@ QString DatabasePassword();
 // process: a raw key skips the engine's own passphrase derivation on every open.
 QByteArray RawKeyFor(const QString& password);
 
+// What the first keyed open of a process would do before reading a page: derive the files'
+// key and set up the cipher library (its configuration, the AES and HMAC code, the random
+// generator), about 2 ms. Safe on any thread; the start calls it on a worker so that the
+// menu's first open does not wait for it.
+void PrepareKeyedOpen();
+
 } // namespace wn

@@ -262,6 +262,10 @@ private slots:
             wn::SplashWindow splash(nullptr, pictures);
             return std::pair{menu.grab().toImage(), splash.grab().toImage()};
         };
+        // Antialiased text comes out a few pixels different the first time a process draws
+        // a font at a size (which glyphs Qt's caches already hold): the comparison is made
+        // once this test's process has drawn the menu once.
+        look(nullptr);
         const auto drawn = look(nullptr);
         QVERIFY(!drawn.first.isNull() && !drawn.second.isNull());
         {
