@@ -110,6 +110,28 @@ private slots:
         QCOMPARE(draws, 1);
     }
 
+    // Kept pictures point into the mapped file: they stay whole after the cache object is
+    // gone, and after the file is replaced by the next save.
+    void aKeptPictureOutlivesTheCache()
+    {
+        {
+            wn::PictureCache first(path_);
+            first.picture("red", [] { return drawing(Qt::red); });
+            first.picture("blue", [] { return drawing(Qt::blue); });
+            QVERIFY(first.save());
+        }
+        QImage red;
+        {
+            wn::PictureCache kept(path_);
+            red = kept.picture("red", [] { return QImage(); });
+            QVERIFY(kept.save()); // blue was not asked for: the file is written anew
+        }
+        QCOMPARE(red, drawing(Qt::red));
+        QImage copy = red;
+        copy.setPixel(0, 0, qRgb(0, 0, 0)); // a copy can be changed; the kept one stays
+        QCOMPARE(red, drawing(Qt::red));
+    }
+
     // Without a path nothing is kept, and nothing is written.
     void withoutAPathEverythingIsDrawn()
     {
