@@ -29,11 +29,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPainter>
+#include <QPalette>
 #include <QShortcut>
 #include <QSvgRenderer>
 #include <QThread>
@@ -61,6 +63,36 @@ const std::array<QString, 4> kItemIcons{
     QStringLiteral(":/shell/pictures/icon_homepage.svg"), QStringLiteral(":/shell/pictures/icon_study_plane.svg"),
     QStringLiteral(":/shell/pictures/icon_update.svg"), QStringLiteral(":/shell/pictures/icon_howto.svg")};
 
+// The menu's own colours through the palette: a style sheet per label costs a parse and a
+// style of its own on every start.
+void setTextColour(QLabel* label, const QColor& colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+// A top-to-bottom gradient as a kept picture.
+QPixmap CachedGradient(PictureCache* pictures, const QSize& size, const QColor& top, const QColor& bottom)
+{
+    const QString key = QStringLiteral("gradient %1x%2 %3 %4@%5")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(top.name(QColor::HexArgb), bottom.name(QColor::HexArgb))
+                            .arg(qApp->devicePixelRatio());
+    return CachedPicture(pictures, key, [&] {
+        const qreal ratio = qApp->devicePixelRatio();
+        QPixmap pixmap(size * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        QLinearGradient gradient(0, 0, 0, size.height());
+        gradient.setColorAt(0, top);
+        gradient.setColorAt(1, bottom);
+        QPainter painter(&pixmap);
+        painter.fillRect(QRect(QPoint(0, 0), size), gradient);
+        return pixmap;
+    });
+}
+
 // The menu's pictures are reachable with Tab and light up on hover and focus through the
 // menu's event filter.
 QToolButton* menuButton(QWidget* parent, const QString& name, const QString& accessibleName)
@@ -86,10 +118,7 @@ MainMenuWindow::MainMenuWindow(AppContext& context, QWidget* parent, PictureCach
     setFixedSize(kMenuWidth, kMenuHeight);
     buildControls(pictures);
     // Drawn pictures rather than the SVG: an SVG icon loads the icon-engine plug-in at start.
-    QIcon icon;
-    for (int side : {16, 32, 64})
-        icon.addPixmap(CachedSvgPicture(pictures, QStringLiteral(":/shell/pictures/icon_study_plane.svg"), {side, side}));
-    setWindowIcon(icon);
+    setWindowIcon(CachedSvgIcon(pictures, QStringLiteral(":/shell/pictures/icon_study_plane.svg"), {64, 64}));
     RememberGeometry(this, context_.settings, QStringLiteral("MainMenu"));
 }
 
@@ -100,9 +129,7 @@ void MainMenuWindow::buildControls(PictureCache* pictures)
     backgroundLabel->setObjectName(QStringLiteral("backgroundLabel"));
     // The light sky behind light text would be unreadable: the dark scheme has a night sky.
     if (colours.dark)
-        backgroundLabel->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                                                      "stop:0 %1, stop:1 %2);")
-                                           .arg(colours.backgroundTop.name(), colours.background.name()));
+        backgroundLabel->setPixmap(CachedGradient(pictures, size(), colours.backgroundTop, colours.background));
     else
         backgroundLabel->setPixmap(CachedSvgPicture(pictures, QStringLiteral(":/shell/pictures/sky.svg"), size(),
                                                     Qt::IgnoreAspectRatio));
@@ -111,9 +138,7 @@ void MainMenuWindow::buildControls(PictureCache* pictures)
     menuBarLabel = new QLabel(this);
     menuBarLabel->setObjectName(QStringLiteral("menuBarLabel"));
     menuBarLabel->setGeometry(kColumnLeft - 18, 0, kMenuWidth - kColumnLeft + 18, kMenuHeight);
-    menuBarLabel->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, "
-                                               "stop:1 %2);")
-                                    .arg(colours.menuBarTop.name(), colours.menuBarBottom.name()));
+    menuBarLabel->setPixmap(CachedGradient(pictures, menuBarLabel->size(), colours.menuBarTop, colours.menuBarBottom));
 
     topLeftLabel = new QLabel(this);
     topLeftLabel->setObjectName(QStringLiteral("topLeftLabel"));
@@ -133,7 +158,7 @@ void MainMenuWindow::buildControls(PictureCache* pictures)
     welcome->setObjectName(QStringLiteral("welcomeLabel"));
     welcome->setGeometry(24, 268, 420, 110);
     welcome->setWordWrap(true);
-    welcome->setStyleSheet(QStringLiteral("color: %1;").arg(colours.text.name()));
+    setTextColour(welcome, colours.text);
     welcome->setText(QStringLiteral("<span style='font-size:17pt; font-weight:bold'>Ready for your checkride?</span>"
                                     "<br><span style='font-size:10.5pt'>Study your aircraft's flashcards, sort "
                                     "them into Easy, Neutral and Hard, and flag the ones to ask your instructor "
@@ -171,8 +196,11 @@ void MainMenuWindow::buildControls(PictureCache* pictures)
     dueTodayLabel = new QLabel(this);
     dueTodayLabel->setObjectName(QStringLiteral("dueTodayLabel"));
     dueTodayLabel->setGeometry(24, 374, 420, 24);
-    dueTodayLabel->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 11pt; font-weight: bold;").arg(colours.text.name()));
+    QFont dueFont = dueTodayLabel->font();
+    dueFont.setPointSizeF(11);
+    dueFont.setBold(true);
+    dueTodayLabel->setFont(dueFont);
+    setTextColour(dueTodayLabel, colours.text);
     dueTodayLabel->setAccessibleName(QStringLiteral("Cards due today"));
     // ---- end progress ---------------------------------------------------------------------
 
@@ -218,12 +246,11 @@ void MainMenuWindow::buildControls(PictureCache* pictures)
     });
 
     makerLogoButton = menuButton(this, QStringLiteral("makerLogoButton"), QStringLiteral("Wingnote"));
-    makerLogoButton->setIcon(CachedSvgPicture(pictures, QStringLiteral(":/shell/pictures/logo.svg"), QSize(200, 55)));
+    makerLogoButton->setIcon(CachedSvgIcon(pictures, QStringLiteral(":/shell/pictures/logo.svg"), QSize(200, 55)));
     makerLogoButton->setIconSize(QSize(200, 55));
     makerLogoButton->setGeometry(24, kMenuHeight - 76, 200, 55);
     siteLinkButton = menuButton(this, QStringLiteral("siteLinkButton"), MakerSiteName());
-    siteLinkButton->setIcon(
-        CachedSvgPicture(pictures, QStringLiteral(":/shell/pictures/maker_logo.svg"), QSize(200, 55)));
+    siteLinkButton->setIcon(CachedSvgIcon(pictures, QStringLiteral(":/shell/pictures/maker_logo.svg"), QSize(200, 55)));
     siteLinkButton->setIconSize(QSize(200, 55));
     siteLinkButton->setGeometry(236, kMenuHeight - 76, 200, 55);
     for (QToolButton* link : {makerLogoButton, siteLinkButton})

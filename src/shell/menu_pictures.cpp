@@ -60,6 +60,31 @@ QPixmap ResourcePicture(PictureCache* pictures, const QString& resource)
     return CachedPicture(pictures, resource, [&resource] { return QPixmap(resource); });
 }
 
+QPixmap SvgPicture(const QString& resource, const QSize& size, Qt::AspectRatioMode aspect, qreal ratio)
+{
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer svg(resource);
+    if (!svg.isValid())
+        return pixmap;
+    // Drawn at the SVG's own size and then scaled as a picture: text drawn at a fractional
+    // scale comes out slightly differently depending on which glyphs the process drew
+    // before, and a kept picture must look the same on every start.
+    QImage natural(svg.defaultSize() * ratio, QImage::Format_ARGB32_Premultiplied);
+    natural.fill(Qt::transparent);
+    {
+        QPainter painter(&natural);
+        svg.render(&painter);
+    }
+    QImage scaled = natural.scaled(size * ratio, aspect, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    QPainter painter(&pixmap);
+    painter.drawImage(
+        QPointF((size.width() - scaled.width() / ratio) / 2, (size.height() - scaled.height() / ratio) / 2), scaled);
+    return pixmap;
+}
+
 QPixmap CachedSvgPicture(PictureCache* pictures, const QString& resource, const QSize& size,
                          Qt::AspectRatioMode aspect)
 {
@@ -70,29 +95,14 @@ QPixmap CachedSvgPicture(PictureCache* pictures, const QString& resource, const 
                             .arg(size.height())
                             .arg(ratio)
                             .arg(int(aspect));
-    return CachedPicture(pictures, key, [&] {
-        QPixmap pixmap(size * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QSvgRenderer svg(resource);
-        if (!svg.isValid())
-            return pixmap;
-        // Drawn at the SVG's own size and then scaled as a picture: text drawn at a fractional
-        // scale comes out slightly differently depending on which glyphs the process drew
-        // before, and a kept picture must look the same on every start.
-        QImage natural(svg.defaultSize() * ratio, QImage::Format_ARGB32_Premultiplied);
-        natural.fill(Qt::transparent);
-        {
-            QPainter painter(&natural);
-            svg.render(&painter);
-        }
-        const QImage scaled = natural.scaled(size * ratio, aspect, Qt::SmoothTransformation);
-        QPainter painter(&pixmap);
-        painter.drawImage(QPointF((size.width() - scaled.width() / ratio) / 2,
-                                  (size.height() - scaled.height() / ratio) / 2),
-                          scaled);
-        return pixmap;
-    });
+    return CachedPicture(pictures, key, [&] { return SvgPicture(resource, size, aspect, ratio); });
+}
+
+QIcon CachedSvgIcon(PictureCache* pictures, const QString& resource, const QSize& size)
+{
+    QPixmap pixmap = CachedSvgPicture(pictures, resource, size);
+    pixmap.setDevicePixelRatio(1);
+    return QIcon(pixmap);
 }
 
 QPixmap CachedMenuItemPicture(PictureCache* pictures, const QString& iconResource, const QString& caption,

@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 
@@ -20,12 +21,18 @@ QPixmap MenuItemPicture(const QString& iconResource, const QString& caption, boo
 QPixmap CachedPicture(PictureCache* pictures, const QString& key, const std::function<QPixmap()>& draw);
 // A picture of the shell's resources (an SVG) at its own size, as QPixmap(resource) gives it.
 QPixmap ResourcePicture(PictureCache* pictures, const QString& resource);
+// An SVG as a picture of size (device-independent pixels) for a screen of ratio device pixels
+// per pixel: stretched to size, or its aspect kept and centred.
+QPixmap SvgPicture(const QString& resource, const QSize& size, Qt::AspectRatioMode aspect, qreal ratio);
 // An SVG of the resources as a picture of size (device-independent pixels) at the screen's
 // pixel ratio, through pictures: stretched to size, or its aspect kept and centred. Windows
 // show these as they are: scaling a window-sized picture on the first paint costs more than
 // drawing the rest of the menu.
 QPixmap CachedSvgPicture(PictureCache* pictures, const QString& resource, const QSize& size,
                          Qt::AspectRatioMode aspect = Qt::KeepAspectRatio);
+// The same picture as an icon of size: QIcon matches its pictures by their pixels, so the
+// picture goes in at the screen's pixel ratio and the icon hands it out at the size asked for.
+QIcon CachedSvgIcon(PictureCache* pictures, const QString& resource, const QSize& size);
 // MenuItemPicture through pictures.
 QPixmap CachedMenuItemPicture(PictureCache* pictures, const QString& iconResource, const QString& caption,
                               bool over, const QSize& size);

@@ -1,5 +1,6 @@
 // The shared picture button and the application style sheet that draws it.
 #include "shell/app_style.h"
+#include "shell/menu_pictures.h"
 #include "shell/picture_button.h"
 #include "support/test_environment.h"
 
@@ -8,6 +9,7 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using wn::PictureButton;
@@ -106,6 +108,45 @@ private slots:
         // Through the window, as the system delivers a key press: it reaches the focused button.
         QTest::keyClick(window.windowHandle(), Qt::Key(key));
         QCOMPARE(clicked.count(), clicks);
+    }
+
+    // The pictures the buttons and the menu show are drawn for the screen's pixel ratio: the
+    // same drawing in more pixels, never a larger drawing cut to the place.
+    void svgPictureFillsItsPlace_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<bool>("keepAspect");
+        for (const qreal ratio : {1.0, 1.5, 2.0}) {
+            QTest::addRow("stretched at %g", ratio) << ratio << false;
+            QTest::addRow("aspect kept at %g", ratio) << ratio << true;
+        }
+    }
+    void svgPictureFillsItsPlace()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(bool, keepAspect);
+        // 20 × 10, red in its top-left quarter.
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("quarter.svg"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10' viewBox='0 0 20 10'>"
+                   "<rect width='10' height='5' fill='#ff0000'/></svg>");
+        file.close();
+
+        const QSize place(40, 40);
+        const QPixmap picture =
+            wn::SvgPicture(path, place, keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio, ratio);
+        QCOMPARE(picture.devicePixelRatio(), ratio);
+        QCOMPARE(picture.size(), place * ratio);
+        const QImage image = picture.toImage();
+        // Kept aspect: 40 × 20, centred, so the red quarter is 20 × 10 from y = 10.
+        const QRectF red = keepAspect ? QRectF(0, 10, 20, 10) : QRectF(0, 0, 20, 20);
+        auto at = [&](qreal x, qreal y) { return image.pixelColor(int(x * ratio), int(y * ratio)); };
+        QCOMPARE(at(red.center().x(), red.center().y()), QColor(Qt::red));
+        QCOMPARE(at(30, red.center().y()).alpha(), 0); // right of the quarter
+        QCOMPARE(at(red.center().x(), red.bottom() + 4).alpha(), 0); // below it
+        QCOMPARE(at(38, 38).alpha(), 0);
     }
 };
 
