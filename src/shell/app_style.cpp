@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleHints>
@@ -96,6 +98,12 @@ MainMenuColours MainMenuColoursFor(ColorScheme scheme)
     // The light sky is palest at the bottom left, where the text stands: #e9f2fb.
     return {false, QColor(0xe9, 0xf2, 0xfb), QColor(0xe9, 0xf2, 0xfb), QColor(0x0b, 0x3d, 0x91),
             QColor(0x1d, 0x5f, 0xb4), QColor(0x0b, 0x2a, 0x5c), QColor(0x0b, 0x3d, 0x91)};
+}
+
+void PrepareTextDrawing()
+{
+    QFontDatabase::families();
+    QFontMetricsF(QGuiApplication::font()).height();
 }
 
 } // namespace wn

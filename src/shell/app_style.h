@@ -33,4 +33,9 @@ struct MainMenuColours
 };
 MainMenuColours MainMenuColoursFor(ColorScheme scheme);
 
+// Reads the system's fonts and finds the fallbacks of the application font: the first text a
+// window draws waits for both (some milliseconds). Safe on any thread once the QApplication
+// exists; Qt keeps the results for all threads.
+void PrepareTextDrawing();
+
 } // namespace wn

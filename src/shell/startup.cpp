@@ -9,12 +9,10 @@
 #include "shell/user_folder.h"
 #include "store/app_context.h"
 #include "store/database.h"
-#include "store/database_key.h"
 #include "store/database_ops.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QMessageBox>
 #include <QProcess>
 #include <QDateTime>
@@ -24,7 +22,6 @@
 #include <cstdio>
 
 #include <memory>
-#include <thread>
 
 namespace wn {
 
@@ -179,32 +176,8 @@ private:
 
 } // namespace
 
-// Two set-ups the menu needs, each a few milliseconds the screens' thread would wait for:
-// reading the system's fonts (the first text drawn) and the cipher library (the first group
-// file opened). A second core does them while the splash and the menu are being built; the
-// screens' thread takes whatever is not ready yet when it gets there (both are guarded by
-// their libraries' own locks).
-class StartupWarmUp
-{
-public:
-    StartupWarmUp()
-        : worker_([] {
-              QFontDatabase::families();
-              PrepareKeyedOpen();
-          })
-    {
-    }
-    ~StartupWarmUp() { worker_.join(); }
-    StartupWarmUp(const StartupWarmUp&) = delete;
-    StartupWarmUp& operator=(const StartupWarmUp&) = delete;
-
-private:
-    std::thread worker_;
-};
-
 int RunWingnote(QApplication& app, AppContext& context)
 {
-    const StartupWarmUp warmUp;
     const CommandLine line = ParseCommandLine(app.arguments().mid(1));
     context.run.ForceStart = line.forceStart;
 
