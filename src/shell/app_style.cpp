@@ -61,9 +61,18 @@ QPalette DarkPalette()
 QString ApplicationStyleSheet(ColorScheme scheme)
 {
     EnsureShellResources();
-    QString sheet = Resource(QStringLiteral(":/shell/wingnote.qss"));
+    // The main menu's text links take its link colour, which the scheme decides: underlined
+    // words with no frame, orange under the mouse and with the focus.
+    const auto linkRules = [](ColorScheme linkScheme) {
+        return QStringLiteral("\nQPushButton[link=\"true\"] { color: %1; background: transparent; "
+                              "text-decoration: underline; border: none; padding: 2px 6px; }\n"
+                              "QPushButton[link=\"true\"]:hover, QPushButton[link=\"true\"]:focus { color: #ff8000; "
+                              "border: none; }\n")
+            .arg(MainMenuColoursFor(linkScheme).link.name());
+    };
+    QString sheet = Resource(QStringLiteral(":/shell/wingnote.qss")) + linkRules(ColorScheme::Light);
     if (scheme == ColorScheme::Dark)
-        sheet += QLatin1Char('\n') + Resource(QStringLiteral(":/shell/wingnote-dark.qss"));
+        sheet += QLatin1Char('\n') + Resource(QStringLiteral(":/shell/wingnote-dark.qss")) + linkRules(ColorScheme::Dark);
     return sheet;
 }
 

@@ -165,7 +165,7 @@ void MainMenuWindow::buildControls(PictureCache* pictures)
                                     "about.</span>"));
 
     // Beside "Change aircraft": the row under the welcome text belongs to the due line.
-    AddOwnCardsLinks(context_, this, QPoint(246, 221), colours.link);
+    AddOwnCardsLinks(context_, this, QPoint(246, 221));
 
     for (int i = 0; i < 6; ++i) {
         menuCaptions[std::size_t(i)] = new QLabel(this);

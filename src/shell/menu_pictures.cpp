@@ -49,10 +49,29 @@ QPixmap MenuItemPicture(const QString& iconResource, const QString& caption, boo
     return pixmap;
 }
 
+namespace {
+
+// Opaque pictures are kept without an alpha channel: a window that shows one then copies it as
+// it is, instead of looking at every pixel for transparency first.
+QImage withoutUnusedAlpha(QImage image)
+{
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_ARGB32)
+        return image;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return image;
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
 QPixmap CachedPicture(PictureCache* pictures, const QString& key, const std::function<QPixmap()>& draw)
 {
     if (!pictures) return draw();
-    return QPixmap::fromImage(pictures->picture(key, [&draw] { return draw().toImage(); }));
+    return QPixmap::fromImage(pictures->picture(key, [&draw] { return withoutUnusedAlpha(draw().toImage()); }));
 }
 
 QPixmap ResourcePicture(PictureCache* pictures, const QString& resource)

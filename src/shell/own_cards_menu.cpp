@@ -11,18 +11,15 @@
 
 namespace wn {
 
-void AddOwnCardsLinks(AppContext& context, QWidget* menu, QPoint at, const QColor& colour)
+void AddOwnCardsLinks(AppContext& context, QWidget* menu, QPoint at)
 {
-    const auto link = [menu, colour](const QString& name, const QString& caption, const QString& tip) {
+    const auto link = [menu](const QString& name, const QString& caption, const QString& tip) {
         auto* button = new QPushButton(caption, menu);
         button->setObjectName(name);
         button->setToolTip(tip);
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; background: transparent; text-decoration: underline; border: none; "
-                           "padding: 2px 6px; } QPushButton:hover, QPushButton:focus { color: #ff8000; }")
-                .arg(colour.name()));
+        button->setProperty("link", true);
         return button;
     };
     QPushButton* import =

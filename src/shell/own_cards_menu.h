@@ -1,5 +1,4 @@
 #pragma once
-#include <QColor>
 #include <QPoint>
 
 class QWidget;
@@ -9,8 +8,9 @@ namespace wn {
 struct AppContext;
 
 // The main menu's way to the user's own cards: "Import cards…" (a file dialog, then the
-// import preview) and "Cards…" (the card list of the current aircraft). Placed at `at`.
-void AddOwnCardsLinks(AppContext& context, QWidget* menu, QPoint at, const QColor& colour);
+// import preview) and "Cards…" (the card list of the current aircraft). Placed at `at`; their
+// look is the application style sheet's text links.
+void AddOwnCardsLinks(AppContext& context, QWidget* menu, QPoint at);
 
 // Opens the file dialog and then the import dialog for the chosen file; both non-modal.
 void StartCardImport(AppContext& context, QWidget* owner);

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <sys/stat.h>
@@ -160,33 +161,44 @@ CompactResult CompactDB(const QString& target, bool protectResult, QString* erro
 
 QStringList RemoveLeftoverFiles(const QString& userFolder, const QString& dataFolder)
 {
-    static const QString journals = QStringLiteral("(-journal|-wal|-shm)?");
-    static const QRegularExpression updates(QStringLiteral("^Updates\\.mdb") + journals + QLatin1Char('$'));
-    static const QRegularExpression compactCopy(QStringLiteral("^Temp_[A-Za-z0-9]{6}\\.mdb") + journals +
-                                                QLatin1Char('$'));
-    static const QRegularExpression partialInstall(QStringLiteral("^\\..+\\.download") + journals +
-                                                   QLatin1Char('$'));
+    // The names, with or without a journal's suffix: "Updates.mdb" in the user's folder;
+    // "Temp_XXXXXX.mdb" (six letters or digits, a compaction's copy) and ".<name>.download"
+    // (an install's partial file) in the data folder.
+    const auto base = [](const QString& name) {
+        for (const QLatin1String suffix : {QLatin1String("-journal"), QLatin1String("-wal"), QLatin1String("-shm")})
+            if (name.endsWith(suffix))
+                return name.chopped(suffix.size());
+        return name;
+    };
+    const auto isUpdates = [](const QString& name) { return name == QLatin1String("Updates.mdb"); };
+    const auto isCompactCopy = [](const QString& name) {
+        if (name.size() != 15 || !name.startsWith(QLatin1String("Temp_")) || !name.endsWith(QLatin1String(".mdb")))
+            return false;
+        return std::all_of(name.begin() + 5, name.begin() + 11, [](QChar c) {
+            return c.unicode() < 128 && (c.isLetterOrNumber());
+        });
+    };
+    const auto isPartialInstall = [](const QString& name) {
+        return name.size() > 10 && name.startsWith(QLatin1Char('.')) && name.endsWith(QLatin1String(".download"));
+    };
     QStringList removed;
-    const auto sweep = [&removed](const QString& folder,
-                                  const std::initializer_list<const QRegularExpression*> forms) {
+    const auto sweep = [&](const QString& folder, const std::initializer_list<bool (*)(const QString&)> forms) {
         if (folder.isEmpty())
             return;
         const QDir dir(folder);
         const auto names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
         for (const QString& name : names) {
-            for (const QRegularExpression* form : forms) {
-                if (form->match(name).hasMatch()) {
-                    const QString path = dir.filePath(name);
-                    // A link is never followed out of the folder: only the entry itself goes.
-                    if (QFile::remove(path))
-                        removed << path;
-                    break;
-                }
-            }
+            const QString stem = base(name);
+            if (std::none_of(forms.begin(), forms.end(), [&stem](auto form) { return form(stem); }))
+                continue;
+            const QString path = dir.filePath(name);
+            // A link is never followed out of the folder: only the entry itself goes.
+            if (QFile::remove(path))
+                removed << path;
         }
     };
-    sweep(userFolder, {&updates});
-    sweep(dataFolder, {&compactCopy, &partialInstall});
+    sweep(userFolder, {+isUpdates});
+    sweep(dataFolder, {+isCompactCopy, +isPartialInstall});
     return removed;
 }
 

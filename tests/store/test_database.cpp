@@ -239,6 +239,10 @@ private slots:
         QTest::newRow("short temporary name") << "data" << "Temp_abc.mdb" << false;
         QTest::newRow("temporary name, other type") << "data" << "Temp_a1B2c3.dat" << false;
         QTest::newRow("download that is not hidden") << "data" << "Twin.download" << false;
+        QTest::newRow("download without a name") << "data" << ".download" << false;
+        QTest::newRow("temporary name, a letter outside ASCII") << "data" << QString::fromUtf8("Temp_a1B2c\u00e9.mdb") << false;
+        QTest::newRow("temporary name, a punctuation mark") << "data" << "Temp_a1B-c3.mdb" << false;
+        QTest::newRow("journal of a journal") << "user" << "Updates.mdb-journal-wal" << false;
         QTest::newRow("user's own file") << "user" << "notes.txt" << false;
     }
     void leftoversOfACrash()
