@@ -21,7 +21,7 @@ for i in $(seq 1 20); do
         -e "s/^101 |/$((500 + i)) |/" "$src/group.txt"
     "$build/tools-bin/wingnote-pack" group "$src" "$work/program/WingnoteData" >/dev/null
 done
-cp "$build/program/wingnote" "$build/program/wingnote-webviews.so" "$work/program/"
+cp "$build/program/wingnote" "$build/program/"wingnote-*.so "$work/program/"
 "$work/program/wingnote" >/dev/null 2>&1 # first run: moves the groups into the data folder
 
 # Milliseconds from the process start to "ready" (the window on screen), and to the end of

@@ -1,14 +1,16 @@
 # `cmake --install` and the Debian package. The program goes to bin/, the test groups it ships
 # with to share/wingnote/WingnoteData (the first start copies them into the user's data
-# folder), the swap helper of the self-update to libexec/wingnote/, the plug-in with the quiz
-# and help windows to lib/wingnote/ (the program looks there when it is not beside it), the publisher's tools to
-# bin/, and the desktop entry, icons, AppStream data and man pages where desktops look for them.
+# folder), the swap helper of the self-update to libexec/wingnote/, the plug-ins (the quiz and
+# help windows, the updates screen) to lib/wingnote/ (the program looks there when they are not
+# beside it), the publisher's tools to bin/, and the desktop entry, icons, AppStream data and man pages where desktops look for them.
 set(WINGNOTE_APP_ID example.wingnote.Wingnote)
 set(desktop_dir ${CMAKE_SOURCE_DIR}/data/desktop)
 
 install(TARGETS wingnote wingnote-pack wingnote-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS wingnote-swap RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/wingnote)
-install(TARGETS wingnote-webviews LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/wingnote)
+get_property(wingnote_plugins GLOBAL PROPERTY WINGNOTE_PLUGINS)
+list(TRANSFORM wingnote_plugins PREPEND wingnote-)
+install(TARGETS ${wingnote_plugins} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/wingnote)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/demo-groups/ DESTINATION ${CMAKE_INSTALL_DATADIR}/wingnote/WingnoteData
         FILES_MATCHING PATTERN "*.dat")
 

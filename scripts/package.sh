@@ -9,7 +9,7 @@ out=$here/build-package
 cmake -S "$here" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
       -DWINGNOTE_PACKAGE_MANAGED=ON "$@" >/dev/null
 cmake --build "$out" --parallel "$(nproc)" \
-      --target wingnote wingnote-webviews wingnote-pack wingnote-server wingnote-swap demo-trainer demo-helicopter
+      --target wingnote wingnote-webviews wingnote-updates wingnote-pack wingnote-server wingnote-swap demo-trainer demo-helicopter
 (cd "$out" && cpack -G DEB)
 deb=$(ls -t "$out"/wingnote_*.deb | head -1)
 echo "$deb"

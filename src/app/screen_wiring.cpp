@@ -1,5 +1,6 @@
 #include "app/screen_wiring.h"
 
+#include "app/updates_loader.h"
 #include "app/web_views_loader.h"
 #include "pages/page_files.h"
 #include "quiz/choice_icons.h"
@@ -9,10 +10,10 @@
 #include "selection/selection_types.h"
 #include "shell/main_menu_window.h"
 #include "shell/screen_hooks.h"
+#include "shell/update_screens.h"
 #include "shell/web_views.h"
 #include "store/app_context.h"
 #include "update/update_context.h"
-#include "update/updates_screen.h"
 
 #include <QApplication>
 
@@ -45,9 +46,11 @@ void WireScreens(AppContext& context)
         return QuizOutcome{};
     };
     hooks.writeChoiceIcons = [](const QString& folder) { WriteMultipleChoiceIcons(folder); };
+    // So does the updates screen, with the network and signature libraries only it needs.
     hooks.openUpdates = [&context](QWidget* owner, bool modal) {
-        OpenUpdates(owner, modal,
-                    UpdateContext{context.folders, context.settings, context.groups});
+        if (UpdateScreens* updates = LoadUpdateScreens(context.folders, owner))
+            updates->openUpdates(owner, modal,
+                                 UpdateContext{context.folders, context.settings, context.groups});
     };
 }
 

@@ -2,7 +2,7 @@
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace wn {
 
@@ -19,7 +19,8 @@ public:
     bool handOverToRunningCopy(int timeoutMs = 1500);
     // True when another copy listens, without asking it for anything.
     static bool anotherCopyRuns(int timeoutMs = 500);
-    // Starts listening; a socket left behind by a crashed copy is removed first.
+    // Starts listening; a socket left behind by a crashed copy is removed first. False when
+    // another copy listens: the name is then taken as soon as that copy is gone.
     bool listen();
 
     static QString serverName();
@@ -28,7 +29,15 @@ signals:
     void activationRequested();
 
 private:
-    QLocalServer* server_ = nullptr;
+    // False when the name cannot be taken; *held when another copy listens on it.
+    bool claimName(bool* held);
+    void acceptClients();
+
+    int listener_ = -1;
+    QSocketNotifier* accepting_ = nullptr;
+    // The socket file this copy made, removed when it ends unless another copy took the name.
+    QString socketPath_;
+    unsigned long long socketDevice_ = 0, socketInode_ = 0;
 };
 
 } // namespace wn

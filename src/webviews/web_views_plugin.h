@@ -16,7 +16,7 @@ class WebViewsPlugin final : public QObject, public WebViews
 {
     Q_OBJECT
     // The build it was made with, which the program checks before it loads the plug-in.
-    Q_PLUGIN_METADATA(IID WINGNOTE_WEBVIEWS_IID FILE "web_views_build.json")
+    Q_PLUGIN_METADATA(IID WINGNOTE_WEBVIEWS_IID FILE "webviews_build.json")
     Q_INTERFACES(wn::WebViews)
 public:
     WebViewsPlugin()

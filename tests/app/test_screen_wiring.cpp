@@ -1,5 +1,7 @@
 // The screens as the program wires them: what one screen changes reaches the others.
+#include "app/plugin_loader.h"
 #include "app/screen_wiring.h"
+#include "app/updates_loader.h"
 #include "app/web_views_loader.h"
 #include "quiz/quiz_fixture.h"
 #include "selection/selection_types.h"
@@ -7,13 +9,13 @@
 #include "shell/screen_hooks.h"
 #include "store/app_context.h"
 #include "support/test_environment.h"
-#include "update/updates_window.h"
 #include "util/folders.h"
 #include "util/settings_store.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QOpenGLContext>
@@ -35,8 +37,7 @@ QString HelicopterSource()
             QFile::copy(from + sub + "/" + name, folder + sub + "/" + name);
     }
     QFile file(folder + "/group.txt");
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    if (!file.open(QIODevice::ReadOnly)) return {};
     QString text = QString::fromUtf8(file.readAll());
     file.close();
     text.replace("GroupID = 7", "GroupID = 8")
@@ -44,8 +45,7 @@ QString HelicopterSource()
         .replace("GroupAbbr = MINI", "GroupAbbr = OHA")
         .replace("isHELICOPTER = false", "isHELICOPTER = true\nYEAR_IMAGE_LEFT = 600");
     QFile::remove(file.fileName());
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
+    if (!file.open(QIODevice::WriteOnly)) return {};
     file.write(text.toUtf8());
     return folder;
 }
@@ -64,6 +64,32 @@ bool MappedFrom(const QString& path)
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(" " + QFile::encodeName(path));
 }
 
+// True when the process has a library mapped whose file name starts with name.
+bool LibraryMapped(const QByteArray& name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/" + name);
+}
+
+const wn::PluginKind& Plugin(const QString& name)
+{
+    return name == "updates" ? wn::UpdatesPlugin() : wn::WebViewsPlugin();
+}
+
+// Where the program writes its own copy of the plug-in in folder.
+QString CopyIn(const QString& folder, const wn::PluginKind& kind)
+{
+    return folder + "/" + QFileInfo(kind.fileName).completeBaseName() + "-" WINGNOTE_BUILD_STAMP ".so";
+}
+
+// The one open top-level window with objectName.
+QWidget* OpenWindow(const QString& objectName)
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == objectName && window->isVisible()) return window;
+    return nullptr;
+}
+
 QByteArray FileBytes(const QString& path)
 {
     QFile file(path);
@@ -78,8 +104,7 @@ void WithModalWindow(const std::function<void()>& open, const std::function<void
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* window = QApplication::activeModalWidget();
-        if (!window || seen)
-            return;
+        if (!window || seen) return;
         seen = true;
         poll.stop();
         check(window);
@@ -89,8 +114,7 @@ void WithModalWindow(const std::function<void()>& open, const std::function<void
     QTimer bound;
     bound.setSingleShot(true);
     QObject::connect(&bound, &QTimer::timeout, [] {
-        if (QWidget* window = QApplication::activeModalWidget())
-            window->close();
+        if (QWidget* window = QApplication::activeModalWidget()) window->close();
     });
     bound.start(60000);
     open();
@@ -112,27 +136,39 @@ private slots:
         context_.reset();
     }
 
-    // The browser windows are a plug-in: nothing of the browser engine is loaded until one
-    // of them opens. A plug-in beside the program that is missing, foreign or of another build
-    // is never loaded: the copy built into the program is used instead, and when that cannot
-    // be written either, the user is told about both by file.
-    void browserWindowsOfAnotherBuildAreNeverLoaded_data()
+    // The browser windows and the updates screen are plug-ins: nothing of the browser engine,
+    // the network or the signature library is loaded until one of them opens. A plug-in beside
+    // the program that is missing, foreign or of another build is never loaded: the copy built
+    // into the program is used instead, and when that cannot be written either, the user is
+    // told about both by file.
+    void pluginsOfAnotherBuildAreNeverLoaded_data()
     {
+        QTest::addColumn<QString>("plugin");
         QTest::addColumn<QByteArray>("content"); // "" for no file, "build" for another build's
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << QByteArray() << "The file is missing.";
-        QTest::newRow("not a plug-in")
-            << QByteArray("not a library\n") << "It is not the part Wingnote expects.";
-        QTest::newRow("another build") << QByteArray("build") << "It belongs to another build of Wingnote";
+        for (const char* plugin : {"webviews", "updates"}) {
+            QTest::addRow("%s missing", plugin) << plugin << QByteArray() << "The file is missing.";
+            QTest::addRow("%s not a plug-in", plugin)
+                << plugin << QByteArray("not a library\n") << "It is not the part Wingnote expects.";
+            QTest::addRow("%s of another build", plugin)
+                << plugin << QByteArray("build") << "It belongs to another build of Wingnote";
+        }
+        // Each one's file where the other is expected: a plug-in, of this build, but not that part.
+        QTest::newRow("updates as the web views")
+            << "webviews" << QByteArray("other") << "It is not the part Wingnote expects.";
+        QTest::newRow("web views as the updates")
+            << "updates" << QByteArray("other") << "It is not the part Wingnote expects.";
     }
-    void browserWindowsOfAnotherBuildAreNeverLoaded()
+    void pluginsOfAnotherBuildAreNeverLoaded()
     {
+        QFETCH(QString, plugin);
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
+        const wn::PluginKind& kind = Plugin(plugin);
         const QString folder = wn::test::NewScratchFolder("bare-program");
-        const QString plugin = folder + "/wingnote-webviews.so";
+        const QString pluginPath = folder + "/" + kind.fileName;
         if (content == "build") {
-            QFile real(qEnvironmentVariable("WINGNOTE_PROGRAM_DIR") + "/wingnote-webviews.so");
+            QFile real(qEnvironmentVariable("WINGNOTE_PROGRAM_DIR") + "/" + kind.fileName);
             QVERIFY(real.open(QIODevice::ReadOnly));
             content = real.readAll();
             // The stamp in its metadata, one digit changed.
@@ -140,18 +176,22 @@ private slots:
             QVERIFY(at >= 0);
             const qsizetype digit = at + qsizetype(qstrlen(WINGNOTE_BUILD_STAMP)) - 1;
             content[digit] = content[digit] == '0' ? '1' : '0';
+        } else if (content == "other") {
+            content = FileBytes(qEnvironmentVariable("WINGNOTE_PROGRAM_DIR") + "/" +
+                                Plugin(plugin == "updates" ? "webviews" : "updates").fileName);
+            QVERIFY(!content.isEmpty());
         }
         if (!content.isEmpty()) {
-            QFile file(plugin);
+            QFile file(pluginPath);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);
         }
 
         const QString copies = wn::test::NewScratchFolder("copies");
         QString why;
-        const QString found = wn::FindWebViews({folder, {copies}, wn::BuiltInWebViews()}, &why);
-        QCOMPARE(found, copies + "/wingnote-webviews-" WINGNOTE_BUILD_STAMP ".so");
-        QCOMPARE(FileBytes(found), wn::BuiltInWebViews().toByteArray());
+        const QString found = wn::FindPlugin(kind, {folder, {copies}}, &why);
+        QCOMPARE(found, CopyIn(copies, kind));
+        QCOMPARE(FileBytes(found), kind.builtIn.toByteArray());
 
         // No folder takes the built-in copy: the cache folder and the Temp folder are files.
         const QString blocked = wn::test::NewScratchFolder("blocked") + "/file";
@@ -163,45 +203,67 @@ private slots:
         wn::screenHooks() = wn::ScreenHooks{};
         wn::WireScreens(*context_);
         QString message;
-        WithModalWindow([] { wn::screenHooks().openHelpPage(nullptr, 1, QStringLiteral("HOWTOUSE")); },
-                        [&](QWidget* window) {
-                            if (auto* box = qobject_cast<QMessageBox*>(window))
-                                message = box->text();
-                        });
+        const auto readMessage = [&](QWidget* window) {
+            if (auto* box = qobject_cast<QMessageBox*>(window)) message = box->text();
+        };
         context_->run.ResumingSession = true;
-        wn::QuizHandOver run;
-        WithModalWindow([&] { QVERIFY(!wn::screenHooks().runQuiz(nullptr, run).MarksChanged); },
-                        [](QWidget*) {});
+        if (plugin == "webviews") {
+            WithModalWindow([] { wn::screenHooks().openHelpPage(nullptr, 1, QStringLiteral("HOWTOUSE")); },
+                            readMessage);
+            wn::QuizHandOver run;
+            WithModalWindow([&] { QVERIFY(!wn::screenHooks().runQuiz(nullptr, run).MarksChanged); },
+                            [](QWidget*) {});
+            QVERIFY(!context_->run.ResumingSession);
+        } else {
+            WithModalWindow([] { wn::screenHooks().openUpdates(nullptr, true); }, readMessage);
+        }
         qputenv("XDG_CACHE_HOME", cacheHome);
-        QVERIFY2(message.contains(plugin + ": " + reason), qPrintable(message));
+        QVERIFY2(message.startsWith(kind.lacking), qPrintable(message));
+        QVERIFY2(message.contains(pluginPath + ": " + reason), qPrintable(message));
         QVERIFY2(message.contains(blocked + "/Wingnote cannot be made"), qPrintable(message));
         QVERIFY2(message.contains(blocked + " cannot be made"), qPrintable(message));
-        QVERIFY(!context_->run.ResumingSession);
         QVERIFY(!BrowserEngineMapped());
+        QVERIFY(!LibraryMapped("libsodium"));
+        QVERIFY(!LibraryMapped("libQt6Network"));
         QVERIFY(!MappedFrom(folder + "/"));
         QVERIFY(!MappedFrom(copies + "/"));
     }
 
     // The built-in copy is written once per build into the first folder that takes it, and
-    // replaces the copies of other builds there; a damaged one is written again.
+    // replaces the copies of other builds there, but not the other plug-in's; a damaged one
+    // is written again.
+    void builtInCopyIsWrittenOncePerBuild_data()
+    {
+        QTest::addColumn<QString>("plugin");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("web views") << "webviews"
+                                   << "updates";
+        QTest::newRow("updates") << "updates"
+                                 << "webviews";
+    }
     void builtInCopyIsWrittenOncePerBuild()
     {
+        QFETCH(QString, plugin);
+        QFETCH(QString, other);
+        const wn::PluginKind& kind = Plugin(plugin);
         const QString program = wn::test::NewScratchFolder("updated-program");
         const QString blocked = wn::test::NewScratchFolder("blocked") + "/file";
         QVERIFY(QFile(blocked).open(QIODevice::WriteOnly));
         const QString copies = wn::test::NewScratchFolder("copies");
-        const QString older = copies + "/wingnote-webviews-0.9-20200101T000000.so";
-        const QString other = copies + "/notes.txt";
-        QVERIFY(QFile(older).open(QIODevice::WriteOnly));
-        QVERIFY(QFile(other).open(QIODevice::WriteOnly));
-        const wn::WebViewsPlaces places{program, {blocked, copies}, wn::BuiltInWebViews()};
-        const QString copy = copies + "/wingnote-webviews-" WINGNOTE_BUILD_STAMP ".so";
+        const QString older = copies + "/wingnote-" + plugin + "-0.9-20200101T000000.so";
+        const QString otherPlugin = CopyIn(copies, Plugin(other));
+        const QString notes = copies + "/notes.txt";
+        for (const QString& path : {older, otherPlugin, notes})
+            QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+        const wn::PluginPlaces places{program, {blocked, copies}};
+        const QString copy = CopyIn(copies, kind);
         QString why;
-        QCOMPARE(wn::FindWebViews(places, &why), copy);
-        QCOMPARE(FileBytes(copy), wn::BuiltInWebViews().toByteArray());
+        QCOMPARE(wn::FindPlugin(kind, places, &why), copy);
+        QCOMPARE(FileBytes(copy), kind.builtIn.toByteArray());
         QVERIFY(QFile::permissions(copy).testFlags(QFile::ReadOwner | QFile::ExeOwner));
         QVERIFY(!QFile::exists(older));
-        QVERIFY(QFile::exists(other));
+        QVERIFY(QFile::exists(notes));
+        QVERIFY(QFile::exists(otherPlugin));
 
         // The second time it is only read.
         const QDateTime old = QDateTime::currentDateTime().addYears(-1);
@@ -210,23 +272,52 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
         }
-        QCOMPARE(wn::FindWebViews(places, &why), copy);
+        QCOMPARE(wn::FindPlugin(kind, places, &why), copy);
         QCOMPARE(QFileInfo(copy).lastModified(), old);
 
         QVERIFY(QFile::resize(copy, QFileInfo(copy).size() / 2));
-        QCOMPARE(wn::FindWebViews(places, &why), copy);
-        QCOMPARE(FileBytes(copy), wn::BuiltInWebViews().toByteArray());
+        QCOMPARE(wn::FindPlugin(kind, places, &why), copy);
+        QCOMPARE(FileBytes(copy), kind.builtIn.toByteArray());
     }
 
     // The plug-in of this build beside the program is used as it is: no copy is written.
+    void pluginOfThisBuildBesideTheProgramIsUsed_data()
+    {
+        QTest::addColumn<QString>("plugin");
+        QTest::newRow("web views") << "webviews";
+        QTest::newRow("updates") << "updates";
+    }
     void pluginOfThisBuildBesideTheProgramIsUsed()
     {
+        QFETCH(QString, plugin);
         const QString program = qEnvironmentVariable("WINGNOTE_PROGRAM_DIR");
         const QString copies = wn::test::NewScratchFolder("copies");
         QString why;
-        QCOMPARE(wn::FindWebViews({program, {copies}, wn::BuiltInWebViews()}, &why),
-                 program + "/wingnote-webviews.so");
+        QCOMPARE(wn::FindPlugin(Plugin(plugin), {program, {copies}}, &why),
+                 program + "/wingnote-" + plugin + ".so");
         QVERIFY(QDir(copies).isEmpty());
+    }
+
+    // A program updated on its own (nothing beside it) opens the updates screen from the copy
+    // it carries; only then come the network and signature libraries. Before the browser
+    // windows open: the browser engine brings Qt Network too.
+    void updatesScreenOfAProgramWithoutItsPlugin()
+    {
+        wn::test::UseScratchFolders(context_->folders);
+        context_->folders.programFolder = wn::test::NewScratchFolder("updated-program");
+        wn::screenHooks() = wn::ScreenHooks{};
+        wn::WireScreens(*context_);
+        QVERIFY(!LibraryMapped("libQt6Network"));
+        QVERIFY(!LibraryMapped("libsodium"));
+        wn::screenHooks().openUpdates(nullptr, false);
+        QWidget* screen = OpenWindow(QStringLiteral("UpdatesWindow"));
+        QVERIFY(screen);
+        QCOMPARE(screen->windowTitle(), QStringLiteral("Program Updates"));
+        QVERIFY(LibraryMapped("libQt6Network"));
+        QVERIFY(LibraryMapped("libsodium"));
+        QVERIFY(MappedFrom(CopyIn(wn::test::ScratchRoot() + "/cache/Wingnote", wn::UpdatesPlugin())));
+        screen->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!OpenWindow(QStringLiteral("UpdatesWindow")), 10000);
     }
 
     // A program updated on its own (nothing beside it) opens the help window from the copy it
@@ -281,7 +372,8 @@ private slots:
                             title = window->windowTitle();
                             QObject* browser = window->findChild<QObject*>(QStringLiteral("cardView"));
                             QVERIFY(browser);
-                            QTRY_VERIFY_WITH_TIMEOUT(browser->property("url").toUrl().path().endsWith(".htm"), 30000);
+                            QTRY_VERIFY_WITH_TIMEOUT(browser->property("url").toUrl().path().endsWith(".htm"),
+                                                     30000);
                             page = browser->property("url").toUrl();
                         });
         QCOMPARE(title, QStringLiteral("Wingnote Aircraft Flashcards - wingnote.example - Fixture"));
@@ -314,9 +406,15 @@ private slots:
         int other = -1;
         catalog.FindGroupName(wasHelicopter ? "7" : "8", &other);
         QVERIFY(other >= 0);
-        wn::UpdatesWindow screen(wn::UpdateContext{context_->folders, context_->settings, context_->groups});
-        screen.show();
-        screen.groupButton(other)->click();
+        // The screen as the main menu opens it.
+        wn::screenHooks().openUpdates(menu, false);
+        QWidget* screen = OpenWindow(QStringLiteral("UpdatesWindow"));
+        QVERIFY(screen);
+        QPushButton* groupButton = nullptr;
+        for (QPushButton* button : screen->findChildren<QPushButton*>(QStringLiteral("groupButton")))
+            if (button->property("index").toInt() == other) groupButton = button;
+        QVERIFY(groupButton);
+        groupButton->click();
         QCOMPARE(catalog.CurrentGroupIndex, other);
         // The menu shows the chosen aircraft at once, not after a restart.
         QCOMPARE(menu->showsHelicopterStudyPicture(), !wasHelicopter);

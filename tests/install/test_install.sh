@@ -22,20 +22,27 @@ for f in bin/wingnote bin/wingnote-pack bin/wingnote-server libexec/wingnote/win
          share/man/man1/wingnote.1 share/man/man1/wingnote-pack.1 share/man/man1/wingnote-server.1; do
     [ -e "$root/$f" ] || fail "$f is not installed"
 done
-# The quiz and help windows: a plug-in in the private library folder, which the program itself
-# does not link; everything of ours it needs the installed program provides.
-plugins=$(find "$root" -name wingnote-webviews.so)
-[ "$(echo "$plugins" | wc -w)" -eq 1 ] || fail "expected one wingnote-webviews.so, found: $plugins"
-case "$plugins" in "$root"/lib*/wingnote/wingnote-webviews.so | "$root"/lib/*/wingnote/wingnote-webviews.so) ;; *) fail "$plugins is not in the private library folder" ;; esac
+# The quiz and help windows and the updates screen: plug-ins in the private library folder,
+# which the program itself does not link; everything of ours they need the installed program
+# provides.
 # ldd's whole output is kept first: with pipefail, grep -q stopping early would make ldd die of
 # SIGPIPE and the pipeline fail although the line was found.
 programLibs=$(ldd "$root/bin/wingnote")
-pluginLibs=$(ldd "$plugins")
-if grep -q WebEngine <<<"$programLibs"; then fail "the program links WebEngine"; fi
-grep -q 'libQt6WebEngineCore.so.* => /' <<<"$pluginLibs" || fail "the plug-in does not find WebEngine"
-missing=$(comm -23 <(nm -D --undefined-only "$plugins" | awk '$2 ~ /2wn/ {print $2}' | sort -u) \
-                   <(nm -D --defined-only "$root/bin/wingnote" | awk '{print $3}' | sort -u))
-[ -z "$missing" ] || fail "the installed program lacks what the plug-in uses: $missing"
+for lib in WebEngine libQt6Network libsodium; do
+    if grep -q "$lib" <<<"$programLibs"; then fail "the program links $lib"; fi
+done
+for part in "webviews libQt6WebEngineCore" "updates libQt6Network" "updates libsodium"; do
+    read -r name needs <<<"$part"
+    plugins=$(find "$root" -name "wingnote-$name.so")
+    [ "$(echo "$plugins" | wc -w)" -eq 1 ] || fail "expected one wingnote-$name.so, found: $plugins"
+    case "$plugins" in "$root"/lib*/wingnote/wingnote-$name.so | "$root"/lib/*/wingnote/wingnote-$name.so) ;;
+        *) fail "$plugins is not in the private library folder" ;; esac
+    pluginLibs=$(ldd "$plugins")
+    grep -q "$needs.so.* => /" <<<"$pluginLibs" || fail "the plug-in $name does not find $needs"
+    missing=$(comm -23 <(nm -D --undefined-only "$plugins" | awk '$2 ~ /2wn/ {print $2}' | sort -u) \
+                       <(nm -D --defined-only "$root/bin/wingnote" | awk '{print $3}' | sort -u))
+    [ -z "$missing" ] || fail "the installed program lacks what the plug-in $name uses: $missing"
+done
 
 shipped=$root/share/wingnote/WingnoteData
 ls "$shipped"/*.dat >/dev/null 2>&1 || fail "no test groups in share/wingnote/WingnoteData"
