@@ -10,12 +10,16 @@
 
 int main(int argc, char* argv[])
 {
-    // Set-ups the first screens wait for, done by other cores while this thread builds them:
-    // the cipher library's needs nothing and starts at once, the fonts' needs the application.
-    // Both are finished (joined) before the application object goes.
-    const std::jthread cipherSetUp(wn::PrepareKeyedOpen);
+    // The fonts and the cipher library are set up by another core while this thread builds the
+    // first screens: the fonts first (the menu's construction draws text), the cipher library
+    // next (the menu's first look at a group file comes after). One worker in that order: on a
+    // two-core machine a second one would take turns with this thread instead of running beside
+    // it. Finished (joined) before the application object goes.
     QApplication app(argc, argv);
-    const std::jthread textSetUp(wn::PrepareTextDrawing);
+    const std::jthread setUp([] {
+        wn::PrepareTextDrawing();
+        wn::PrepareKeyedOpen();
+    });
     // The browser of the quiz and help windows needs the shared GL context; the loader of the
     // web-view plug-in makes it on first use (web_views_loader.cpp), not the start-up.
     QApplication::setApplicationName(QStringLiteral("Wingnote"));
