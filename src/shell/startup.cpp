@@ -101,12 +101,24 @@ public:
 
 private:
     // Moving the shipped groups into the user's folder can take a while: it runs on a
-    // worker while the maintenance window is on screen.
+    // worker while the maintenance window is on screen. The look whether there is anything to
+    // move is quick, and an ordinary start has nothing to move: it goes on at once.
     void findUserFolder()
     {
         Folders& f = context_.folders;
         f.programFolder = QCoreApplication::applicationDirPath();
         const QString programFolder = f.programFolder;
+        bool copying = false;
+        const QString found = GetProgramFolder(programFolder, [&copying] {
+            copying = true;
+            return false;
+        });
+        if (!copying) {
+            f.userFolder = found;
+            // After this paint of the splash has reached the screen.
+            QMetaObject::invokeMethod(this, &Startup::openMenu, Qt::QueuedConnection);
+            return;
+        }
         auto userFolder = std::make_shared<QString>();
         QThread* worker = QThread::create([this, programFolder, userFolder] {
             *userFolder = GetProgramFolder(programFolder, [this] {
@@ -114,6 +126,7 @@ private:
                     maintenance_ = std::make_unique<MaintenanceWindow>();
                     maintenance_->show();
                 });
+                return true;
             });
         });
         connect(worker, &QThread::finished, worker, &QObject::deleteLater);

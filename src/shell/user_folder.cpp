@@ -9,7 +9,7 @@
 
 namespace wn {
 
-QString GetProgramFolder(const QString& programFolder, const std::function<void()>& beforeCopy)
+QString GetProgramFolder(const QString& programFolder, const std::function<bool()>& beforeCopy)
 {
     const QString appData = ApplicationDataFolder();
     if (appData.isEmpty())
@@ -49,8 +49,8 @@ QString GetProgramFolder(const QString& programFolder, const std::function<void(
         missing = fresh.join(QStringLiteral("\r\n"));
     }
     if (!missing.isEmpty()) {
-        if (beforeCopy)
-            beforeCopy();
+        if (beforeCopy && !beforeCopy())
+            return {};
         if (!CopyFileList(shippedData, userData, missing))
             return stay(
                 QStringLiteral("the groups in %1 cannot all be copied to %2").arg(shippedData, userData));

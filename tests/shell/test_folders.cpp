@@ -39,7 +39,10 @@ private slots:
         write(appData + "/Wingnote/WingnoteData/Trainer.dat", "user's trainer with marks");
 
         int maintenanceShown = 0;
-        const QString user = wn::GetProgramFolder(program, [&] { ++maintenanceShown; });
+        const QString user = wn::GetProgramFolder(program, [&] {
+            ++maintenanceShown;
+            return true;
+        });
         QCOMPARE(user, appData + "/Wingnote");
         QCOMPARE(maintenanceShown, 1);
         QCOMPARE(read(user + "/WingnoteData/Trainer.dat"), QByteArray("user's trainer with marks"));
@@ -52,8 +55,32 @@ private slots:
 
         // the next start finds nothing to copy
         maintenanceShown = 0;
-        QCOMPARE(wn::GetProgramFolder(program, [&] { ++maintenanceShown; }), user);
+        QCOMPARE(wn::GetProgramFolder(program, [&] {
+            ++maintenanceShown;
+            return true;
+        }), user);
         QCOMPARE(maintenanceShown, 0);
+    }
+
+    // The start first asks whether anything is to be copied and declines: nothing is copied
+    // then, and the program's files stay for the worker that copies them.
+    void aDeclinedCopyLeavesEverything()
+    {
+        const QString program = wn::test::NewScratchFolder("program");
+        const QString appData = wn::test::NewScratchFolder("appdata");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(appData));
+        write(program + "/WingnoteData/Heli.dat", "shipped heli");
+        int asked = 0;
+        QCOMPARE(wn::GetProgramFolder(program, [&] {
+                     ++asked;
+                     return false;
+                 }),
+                 QString());
+        QCOMPARE(asked, 1);
+        QCOMPARE(read(program + "/WingnoteData/Heli.dat"), QByteArray("shipped heli"));
+        QVERIFY(!QFile::exists(appData + "/Wingnote/WingnoteData/Heli.dat"));
+        QCOMPARE(wn::GetProgramFolder(program, [] { return true; }), appData + "/Wingnote");
+        QCOMPARE(read(appData + "/Wingnote/WingnoteData/Heli.dat"), QByteArray("shipped heli"));
     }
 
     // An installed program (<prefix>/bin beside <prefix>/share/wingnote) copies its groups for
