@@ -10,15 +10,15 @@
 
 int main(int argc, char* argv[])
 {
-    // The fonts and the cipher library are set up by another core while this thread builds the
-    // first screens: the fonts first (the menu's construction draws text), the cipher library
-    // next (the menu's first look at a group file comes after). One worker in that order: on a
-    // two-core machine a second one would take turns with this thread instead of running beside
-    // it. Finished (joined) before the application object goes.
+    // The cipher library and the fonts are set up by another core while this thread builds the
+    // first screens, in the order it needs them: the cipher library for the menu's first look
+    // at a group file, then the fonts for its first text. One worker: on a two-core machine a
+    // second would take turns with this thread instead of running beside it. Finished (joined)
+    // before the application object goes.
     QApplication app(argc, argv);
     const std::jthread setUp([] {
-        wn::PrepareTextDrawing();
         wn::PrepareKeyedOpen();
+        wn::PrepareTextDrawing();
     });
     // The browser of the quiz and help windows needs the shared GL context; the loader of the
     // web-view plug-in makes it on first use (web_views_loader.cpp), not the start-up.

@@ -154,18 +154,14 @@ void MainMenuWindow::buildControls(PictureCache* pictures)
     groupNameLabel->setObjectName(QStringLiteral("groupNameLabel"));
     groupNameLabel->hide();
 
-    auto* welcome = new QLabel(this);
-    welcome->setObjectName(QStringLiteral("welcomeLabel"));
-    welcome->setGeometry(24, 268, 420, 110);
-    welcome->setWordWrap(true);
-    setTextColour(welcome, colours.text);
-    welcome->setText(QStringLiteral("<span style='font-size:17pt; font-weight:bold'>Ready for your checkride?</span>"
-                                    "<br><span style='font-size:10.5pt'>Study your aircraft's flashcards, sort "
-                                    "them into Easy, Neutral and Hard, and flag the ones to ask your instructor "
-                                    "about.</span>"));
-
-    // Beside "Change aircraft": the row under the welcome text belongs to the due line.
-    AddOwnCardsLinks(context_, this, QPoint(246, 221));
+    // The texts of the welcome and the links come with showTexts(): the first text measured
+    // waits for the system's fonts, which are still being read while the menu is built.
+    welcomeLabel_ = new QLabel(this);
+    welcomeLabel_->setObjectName(QStringLiteral("welcomeLabel"));
+    welcomeLabel_->setGeometry(24, 268, 420, 110);
+    welcomeLabel_->setWordWrap(true);
+    setTextColour(welcomeLabel_, colours.text);
+    ownCardsLinks_ = AddOwnCardsLinks(context_, this);
 
     for (int i = 0; i < 6; ++i) {
         menuCaptions[std::size_t(i)] = new QLabel(this);
@@ -654,9 +650,6 @@ bool MainMenuWindow::Load(SplashWindow* progress, PictureCache* pictures)
         setPercent(progress, 42);
         line = 80;
         topLeftLabel->move(0, 0);
-        topLeftLabel->show();
-        topLeftLabel->lower();
-        backgroundLabel->lower();
         setPercent(progress, 45);
         line = 90;
         setPercent(progress, 50);
@@ -673,6 +666,11 @@ bool MainMenuWindow::Load(SplashWindow* progress, PictureCache* pictures)
         setPercent(progress, 95);
         line = 120;
         placeGroupImages(pictures);
+        // Shown once it has its picture: an empty label would size itself by its font, which
+        // the start may still be reading.
+        topLeftLabel->show();
+        topLeftLabel->lower();
+        backgroundLabel->lower();
         line = 130;
         // Saving works out of the box: the session database is made when missing (never
         // over a file that exists, readable or not).
@@ -703,6 +701,7 @@ bool MainMenuWindow::Load(SplashWindow* progress, PictureCache* pictures)
         // that the user can still reach the updates screen.
         QMessageBox::information(this, kApp, QStringLiteral("Wingnote could not finish starting up."));
     }
+    showTexts();
     menuReady_ = true;
     ResetMenuRollovers();
     RefreshDueLine();
@@ -731,6 +730,26 @@ void MainMenuWindow::writeGeneratedPictures()
            MakerLogoFileName(context_.folders.tempFolder));
     render(QStringLiteral(":/shell/pictures/sky.svg"), {800, 600},
            BackgroundImageFileName(context_.folders.tempFolder));
+}
+
+void MainMenuWindow::showTexts()
+{
+    if (std::exchange(textsShown_, true))
+        return;
+    welcomeLabel_->setText(
+        QStringLiteral("<span style='font-size:17pt; font-weight:bold'>Ready for your checkride?</span>"
+                       "<br><span style='font-size:10.5pt'>Study your aircraft's flashcards, sort "
+                       "them into Easy, Neutral and Hard, and flag the ones to ask your instructor "
+                       "about.</span>"));
+    // Beside "Change aircraft": the row under the welcome text belongs to the due line.
+    PlaceOwnCardsLinks(ownCardsLinks_, QPoint(246, 221));
+}
+
+void MainMenuWindow::showEvent(QShowEvent* event)
+{
+    // A menu shown without the start's loading steps.
+    showTexts();
+    QWidget::showEvent(event);
 }
 
 void MainMenuWindow::changeEvent(QEvent* event)

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QLabel;
+class QPushButton;
 class QThread;
 class QTimer;
 class QToolButton;
@@ -66,9 +67,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls(PictureCache* pictures);
+    void showTexts();
     void setPercent(SplashWindow* progress, int percent);
     void writeGeneratedPictures();
     void ResumeSavedSession();
@@ -107,6 +110,9 @@ private:
     std::array<int, 5> itemTags_{-1, 3, 1, 2, 0};
     int chosenItem_ = -1;
     bool clickInProgress_ = false;
+    QLabel* welcomeLabel_ = nullptr;
+    std::array<QPushButton*, 2> ownCardsLinks_{};
+    bool textsShown_ = false;
     bool menuReady_ = false;
     bool quiet_ = false;
     bool firstActivationDone_ = false;

@@ -11,7 +11,7 @@
 
 namespace wn {
 
-void AddOwnCardsLinks(AppContext& context, QWidget* menu, QPoint at)
+std::array<QPushButton*, 2> AddOwnCardsLinks(AppContext& context, QWidget* menu)
 {
     const auto link = [menu](const QString& name, const QString& caption, const QString& tip) {
         auto* button = new QPushButton(caption, menu);
@@ -27,15 +27,21 @@ void AddOwnCardsLinks(AppContext& context, QWidget* menu, QPoint at)
              QStringLiteral("Make cards of your own from a CSV, TSV, flashcard export or KVTML file"));
     QPushButton* browse = link(QStringLiteral("cardListLink"), QStringLiteral("Cards…"),
                                QStringLiteral("List, search and edit the cards of the current aircraft"));
-    import->adjustSize();
-    browse->adjustSize();
-    import->move(at);
-    browse->move(at + QPoint(import->width() + 12, 0));
     QObject::connect(import, &QPushButton::clicked, menu, [&context, menu] { StartCardImport(context, menu); });
     QObject::connect(browse, &QPushButton::clicked, menu, [menu] {
         if (screenHooks().openCardBrowser)
             screenHooks().openCardBrowser(menu);
     });
+    return {import, browse};
+}
+
+void PlaceOwnCardsLinks(const std::array<QPushButton*, 2>& links, QPoint at)
+{
+    for (QPushButton* link : links) {
+        link->adjustSize();
+        link->move(at);
+        at.rx() += link->width() + 12;
+    }
 }
 
 void StartCardImport(AppContext& context, QWidget* owner)

@@ -31,25 +31,31 @@ QString DatabasePassword()
     return QStringLiteral("m72948205");
 }
 
+QByteArray DeriveRawKey(const QString& password)
+{
+    // The password is the same in every copy of the program, so the iterations buy no
+    // secrecy; they only need to be few enough not to slow anything (a thousand: ~1 ms).
+    const QByteArray key = pbkdf2Sha256(password.toUtf8(), QByteArrayLiteral("Wingnote test-group file key"), 1000);
+    return "x'" + key.toHex().toUpper() + "'";
+}
+
 QByteArray RawKeyFor(const QString& password)
 {
+    // The files' own password has the same key in every copy and on every start: derived
+    // once, here, rather than on each start (a test derives it again and compares).
+    if (password == DatabasePassword())
+        return QByteArrayLiteral("x'96D05D91A1CC2FC4BBC2054A621FD6B2AB3B306BBF2609C2273BECD4E59CB552'");
     static std::mutex lock;
     static std::map<QString, QByteArray> cache;
     const std::lock_guard guard(lock);
     auto it = cache.find(password);
-    if (it != cache.end())
-        return it->second;
-    // The password is the same in every copy of the program, so the iterations buy no
-    // secrecy; they only need to be few enough not to slow the start (a thousand: ~1 ms).
-    const QByteArray key = pbkdf2Sha256(password.toUtf8(), QByteArrayLiteral("Wingnote test-group file key"), 1000);
-    const QByteArray raw = "x'" + key.toHex().toUpper() + "'";
-    cache.emplace(password, raw);
-    return raw;
+    if (it == cache.end())
+        it = cache.emplace(password, DeriveRawKey(password)).first;
+    return it->second;
 }
 
 void PrepareKeyedOpen()
 {
-    RawKeyFor(DatabasePassword());
     // The engine encrypts pages with AES-256-CBC and checks them with HMAC-SHA1; OpenSSL looks
     // each algorithm up on its first use, and seeds its generator on the first random bytes.
     OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG | OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_ADD_ALL_DIGESTS,

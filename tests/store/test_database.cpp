@@ -84,8 +84,13 @@ private slots:
     // of the derivation would make all of them unreadable.
     void theKeyNeverChanges()
     {
-        QCOMPARE(wn::RawKeyFor(wn::DatabasePassword()),
-                 QByteArray("x'96D05D91A1CC2FC4BBC2054A621FD6B2AB3B306BBF2609C2273BECD4E59CB552'"));
+        const QByteArray key("x'96D05D91A1CC2FC4BBC2054A621FD6B2AB3B306BBF2609C2273BECD4E59CB552'");
+        QCOMPARE(wn::RawKeyFor(wn::DatabasePassword()), key);
+        // the key the program carries is the one the password gives
+        QCOMPARE(wn::DeriveRawKey(wn::DatabasePassword()), key);
+        // any other password is derived, not given the files' key
+        QCOMPARE(wn::RawKeyFor(QStringLiteral("another")), wn::DeriveRawKey(QStringLiteral("another")));
+        QVERIFY(wn::RawKeyFor(QStringLiteral("another")) != key);
     }
 
     void protectedFileHasNoPlainHeader()
