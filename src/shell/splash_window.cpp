@@ -11,6 +11,12 @@
 
 namespace wn {
 
+namespace {
+
+constexpr qint64 kFrameMs = 16;
+
+} // namespace
+
 SplashWindow::SplashWindow(QWidget* parent, PictureCache* pictures) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     EnsureShellResources();
@@ -40,8 +46,15 @@ void SplashWindow::SetPercent(int percent)
 {
     percent_ = std::clamp(percent, 0, 100);
     progressFill->setFixedWidth(progressStrip->width() * percent_ / 100);
-    // Start-up steps run on this thread between two calls: the bar is painted right away.
-    progressStrip->repaint();
+    // Start-up steps run on this thread between two calls: the bar is painted right away, but
+    // not more often than a screen shows frames (a quick start calls this a score of times in
+    // a few milliseconds); otherwise it is painted when the thread is free again.
+    if (!lastPainted_.isValid() || lastPainted_.elapsed() >= kFrameMs) {
+        progressStrip->repaint();
+        lastPainted_.start();
+    } else {
+        progressStrip->update();
+    }
 }
 
 void SplashWindow::showEvent(QShowEvent* event)

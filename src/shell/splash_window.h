@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QFrame;
@@ -32,6 +33,7 @@ private:
     QFrame* progressStrip = nullptr; // the white strip
     QFrame* progressFill = nullptr;  // the bar
     int percent_ = 0;
+    QElapsedTimer lastPainted_;
     bool announced_ = false;
     void announce();
 };

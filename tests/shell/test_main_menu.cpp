@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -249,6 +250,42 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 2, 10000); // the second request is not dropped
         QCOMPARE(menu.dueLineText().section(QString(" \u00b7 "), 1), QString("%1 new").arg(fresh - 1));
         QVERIFY(menu.findChild<QLabel*>("dueTodayLabel")->isVisibleTo(&menu));
+    }
+
+    // The splash's bar follows every step of the start, but is not painted more often than
+    // a screen shows frames: a quick start's score of steps costs one paint, and what was
+    // not painted at once is painted when the thread is free.
+    void splashBarPaintsOncePerFrame()
+    {
+        wn::SplashWindow splash;
+        splash.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&splash));
+        QFrame* strip = splash.findChild<QFrame*>("progressStrip");
+        QFrame* fill = splash.findChild<QFrame*>("progressFill");
+        QVERIFY(strip && fill);
+        struct PaintCounter : QObject
+        {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        strip->installEventFilter(&counter);
+        QTest::qWait(20); // a frame after the first paint
+        counter.paints = 0;
+        for (int percent = 5; percent <= 95; percent += 5) {
+            splash.SetPercent(percent);
+            QCOMPARE(fill->width(), strip->width() * percent / 100);
+        }
+        QCOMPARE(counter.paints, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(counter.paints >= 2, 5000); // the last width, once free
+        QTest::qWait(20);
+        counter.paints = 0;
+        splash.SetPercent(100);
+        QCOMPARE(counter.paints, 1); // a frame later: at once again
+        QCOMPARE(splash.percent(), 100);
     }
 
     // The pictures kept between starts are those the windows draw: the menu and the splash
