@@ -53,6 +53,8 @@ namespace {
 const QString kForm = QStringLiteral("frmMainMenu");
 
 const QString kApp = QStringLiteral("Wingnote");
+// The first count of due cards, if the menu is not drawn before.
+constexpr int kFirstDueCountMs = 100;
 constexpr int kMenuWidth = 760;
 constexpr int kMenuHeight = 480;
 constexpr int kColumnLeft = 478;
@@ -371,6 +373,7 @@ QString countDueLine(DueSummaryCache& cache, const QString& groupPath, const Rev
 
 void MainMenuWindow::RefreshDueLine()
 {
+    dueCountAsked_ = true;
     if (dueCounter_) {
         dueAgain_ = true;
         return;
@@ -704,8 +707,23 @@ bool MainMenuWindow::Load(SplashWindow* progress, PictureCache* pictures)
     showTexts();
     menuReady_ = true;
     ResetMenuRollovers();
-    RefreshDueLine();
+    // The count reads a group file on a worker: it starts once the menu is drawn (or a moment
+    // after loading, for a menu that is not shown), not while the menu is being drawn.
+    QTimer::singleShot(kFirstDueCountMs, this, [this] {
+        if (!dueCountAsked_)
+            RefreshDueLine();
+    });
     return true;
+}
+
+void MainMenuWindow::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (menuReady_ && !dueCountAsked_)
+        QTimer::singleShot(0, this, [this] {
+            if (!dueCountAsked_)
+                RefreshDueLine();
+        });
 }
 
 void MainMenuWindow::writeGeneratedPictures()

@@ -68,6 +68,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildControls(PictureCache* pictures);
@@ -113,6 +114,7 @@ private:
     QLabel* welcomeLabel_ = nullptr;
     std::array<QPushButton*, 2> ownCardsLinks_{};
     bool textsShown_ = false;
+    bool dueCountAsked_ = false;
     bool menuReady_ = false;
     bool quiet_ = false;
     bool firstActivationDone_ = false;
