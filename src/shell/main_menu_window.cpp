@@ -678,12 +678,16 @@ bool MainMenuWindow::Load(SplashWindow* progress, PictureCache* pictures)
         // Saving works out of the box: the session database is made when missing (never
         // over a file that exists, readable or not).
         EnsureUserDataFile(folders.userDataPath);
-        // A history whose schedule table was lost is folded again here, once, rather than
-        // on the first mark of a run.
-        if (const Status folded = RebuildMissingSchedule(folders.userDataPath); !folded)
-            qCWarning(lcShell, "the review schedule was not rebuilt: %s", qUtf8Printable(folded.message()));
         context_.sessions.setPath(folders.userDataPath);
-        const QString sessionProblem = SessionFileProblem(folders.userDataPath);
+        DatabasePtr userData;
+        const QString sessionProblem = SessionFileProblem(folders.userDataPath, &userData);
+        // A history whose schedule table was lost is folded again here, once, rather than
+        // on the first mark of a run (on the check's connection when the file passed it).
+        if (const Status folded = userData ? RebuildMissingSchedule(*userData, folders.userDataPath)
+                                           : RebuildMissingSchedule(folders.userDataPath);
+            !folded)
+            qCWarning(lcShell, "the review schedule was not rebuilt: %s", qUtf8Printable(folded.message()));
+        userData.reset();
         run.SessionsAvailable = sessionProblem.isEmpty();
         if (!run.SessionsAvailable) {
             qCWarning(lcShell, "%s: saved sessions are unavailable: %s", qUtf8Printable(folders.userDataPath),

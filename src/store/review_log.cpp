@@ -260,8 +260,13 @@ Status RebuildMissingSchedule(const QString& userDataPath)
     QString why;
     DatabasePtr db = OpenProtected(userDataPath, &why);
     if (!db) return Fail(QStringLiteral("%1 cannot be read (%2)").arg(userDataPath, why));
-    if (db->columnNames(kLog).isEmpty() || !db->columnNames(kSchedule).isEmpty()) return {};
-    return PrepareReviewTables(*db, QStringLiteral("main"), true, userDataPath);
+    return RebuildMissingSchedule(*db, userDataPath);
+}
+
+Status RebuildMissingSchedule(Database& userData, const QString& userDataPath)
+{
+    if (userData.columnNames(kLog).isEmpty() || !userData.columnNames(kSchedule).isEmpty()) return {};
+    return PrepareReviewTables(userData, QStringLiteral("main"), true, userDataPath);
 }
 
 Status AppendReview(Database& db, const QString& schema, qint64 groupId, const ReviewEntry& entry)

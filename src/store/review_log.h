@@ -70,6 +70,8 @@ Status PrepareReviewTables(Database& db, const QString& schema, bool create, con
 // lost, or the file was put together by hand), so that the first mark of a run does not pay
 // for the whole log. Files without a history, or with both tables, are left untouched.
 Status RebuildMissingSchedule(const QString& userDataPath);
+// The same on a connection to it that is open already.
+Status RebuildMissingSchedule(Database& userData, const QString& userDataPath);
 
 // Appends entry to the log and moves the card's schedule, within the caller's transaction.
 Status AppendReview(Database& db, const QString& schema, qint64 groupId, const ReviewEntry& entry);

@@ -159,7 +159,7 @@ bool SessionStore::CloseSession()
     return ok;
 }
 
-QString SessionFileProblem(const QString& path)
+QString SessionFileProblem(const QString& path, DatabasePtr* opened)
 {
     const QFileInfo info(path);
     if (info.isDir())
@@ -179,9 +179,13 @@ QString SessionFileProblem(const QString& path)
     }
     if (!missing.isEmpty())
         return QStringLiteral("it has no %1 table").arg(missing.join(QStringLiteral(" or ")));
-    Statement check(*db, QStringLiteral("SELECT count(*) FROM SessionSummary, SessionDetails WHERE 0"));
-    if (!check.next())
-        return QStringLiteral("it is damaged (%1)").arg(check.error());
+    {
+        Statement check(*db, QStringLiteral("SELECT count(*) FROM SessionSummary, SessionDetails WHERE 0"));
+        if (!check.next())
+            return QStringLiteral("it is damaged (%1)").arg(check.error());
+    }
+    if (opened)
+        *opened = std::move(db);
     return {};
 }
 

@@ -40,8 +40,9 @@ private:
 };
 
 // Why the session database at path cannot be used, for the message that says so; "" when
-// it can. The file is only read.
-QString SessionFileProblem(const QString& path);
+// it can. The file is only read. When it can be used and `opened` is given, the connection
+// the check made is handed over for further work on the file.
+QString SessionFileProblem(const QString& path, DatabasePtr* opened = nullptr);
 
 // Why the session that store has open for reading cannot be resumed with the group file
 // groupPath: a value that is not of its form, or a test or chapters the group does not

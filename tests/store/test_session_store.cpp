@@ -146,6 +146,10 @@ private slots:
         QVERIFY(wn::EnsureUserDataFile(fresh));
         QVERIFY(wn::SessionTablesExist(fresh));
         QCOMPARE(wn::SessionFileProblem(fresh), QString());
+        // a usable file hands over the connection the check made
+        wn::DatabasePtr opened;
+        QCOMPARE(wn::SessionFileProblem(fresh, &opened), QString());
+        QVERIFY(opened && wn::TableExists(*opened, "SessionSummary"));
     }
 
     // A session file that cannot be used says why, and is never written to.
@@ -192,8 +196,10 @@ private slots:
         };
         const QByteArray before = bytes();
 
-        const QString problem = wn::SessionFileProblem(path);
+        wn::DatabasePtr opened;
+        const QString problem = wn::SessionFileProblem(path, &opened);
         QVERIFY2(problem.startsWith(reason), qPrintable(problem));
+        QVERIFY(!opened); // an unusable file is no file to go on with
         QVERIFY(!wn::SessionTablesExist(path));
         // Nothing that start-up or a save does changes the file.
         QVERIFY(wn::EnsureUserDataFile(path));
