@@ -47,8 +47,8 @@ int main(int argc, char* argv[])
 
     QElapsedTimer first;
     first.start();
-    wn::CanOpenDatabase(files[0]); // pays the one key derivation of the process
-    std::printf("first open (with key derivation): %.2f ms\n", first.nsecsElapsed() / 1e6);
+    wn::CanOpenDatabase(files[0]); // the first open of a file the process did not make
+    std::printf("first open of a group file: %.2f ms\n", first.nsecsElapsed() / 1e6);
 
     std::vector<double> opens;
     for (int i = 0; i < 200; ++i) {
