@@ -779,8 +779,9 @@ void MainMenuWindow::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || !isActiveWindow())
         return;
-    // Back on the menu after studying, resetting or changing the aircraft.
-    if (menuReady_)
+    // Back on the menu after studying, resetting or changing the aircraft (the first count
+    // comes with the first paint).
+    if (menuReady_ && dueCountAsked_)
         RefreshDueLine();
     if (quiet_)
         return;
