@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
 #include <utility>
 
@@ -19,7 +20,10 @@ protected:
         if (std::exchange(reported_, true))
             return;
         QTimer::singleShot(0, qApp, [] {
-            std::fprintf(stderr, "ready %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+            std::fprintf(stderr, "ready %lld\n",
+                             static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                                            .count()));
             QCoreApplication::quit();
         });
     }

@@ -24,25 +24,32 @@ done
 cp "$build/program/wingnote" "$build/program/"wingnote-*.so "$work/program/"
 "$work/program/wingnote" >/dev/null 2>&1 # first run: moves the groups into the data folder
 
-# Milliseconds from the process start to "ready" (the window on screen), and to the end of
+# Microseconds from the process start to "ready" (the window on screen), and to the end of
 # the process; medians over the runs. The two programs take turns, so that a machine that
 # slows down or speeds up during the runs does so for both.
 run_once() {
     local start ready end
-    start=$(date +%s%3N)
+    start=$(date +%s%6N)
     ready=$("$@" 2>&1 >/dev/null | sed -n 's/^ready //p')
-    end=$(date +%s%3N)
+    end=$(date +%s%6N)
     echo "$((ready - start)) $((end - start))"
 }
-median() { sort -n | awk '{r[NR]=$1; e[NR]=$2} END {m=int((NR+1)/2); print r[m], e[m]}'; }
+# The medians of both columns (microseconds), each sorted on its own, in milliseconds.
+median() {
+    local column
+    for column in 1 2; do
+        cut -d' ' -f"$column" "$1" | sort -n | awk '{v[NR] = $1} END {printf "%.1f ", v[int((NR + 1) / 2)] / 1000}'
+    done
+    echo
+}
 : >"$work/bare.txt"
 : >"$work/wingnote.txt"
 for _ in $(seq 1 "$runs"); do
     run_once "$build/bench-bin/bench_bare_window" >>"$work/bare.txt"
     run_once "$work/program/wingnote" >>"$work/wingnote.txt"
 done
-read -r bare bareEnd < <(median <"$work/bare.txt")
-read -r wingnote wingnoteEnd < <(median <"$work/wingnote.txt")
+read -r bare bareEnd < <(median "$work/bare.txt")
+read -r wingnote wingnoteEnd < <(median "$work/wingnote.txt")
 echo "bare Qt window:        ready after ${bare} ms, process ends after ${bareEnd} ms (medians of $runs)"
 echo "wingnote to main menu: ready after ${wingnote} ms, process ends after ${wingnoteEnd} ms (20 groups)"
 awk -v a="$wingnote" -v b="$bare" 'BEGIN { printf "ratio to ready: %.2f\n", a / b }'

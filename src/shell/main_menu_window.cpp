@@ -37,7 +37,6 @@
 #include <QPainter>
 #include <QPalette>
 #include <QShortcut>
-#include <QSvgRenderer>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -742,7 +741,7 @@ void MainMenuWindow::writeGeneratedPictures()
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        QSvgRenderer(resource).render(&painter);
+        painter.drawImage(0, 0, DrawSvg(resource, size));
         painter.end();
         image.save(target, "BMP");
     };

@@ -6,9 +6,44 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSvgRenderer>
+#include <QBuffer>
+#include <QImageReader>
 
 namespace wn {
+
+namespace {
+
+QImage drawSvg(QIODevice* device, const QSize& size)
+{
+    QImageReader reader(device, "svg");
+    reader.setScaledSize(size);
+    QImage image = reader.read();
+    return image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+QImage DrawSvg(const QString& path, const QSize& size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return drawSvg(&file, size);
+}
+
+QImage DrawSvg(const QByteArray& svg, const QSize& size)
+{
+    QBuffer buffer;
+    buffer.setData(svg);
+    buffer.open(QIODevice::ReadOnly);
+    return drawSvg(&buffer, size);
+}
+
+QSize SvgSize(const QString& path)
+{
+    QImageReader reader(path, "svg");
+    return reader.canRead() ? reader.size() : QSize();
+}
 
 QPixmap TintedIcon(const QString& resource, const QColor& color, int size)
 {
@@ -17,8 +52,11 @@ QPixmap TintedIcon(const QString& resource, const QColor& color, int size)
     svg.replace("currentColor", color.name().toLatin1());
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QSvgRenderer(svg).render(&painter);
+    const QImage drawn = DrawSvg(svg, QSize(size, size));
+    if (!drawn.isNull()) {
+        QPainter painter(&pixmap);
+        painter.drawImage(0, 0, drawn);
+    }
     return pixmap;
 }
 
@@ -84,18 +122,15 @@ QPixmap SvgPicture(const QString& resource, const QSize& size, Qt::AspectRatioMo
     QPixmap pixmap(size * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
-    QSvgRenderer svg(resource);
-    if (!svg.isValid())
+    const QSize own = SvgSize(resource);
+    if (own.isEmpty())
         return pixmap;
     // Drawn at the SVG's own size and then scaled as a picture: text drawn at a fractional
     // scale comes out slightly differently depending on which glyphs the process drew
     // before, and a kept picture must look the same on every start.
-    QImage natural(svg.defaultSize() * ratio, QImage::Format_ARGB32_Premultiplied);
-    natural.fill(Qt::transparent);
-    {
-        QPainter painter(&natural);
-        svg.render(&painter);
-    }
+    const QImage natural = DrawSvg(resource, own * ratio);
+    if (natural.isNull())
+        return pixmap;
     QImage scaled = natural.scaled(size * ratio, aspect, Qt::SmoothTransformation);
     scaled.setDevicePixelRatio(ratio);
     QPainter painter(&pixmap);

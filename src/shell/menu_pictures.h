@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
@@ -9,6 +10,14 @@
 namespace wn {
 
 class PictureCache;
+
+// An SVG (a file or resource path, or its bytes) drawn into a picture of `size` pixels,
+// stretched. Through Qt's SVG image plug-in, which is loaded only when a picture is drawn:
+// the program itself does not need the SVG library at start. A null image for no SVG.
+QImage DrawSvg(const QString& path, const QSize& size);
+QImage DrawSvg(const QByteArray& svg, const QSize& size);
+// The size an SVG gives itself (width and height, else its view box); empty for no SVG.
+QSize SvgSize(const QString& path);
 
 // An icon from the shell's pictures drawn in one colour (the SVGs use "currentColor").
 QPixmap TintedIcon(const QString& resource, const QColor& color, int size);

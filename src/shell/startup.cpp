@@ -19,6 +19,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 
 #include <memory>
@@ -55,8 +56,8 @@ bool restartFromUserCopy(const CommandLine& line, AppContext& context)
 
 namespace {
 
-// Prints "ready <ms since the epoch>" on the event loop's turn after window's first paint,
-// then closes the window.
+// Prints "ready <microseconds since the epoch>" on the event loop's turn after the window's
+// first paint, then closes the window.
 class ReportWhenDrawn : public QObject
 {
 public:
@@ -69,7 +70,10 @@ protected:
             reported_ = true;
             auto* window = static_cast<QWidget*>(watched);
             QTimer::singleShot(0, window, [window] {
-                std::fprintf(stderr, "ready %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+                std::fprintf(stderr, "ready %lld\n",
+                             static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                                            .count()));
                 window->close();
             });
         }
