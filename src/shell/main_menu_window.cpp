@@ -155,8 +155,8 @@ void MainMenuWindow::buildControls(PictureCache* pictures)
     groupNameLabel->setObjectName(QStringLiteral("groupNameLabel"));
     groupNameLabel->hide();
 
-    // The texts of the welcome and the links come with showTexts(): the first text measured
-    // waits for the system's fonts, which are still being read while the menu is built.
+    // The texts of the welcome and the links come when the menu is shown: the first text
+    // measured waits for the system's fonts, which are still being read during the start.
     welcomeLabel_ = new QLabel(this);
     welcomeLabel_->setObjectName(QStringLiteral("welcomeLabel"));
     welcomeLabel_->setGeometry(24, 268, 420, 110);
@@ -707,7 +707,6 @@ bool MainMenuWindow::Load(SplashWindow* progress, PictureCache* pictures)
         // that the user can still reach the updates screen.
         QMessageBox::information(this, kApp, QStringLiteral("Wingnote could not finish starting up."));
     }
-    showTexts();
     menuReady_ = true;
     ResetMenuRollovers();
     // The count reads a group file on a worker: it starts once the menu is drawn (or a moment
@@ -768,7 +767,8 @@ void MainMenuWindow::showTexts()
 
 void MainMenuWindow::showEvent(QShowEvent* event)
 {
-    // A menu shown without the start's loading steps.
+    // As late as the first paint allows: the fonts are still being read during the start,
+    // and showing the window (polishing its widgets) needs none.
     showTexts();
     QWidget::showEvent(event);
 }
