@@ -157,11 +157,22 @@ void MainMenuWindow::buildControls(PictureCache* pictures)
 
     // The texts of the welcome and the links come when the menu is shown: the first text
     // measured waits for the system's fonts, which are still being read during the start.
+    // Two plain labels rather than one of rich text: the same look without a text document
+    // to parse and lay out on every start.
     welcomeLabel_ = new QLabel(this);
     welcomeLabel_->setObjectName(QStringLiteral("welcomeLabel"));
-    welcomeLabel_->setGeometry(24, 268, 420, 110);
-    welcomeLabel_->setWordWrap(true);
+    QFont titleFont = welcomeLabel_->font();
+    titleFont.setPointSizeF(17);
+    titleFont.setBold(true);
+    welcomeLabel_->setFont(titleFont);
     setTextColour(welcomeLabel_, colours.text);
+    welcomeTextLabel_ = new QLabel(this);
+    welcomeTextLabel_->setObjectName(QStringLiteral("welcomeTextLabel"));
+    QFont textFont = welcomeTextLabel_->font();
+    textFont.setPointSizeF(10.5);
+    welcomeTextLabel_->setFont(textFont);
+    welcomeTextLabel_->setWordWrap(true);
+    setTextColour(welcomeTextLabel_, colours.text);
     ownCardsLinks_ = AddOwnCardsLinks(context_, this);
 
     for (int i = 0; i < 6; ++i) {
@@ -756,11 +767,16 @@ void MainMenuWindow::showTexts()
 {
     if (std::exchange(textsShown_, true))
         return;
-    welcomeLabel_->setText(
-        QStringLiteral("<span style='font-size:17pt; font-weight:bold'>Ready for your checkride?</span>"
-                       "<br><span style='font-size:10.5pt'>Study your aircraft's flashcards, sort "
-                       "them into Easy, Neutral and Hard, and flag the ones to ask your instructor "
-                       "about.</span>"));
+    welcomeLabel_->setText(QStringLiteral("Ready for your checkride?"));
+    welcomeTextLabel_->setText(QStringLiteral("Study your aircraft's flashcards, sort them into Easy, Neutral and "
+                                              "Hard, and flag the ones to ask your instructor about."));
+    // Together in the middle of their place under the change button, above the due line.
+    const QRect place(24, 268, 420, 110);
+    const int titleHeight = welcomeLabel_->heightForWidth(place.width());
+    const int textHeight = welcomeTextLabel_->heightForWidth(place.width());
+    const int top = place.top() + (place.height() - titleHeight - textHeight) / 2;
+    welcomeLabel_->setGeometry(place.left(), top, place.width(), titleHeight);
+    welcomeTextLabel_->setGeometry(place.left(), top + titleHeight, place.width(), textHeight);
     // Beside "Change aircraft": the row under the welcome text belongs to the due line.
     PlaceOwnCardsLinks(ownCardsLinks_, QPoint(246, 221));
 }

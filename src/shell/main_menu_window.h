@@ -111,7 +111,8 @@ private:
     std::array<int, 5> itemTags_{-1, 3, 1, 2, 0};
     int chosenItem_ = -1;
     bool clickInProgress_ = false;
-    QLabel* welcomeLabel_ = nullptr;
+    QLabel* welcomeLabel_ = nullptr;     // its title
+    QLabel* welcomeTextLabel_ = nullptr; // and the sentence under it
     std::array<QPushButton*, 2> ownCardsLinks_{};
     bool textsShown_ = false;
     bool dueCountAsked_ = false;
