@@ -33,10 +33,8 @@ SplashWindow::SplashWindow(QWidget* parent, PictureCache* pictures) : QWidget(pa
     progressStrip = new QFrame(this);
     progressStrip->setObjectName(QStringLiteral("progressStrip"));
     progressStrip->setGeometry(40, 218, width() - 80, 8);
-    progressStrip->setStyleSheet(QStringLiteral("background: #ffffff; border-radius: 3px;"));
     progressFill = new QFrame(progressStrip);
     progressFill->setObjectName(QStringLiteral("progressFill"));
-    progressFill->setStyleSheet(QStringLiteral("background: #0b2a6f; border-radius: 3px;"));
     progressFill->setGeometry(0, 0, 0, progressStrip->height());
     CenterForm(this);
     SetPercent(2);
