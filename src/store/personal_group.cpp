@@ -268,22 +268,35 @@ Status AddPersonalCards(Database& db, const std::vector<PersonalCard>& cards,
     return {};
 }
 
-Result<PersonalCard> ReadPersonalCard(Database& db, qint64 cardId)
+namespace {
+
+// The columns cardOfRow reads, in its order.
+const QString kCardColumns =
+    QStringLiteral("SELECT q.QuestionID, q.QuestionText, q.AnswerText, c.ChapterName, q.Difficulty, q.isFlagged "
+                   "FROM questions q LEFT JOIN chapters c ON c.ChapterID = q.ChapterID");
+
+PersonalCard cardOfRow(const Statement& s)
 {
-    Statement s(
-        db, QStringLiteral("SELECT q.QuestionID, q.QuestionText, q.AnswerText, c.ChapterName, q.Difficulty "
-                           "FROM questions q LEFT JOIN chapters c ON c.ChapterID = q.ChapterID "
-                           "WHERE q.QuestionID = ?"));
-    s.bind(1, cardId);
-    if (!s.next())
-        return s.failed() ? statementError(s, QStringLiteral("The card could not be read"))
-                          : Fail(QStringLiteral("Card %1 is not in the group file.").arg(cardId));
     PersonalCard card;
     card.id = s.integer(0);
     card.question = s.text(1);
     card.answer = s.text(2);
     card.chapter = s.text(3);
     card.difficulty = int(s.integer(4));
+    card.flagged = s.integer(5) != 0;
+    return card;
+}
+
+} // namespace
+
+Result<PersonalCard> ReadPersonalCard(Database& db, qint64 cardId)
+{
+    Statement s(db, QStringLiteral("%1 WHERE q.QuestionID = ?").arg(kCardColumns));
+    s.bind(1, cardId);
+    if (!s.next())
+        return s.failed() ? statementError(s, QStringLiteral("The card could not be read"))
+                          : Fail(QStringLiteral("Card %1 is not in the group file.").arg(cardId));
+    PersonalCard card = cardOfRow(s);
     Statement tests(
         db,
         QStringLiteral("SELECT DISTINCT TestID FROM questionstests WHERE QuestionID = ? ORDER BY TestID"));
@@ -358,22 +371,12 @@ Status DeletePersonalCard(Database& db, qint64 cardId)
 Result<std::vector<PersonalCard>> ReadAllPersonalCards(Database& db)
 {
     std::vector<PersonalCard> cards;
-    Statement s(
-        db, QStringLiteral("SELECT q.QuestionID, q.QuestionText, q.AnswerText, c.ChapterName, q.Difficulty, "
-                           "q.isFlagged FROM questions q LEFT JOIN chapters c ON c.ChapterID = q.ChapterID "
-                           "ORDER BY c.SortBy, c.ChapterID, "
-                           "(SELECT MIN(SortBy) FROM questionstests t WHERE t.QuestionID = q.QuestionID), "
-                           "q.QuestionID"));
-    while (s.next()) {
-        PersonalCard card;
-        card.id = s.integer(0);
-        card.question = s.text(1);
-        card.answer = s.text(2);
-        card.chapter = s.text(3);
-        card.difficulty = int(s.integer(4));
-        card.flagged = s.integer(5) != 0;
-        cards.push_back(std::move(card));
-    }
+    Statement s(db, QStringLiteral("%1 ORDER BY c.SortBy, c.ChapterID, "
+                                   "(SELECT MIN(SortBy) FROM questionstests t WHERE t.QuestionID = q.QuestionID), "
+                                   "q.QuestionID")
+                        .arg(kCardColumns));
+    while (s.next())
+        cards.push_back(cardOfRow(s));
     if (s.failed())
         return statementError(s, QStringLiteral("The cards could not be read"));
     return cards;
