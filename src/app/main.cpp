@@ -10,18 +10,18 @@
 
 int main(int argc, char* argv[])
 {
+    // The browser of the quiz and help windows needs the shared GL context; the loader of the
+    // web-view plug-in makes it on first use (web_views_loader.cpp), not the start-up.
+    QApplication app(argc, argv);
     // The cipher library and the fonts are set up by another core while this thread builds the
     // first screens, in the order it needs them: the cipher library for the menu's first look
     // at a group file, then the fonts for its first text. One worker: on a two-core machine a
     // second would take turns with this thread instead of running beside it. Finished (joined)
     // before the application object goes.
-    QApplication app(argc, argv);
     const std::jthread setUp([] {
         wn::PrepareKeyedOpen();
         wn::PrepareTextDrawing();
     });
-    // The browser of the quiz and help windows needs the shared GL context; the loader of the
-    // web-view plug-in makes it on first use (web_views_loader.cpp), not the start-up.
     QApplication::setApplicationName(QStringLiteral("Wingnote"));
     // The one context of the run: everything below receives it, or the parts it needs.
     wn::AppContext context;

@@ -177,8 +177,7 @@ bool PictureCache::load(const QByteArray& stamp)
             height > kMaxSide || format <= QImage::Format_Invalid || format >= QImage::NImageFormats)
             return false;
         // The block must be where a picture of that size and format fits, whole, in the file.
-        const QImage shape(1, 1, QImage::Format(format));
-        const qint64 minimalLine = (qint64(width) * shape.depth() + 7) / 8;
+        const qint64 minimalLine = (qint64(width) * QImage::toPixelFormat(QImage::Format(format)).bitsPerPixel() + 7) / 8;
         if (bytesPerLine < minimalLine || bytesPerLine % 4 != 0 || size != bytesPerLine * height ||
             offset % kAlign != 0 || offset < std::max(end, in.device()->pos()) || offset > mapping->size() - size)
             return false;

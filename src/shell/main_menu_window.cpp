@@ -29,7 +29,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
@@ -71,27 +70,6 @@ void setTextColour(QLabel* label, const QColor& colour)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
-}
-
-// A top-to-bottom gradient as a kept picture.
-QPixmap CachedGradient(PictureCache* pictures, const QSize& size, const QColor& top, const QColor& bottom)
-{
-    const QString key = QStringLiteral("gradient %1x%2 %3 %4@%5")
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(top.name(QColor::HexArgb), bottom.name(QColor::HexArgb))
-                            .arg(qApp->devicePixelRatio());
-    return CachedPicture(pictures, key, [&] {
-        const qreal ratio = qApp->devicePixelRatio();
-        QPixmap pixmap(size * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        QLinearGradient gradient(0, 0, 0, size.height());
-        gradient.setColorAt(0, top);
-        gradient.setColorAt(1, bottom);
-        QPainter painter(&pixmap);
-        painter.fillRect(QRect(QPoint(0, 0), size), gradient);
-        return pixmap;
-    });
 }
 
 // The menu's pictures are reachable with Tab and light up on hover and focus through the

@@ -50,14 +50,12 @@ QPixmap TintedIcon(const QString& resource, const QColor& color, int size)
     QFile file(resource);
     QByteArray svg = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     svg.replace("currentColor", color.name().toLatin1());
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
     const QImage drawn = DrawSvg(svg, QSize(size, size));
-    if (!drawn.isNull()) {
-        QPainter painter(&pixmap);
-        painter.drawImage(0, 0, drawn);
-    }
-    return pixmap;
+    if (!drawn.isNull())
+        return QPixmap::fromImage(drawn);
+    QPixmap empty(size, size);
+    empty.fill(Qt::transparent);
+    return empty;
 }
 
 QPixmap MenuItemPicture(const QString& iconResource, const QString& caption, bool over, const QSize& size)
@@ -150,6 +148,26 @@ QPixmap CachedSvgPicture(PictureCache* pictures, const QString& resource, const 
                             .arg(ratio)
                             .arg(int(aspect));
     return CachedPicture(pictures, key, [&] { return SvgPicture(resource, size, aspect, ratio); });
+}
+
+QPixmap CachedGradient(PictureCache* pictures, const QSize& size, const QColor& top, const QColor& bottom)
+{
+    const qreal ratio = qApp->devicePixelRatio();
+    const QString key = QStringLiteral("gradient %1x%2 %3 %4@%5")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(top.name(QColor::HexArgb), bottom.name(QColor::HexArgb))
+                            .arg(ratio);
+    return CachedPicture(pictures, key, [&] {
+        QPixmap pixmap(size * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        QLinearGradient gradient(0, 0, 0, size.height());
+        gradient.setColorAt(0, top);
+        gradient.setColorAt(1, bottom);
+        QPainter painter(&pixmap);
+        painter.fillRect(QRect(QPoint(0, 0), size), gradient);
+        return pixmap;
+    });
 }
 
 QIcon CachedSvgIcon(PictureCache* pictures, const QString& resource, const QSize& size)

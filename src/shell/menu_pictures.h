@@ -39,6 +39,8 @@ QPixmap SvgPicture(const QString& resource, const QSize& size, Qt::AspectRatioMo
 // drawing the rest of the menu.
 QPixmap CachedSvgPicture(PictureCache* pictures, const QString& resource, const QSize& size,
                          Qt::AspectRatioMode aspect = Qt::KeepAspectRatio);
+// A top-to-bottom gradient of size (device-independent pixels) as a kept picture.
+QPixmap CachedGradient(PictureCache* pictures, const QSize& size, const QColor& top, const QColor& bottom);
 // The same picture as an icon of size: QIcon matches its pictures by their pixels, so the
 // picture goes in at the screen's pixel ratio and the icon hands it out at the size asked for.
 QIcon CachedSvgIcon(PictureCache* pictures, const QString& resource, const QSize& size);
